@@ -1,0 +1,37 @@
+#pragma once
+// Every message box and beep of the program goes through here, so that tests can answer
+// boxes by script and never wait on a real modal box.
+#include <QString>
+#include <functional>
+
+namespace rt {
+
+enum MsgBoxStyle : int {
+    vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4,
+    vbRetryCancel = 5, vbCancelTryContinue = 6,
+    vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
+    vbDefaultButton1 = 0, vbDefaultButton2 = 256, vbDefaultButton3 = 512,
+};
+enum MsgBoxResult : int {
+    vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7,
+    vbTryAgain = 10, vbContinue = 11,
+};
+
+struct MsgBoxCall {
+    QString prompt;
+    int buttons = vbOKOnly;
+    QString title;  // as shown: the product title when the caller gave none
+};
+
+using MsgBoxHandler = std::function<int(const MsgBoxCall&)>;
+using BeepHandler = std::function<void()>;
+
+// Shows the box (or hands it to the installed handler) and returns the button pressed.
+int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = {});
+void Beep();
+
+// Install a handler; an empty one restores the real box. Returns the previous handler.
+MsgBoxHandler SetMsgBoxHandler(MsgBoxHandler handler);
+BeepHandler SetBeepHandler(BeepHandler handler);
+
+}  // namespace rt

@@ -1,0 +1,103 @@
+#include "Numbers.h"
+#include "RuntimeError.h"
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace rt {
+namespace {
+
+// "&H..." (up to 8 hex digits, taken as a signed 32-bit value) or "&O...".
+std::optional<double> ParseRadix(const QString& t, int* consumed) {
+    if (t.size() < 3 || t[0] != '&') return std::nullopt;
+    const QChar kind = t[1].toUpper();
+    int base = kind == 'H' ? 16 : kind == 'O' ? 8 : 0;
+    if (!base) return std::nullopt;
+    int i = 2;
+    quint64 value = 0;
+    while (i < t.size()) {
+        int digit = QString(t[i]).toInt(nullptr, 16);
+        bool ok = t[i].isDigit() || (base == 16 && QString("abcdefABCDEF").contains(t[i]));
+        if (!ok || digit >= base) break;
+        value = value * base + digit;
+        if (value > 0xFFFFFFFFULL) return std::nullopt;
+        ++i;
+    }
+    if (i == 2) return std::nullopt;
+    if (consumed) *consumed = i;
+    return static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
+}
+
+std::optional<double> ParseWhole(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    int used = 0;
+    if (auto r = ParseRadix(t, &used)) {
+        if (used == t.size()) return r;
+        return std::nullopt;
+    }
+    bool ok = false;
+    double v = t.toDouble(&ok);  // C locale: "." decimal point, exponent allowed
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+double RoundHalfEven(double v) { return std::nearbyint(v); }  // default rounding mode is to-nearest-even
+
+}  // namespace
+
+double Val(const QString& text) {
+    QString t;
+    t.reserve(text.size());
+    for (QChar c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') t.append(c);
+    if (auto r = ParseRadix(t, nullptr)) return *r;
+    int end = 0;
+    if (end < t.size() && (t[end] == '+' || t[end] == '-')) ++end;
+    bool digits = false;
+    while (end < t.size() && t[end].isDigit()) { ++end; digits = true; }
+    if (end < t.size() && t[end] == '.') {
+        ++end;
+        while (end < t.size() && t[end].isDigit()) { ++end; digits = true; }
+    }
+    if (!digits) return 0.0;
+    if (end < t.size() && (t[end] == 'e' || t[end] == 'E')) {
+        int e = end + 1;
+        if (e < t.size() && (t[e] == '+' || t[e] == '-')) ++e;
+        if (e < t.size() && t[e].isDigit()) {
+            while (e < t.size() && t[e].isDigit()) ++e;
+            end = e;
+        }
+    }
+    return t.left(end).toDouble();
+}
+
+double CDbl(const QString& text) {
+    auto v = ParseWhole(text);
+    if (!v) Raise(errTypeMismatch);
+    return *v;
+}
+
+bool IsNumeric(const QString& text) { return ParseWhole(text).has_value(); }
+
+std::int32_t CLng(double value) {
+    double r = RoundHalfEven(value);
+    if (!std::isfinite(r) || r < std::numeric_limits<std::int32_t>::min() ||
+        r > std::numeric_limits<std::int32_t>::max())
+        Raise(errOverflow);
+    return static_cast<std::int32_t>(r);
+}
+
+std::int32_t CLng(const QString& text) { return CLng(CDbl(text)); }
+
+std::int16_t CInt(double value) {
+    double r = RoundHalfEven(value);
+    if (!std::isfinite(r) || r < std::numeric_limits<std::int16_t>::min() ||
+        r > std::numeric_limits<std::int16_t>::max())
+        Raise(errOverflow);
+    return static_cast<std::int16_t>(r);
+}
+
+std::int16_t CInt(const QString& text) { return CInt(CDbl(text)); }
+
+}  // namespace rt

@@ -1,0 +1,227 @@
+#include "TextForms.h"
+#include "RuntimeError.h"
+#include <QRegularExpression>
+#include <QStringList>
+#include <vector>
+
+namespace rt {
+namespace {
+std::optional<QLocale>& LocaleOverride() {
+    static std::optional<QLocale> o;
+    return o;
+}
+
+// Widen a two-digit year ("yy" not part of "yyyy") to four digits.
+QString WidenYear(QString p) {
+    if (p.contains("yyyy")) return p;
+    p.replace(QRegularExpression("y+"), "yyyy");
+    return p;
+}
+
+enum class Tok { Literal, Day, Day2, DayShort, DayLong, Month, Month2, MonthShort, MonthLong, Year2, Year4,
+                 Hour, Hour2, Minute, Minute2, Second, Second2, AmPmUpper, AmPmLower, APUpper, APLower, AmPmLocale };
+struct Token {
+    Tok kind;
+    QString text;
+};
+
+std::vector<Token> Tokenize(const QString& f) {
+    std::vector<Token> out;
+    int i = 0;
+    auto run = [&](QChar c) {
+        int n = 0;
+        while (i + n < f.size() && f[i + n].toLower() == c) ++n;
+        return n;
+    };
+    while (i < f.size()) {
+        const QChar c = f[i];
+        const QChar lc = c.toLower();
+        if (c == '\\' && i + 1 < f.size()) {
+            out.push_back({Tok::Literal, QString(f[i + 1])});
+            i += 2;
+        } else if (c == '"') {
+            int j = f.indexOf('"', i + 1);
+            if (j < 0) j = f.size();
+            out.push_back({Tok::Literal, f.mid(i + 1, j - i - 1)});
+            i = j + 1;
+        } else if (f.mid(i, 5).compare("AM/PM", Qt::CaseInsensitive) == 0) {
+            out.push_back({f.mid(i, 5) == "am/pm" ? Tok::AmPmLower : Tok::AmPmUpper, {}});
+            i += 5;
+        } else if (f.mid(i, 4).compare("AMPM", Qt::CaseInsensitive) == 0) {
+            out.push_back({Tok::AmPmLocale, {}});
+            i += 4;
+        } else if (f.mid(i, 3).compare("A/P", Qt::CaseInsensitive) == 0) {
+            out.push_back({f.mid(i, 3) == "a/p" ? Tok::APLower : Tok::APUpper, {}});
+            i += 3;
+        } else if (lc == 'd') {
+            int n = run('d');
+            i += n;
+            out.push_back({n == 1 ? Tok::Day : n == 2 ? Tok::Day2 : n == 3 ? Tok::DayShort : Tok::DayLong, {}});
+        } else if (lc == 'm') {
+            int n = run('m');
+            i += n;
+            out.push_back({n == 1 ? Tok::Month : n == 2 ? Tok::Month2 : n == 3 ? Tok::MonthShort : Tok::MonthLong, {}});
+        } else if (lc == 'y') {
+            int n = run('y');
+            i += n;
+            out.push_back({n <= 2 ? Tok::Year2 : Tok::Year4, {}});
+        } else if (lc == 'h') {
+            int n = run('h');
+            i += n;
+            out.push_back({n == 1 ? Tok::Hour : Tok::Hour2, {}});
+        } else if (lc == 'n') {
+            int n = run('n');
+            i += n;
+            out.push_back({n == 1 ? Tok::Minute : Tok::Minute2, {}});
+        } else if (lc == 's') {
+            int n = run('s');
+            i += n;
+            out.push_back({n == 1 ? Tok::Second : Tok::Second2, {}});
+        } else {
+            out.push_back({Tok::Literal, QString(c)});
+            ++i;
+        }
+    }
+    // An "m" next to an hour or a second is a minute.
+    auto isHour = [](Tok k) { return k == Tok::Hour || k == Tok::Hour2; };
+    auto isSecond = [](Tok k) { return k == Tok::Second || k == Tok::Second2; };
+    for (size_t k = 0; k < out.size(); ++k) {
+        if (out[k].kind != Tok::Month && out[k].kind != Tok::Month2) continue;
+        bool minute = false;
+        for (size_t j = k; j-- > 0;) {
+            if (out[j].kind == Tok::Literal) continue;
+            minute = isHour(out[j].kind);
+            break;
+        }
+        for (size_t j = k + 1; !minute && j < out.size(); ++j) {
+            if (out[j].kind == Tok::Literal) continue;
+            minute = isSecond(out[j].kind);
+            break;
+        }
+        if (minute) out[k].kind = out[k].kind == Tok::Month ? Tok::Minute : Tok::Minute2;
+    }
+    return out;
+}
+
+QString Pad2(int v) { return QString::number(v).rightJustified(2, '0'); }
+
+QString FormatPattern(DateTime d, const QString& f) {
+    const auto toks = Tokenize(f);
+    bool twelve = false;
+    for (const auto& t : toks)
+        if (t.kind >= Tok::AmPmUpper) twelve = true;
+    const QLocale loc = SystemLocale();
+    const QDate date = d.Date();
+    const int h24 = Hour(d);
+    const int h = twelve ? (h24 % 12 == 0 ? 12 : h24 % 12) : h24;
+    const bool pm = h24 >= 12;
+    QString out;
+    for (const auto& t : toks) {
+        switch (t.kind) {
+        case Tok::Literal: out += t.text; break;
+        case Tok::Day: out += QString::number(date.day()); break;
+        case Tok::Day2: out += Pad2(date.day()); break;
+        case Tok::DayShort: out += loc.dayName(date.dayOfWeek(), QLocale::ShortFormat); break;
+        case Tok::DayLong: out += loc.dayName(date.dayOfWeek(), QLocale::LongFormat); break;
+        case Tok::Month: out += QString::number(date.month()); break;
+        case Tok::Month2: out += Pad2(date.month()); break;
+        case Tok::MonthShort: out += loc.monthName(date.month(), QLocale::ShortFormat); break;
+        case Tok::MonthLong: out += loc.monthName(date.month(), QLocale::LongFormat); break;
+        case Tok::Year2: out += Pad2(date.year() % 100); break;
+        case Tok::Year4: out += QString::number(date.year()).rightJustified(4, '0'); break;
+        case Tok::Hour: out += QString::number(h); break;
+        case Tok::Hour2: out += Pad2(h); break;
+        case Tok::Minute: out += QString::number(Minute(d)); break;
+        case Tok::Minute2: out += Pad2(Minute(d)); break;
+        case Tok::Second: out += QString::number(Second(d)); break;
+        case Tok::Second2: out += Pad2(Second(d)); break;
+        case Tok::AmPmUpper: out += pm ? "PM" : "AM"; break;
+        case Tok::AmPmLower: out += pm ? "pm" : "am"; break;
+        case Tok::APUpper: out += pm ? "P" : "A"; break;
+        case Tok::APLower: out += pm ? "p" : "a"; break;
+        case Tok::AmPmLocale: out += pm ? PmDesignator() : AmDesignator(); break;
+        }
+    }
+    return out;
+}
+
+QString QtFormat(DateTime d, const QString& qtPattern, bool withDate, bool withTime) {
+    const QLocale loc = SystemLocale();
+    if (withDate && withTime) return loc.toString(d.ToQDateTime(), qtPattern);
+    if (withDate) return loc.toString(d.Date(), qtPattern);
+    // Seconds rounded as the classic runtime shows them.
+    return loc.toString(QTime(Hour(d), Minute(d), Second(d)), qtPattern);
+}
+}  // namespace
+
+QLocale SystemLocale() { return LocaleOverride() ? *LocaleOverride() : QLocale::system(); }
+void SetSystemLocaleForTesting(std::optional<QLocale> locale) { LocaleOverride() = std::move(locale); }
+
+QString ShortDatePattern() { return WidenYear(SystemLocale().dateFormat(QLocale::ShortFormat)); }
+
+QString LongTimePattern() {
+    // Qt's long time form ends with the time zone ("t"); local wall-clock time has none.
+    QString p = SystemLocale().timeFormat(QLocale::LongFormat);
+    p.remove(QRegularExpression("\\s*t+\\s*$"));
+    p.remove(QRegularExpression("\\s*\\bt+\\b"));
+    return p.trimmed();
+}
+
+QString AmDesignator() { return SystemLocale().amText(); }
+QString PmDesignator() { return SystemLocale().pmText(); }
+
+QString Format(DateTime d, const QString& format) {
+    const QString f = format.trimmed().toLower();
+    if (f == "short date") return QtFormat(d, ShortDatePattern(), true, false);
+    if (f == "long date") return QtFormat(d, SystemLocale().dateFormat(QLocale::LongFormat), true, false);
+    if (f == "long time") return QtFormat(d, LongTimePattern(), false, true);
+    if (f == "medium time") return FormatPattern(d, "hh:nn AMPM");
+    if (f == "short time") return FormatPattern(d, "hh:nn");
+    if (f == "general date" || f.isEmpty()) return CStr(d);
+    return FormatPattern(d, format);
+}
+
+QString CStr(DateTime d) {
+    const DateTime datePart = d.DatePart();
+    const bool hasTime = d.TimePart().Value() != 0.0;
+    if (datePart.Value() == 0.0 && hasTime) return Format(d, "Long Time");
+    if (!hasTime) return Format(d, "Short Date");
+    return Format(d, "Short Date") + " " + Format(d, "Long Time");
+}
+
+std::optional<DateTime> ParseDate(const QString& text) {
+    const QString t = text.simplified();
+    if (t.isEmpty()) return std::nullopt;
+    const QLocale loc = SystemLocale();
+    const QString sd = ShortDatePattern();
+    const QString lt = LongTimePattern();
+    const QStringList times = {lt, "h:mm:ss AP", "h:mm AP", "hh:mm AP", "H:mm:ss", "H:mm", "HH:mm:ss", "HH:mm"};
+    const QStringList dates = {sd, loc.dateFormat(QLocale::ShortFormat), "yyyy-MM-dd", "yyyyMMdd"};
+
+    for (const QString& dp : dates) {
+        QDate date = loc.toDate(t, dp);
+        if (date.isValid() && dp != "yyyyMMdd") return DateTime::FromDate(date);
+        for (const QString& tp : times) {
+            QDateTime dt = loc.toDateTime(t, dp + " " + tp);
+            if (dt.isValid()) return DateTime::FromQDateTime(dt);
+        }
+    }
+    for (const QString& tp : times) {
+        QTime time = loc.toTime(t, tp);
+        if (time.isValid()) return DateTime::FromTime(time);
+    }
+    // ISO date-time as SQLite and logs write it.
+    QDateTime iso = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (iso.isValid()) return DateTime::FromDateAndTime(iso.date(), iso.time());
+    return std::nullopt;
+}
+
+DateTime CDate(const QString& text) {
+    auto d = ParseDate(text);
+    if (!d) Raise(errTypeMismatch);
+    return *d;
+}
+
+bool IsDate(const QString& text) { return ParseDate(text).has_value(); }
+
+}  // namespace rt

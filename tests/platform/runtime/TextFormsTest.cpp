@@ -1,0 +1,68 @@
+#include "tests/support/TestSupport.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/TextForms.h"
+#include <gtest/gtest.h>
+
+using namespace rt;
+
+namespace {
+const DateTime kMorning = DateTime::FromDateAndTime(QDate(2026, 3, 5), QTime(8, 5, 9));
+const DateTime kAfternoon = DateTime::FromDateAndTime(QDate(2026, 12, 14), QTime(13, 30));
+}  // namespace
+
+TEST(TextForms, NamedAndPatternFormats) {
+    struct Case { DateTime d; const char* fmt; const char* want; } cases[] = {
+        {kMorning, "Short Date", "3/5/2026"},
+        {kMorning, "yyyymmdd", "20260305"},
+        {kMorning, "hh:mm AMPM", "08:05 AM"},
+        {kAfternoon, "hh:mm AMPM", "01:30 PM"},
+        {kAfternoon, "hh:nn AM/PM", "01:30 PM"},
+        {kMorning, "H:nn", "8:05"},
+        {kAfternoon, "H:nn", "13:30"},
+        {kAfternoon, "Medium Time", "01:30 PM"},
+        {kMorning, "Long Time", "8:05:09 AM"},
+        {kAfternoon, "dddd mmmm d, yyyy", "Monday December 14, 2026"},
+        {kAfternoon, "ddd mmm dd yy", "Mon Dec 14 26"},
+        {kAfternoon, "hh\\h nn \"min\"", "13h 30 min"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Format(c.d, c.fmt), c.want) << c.fmt;
+}
+
+TEST(TextForms, ShortDateWidensATwoDigitYear) {
+    // The en_US short form is M/d/yy; a year read back from two digits would land in the wrong century.
+    EXPECT_EQ(ShortDatePattern(), "M/d/yyyy");
+    SetSystemLocaleForTesting(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(Format(kMorning, "Short Date"), "05.03.2026");
+    EXPECT_EQ(Format(kAfternoon, "Long Time"), "13:30:00");
+    EXPECT_EQ(CDate("05.03.2026"), kMorning.DatePart());
+    SetSystemLocaleForTesting(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+TEST(TextForms, TextWithoutAFormatAndBack) {
+    struct Case { DateTime d; const char* want; } cases[] = {
+        {kMorning.DatePart(), "3/5/2026"},
+        {kAfternoon.TimePart(), "1:30:00 PM"},
+        {kAfternoon, "12/14/2026 1:30:00 PM"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CStr(c.d), c.want);
+        EXPECT_EQ(CDate(c.want), c.d) << c.want;
+        EXPECT_TRUE(IsDate(c.want));
+    }
+}
+
+TEST(TextForms, ParsesTimesAndRejectsNonDates) {
+    EXPECT_EQ(CDate("08:00 AM"), TimeSerial(8, 0, 0));
+    EXPECT_EQ(CDate("13:45"), TimeSerial(13, 45, 0));
+    EXPECT_EQ(CDate("2026-12-14"), DateTime::FromDate(QDate(2026, 12, 14)));
+    for (const char* bad : {"", "hello", "13/45/2026", "2/30/2026", "12345"}) {
+        EXPECT_FALSE(IsDate(bad)) << bad;
+        EXPECT_THROW(CDate(bad), RuntimeError) << bad;
+    }
+    try {
+        CDate("nope");
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.Number(), 13);
+        EXPECT_EQ(e.Description(), "Type mismatch");
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Shared test fixtures: scripted message boxes, a private registry store and a temp folder.
+#include "platform/runtime/MsgBox.h"
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <ostream>
+#include <vector>
+
+namespace kvtest {
+
+// Records every message box and answers from a script (the default answer when the script
+// runs out). Restores the previous handler when it goes out of scope.
+class ScriptedMsgBoxes {
+public:
+    explicit ScriptedMsgBoxes(int defaultAnswer = rt::vbOK);
+    ~ScriptedMsgBoxes();
+    void Answer(int result) { script_.push_back(result); }
+    const std::vector<rt::MsgBoxCall>& Calls() const { return calls_; }
+    int Count() const { return static_cast<int>(calls_.size()); }
+    int Beeps() const { return beeps_; }
+
+private:
+    std::deque<int> script_;
+    std::vector<rt::MsgBoxCall> calls_;
+    int default_;
+    int beeps_ = 0;
+    rt::MsgBoxHandler previous_;
+    rt::BeepHandler previousBeep_;
+};
+
+// A temporary folder with a private registry store (KALVENDO_REGISTRY) for the test's lifetime.
+class TempEnv {
+public:
+    TempEnv();
+    ~TempEnv();
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+    QString Dir() const { return dir_.path(); }
+    QString RegistryFile() const { return Path("registry.sqlite"); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray previousRegistry_;
+    bool hadRegistry_;
+};
+
+// The program folder of the test executables (where the build copies icons and programs).
+QString BuildProgramFolder();
+
+}  // namespace kvtest
+
+// Readable QString values in assertion messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

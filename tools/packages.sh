@@ -1,0 +1,15 @@
+# Debian packages the build, the tests and the program need; installed when missing.
+KV_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libsqlite3-dev libx11-dev libxtst-dev
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus fonts-dejavu-core"
+
+kv_install_packages() {
+  local missing=() p
+  for p in $KV_PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing:${missing[*]}"
+    apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+}
