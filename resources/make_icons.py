@@ -1,0 +1,275 @@
+#!/usr/bin/env python3
+"""Draws the grid's activity icons (16x16 GIF89a, transparent background).
+
+Run from anywhere: python3 resources/make_icons.py [--preview FILE.png]
+Writes call/meeting/todo.gif, their "wd" (with details) and "r" (recurring) variants, and
+plus.gif into this folder. Standard library only: the GIF and PNG bytes are written here.
+"""
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+# Palette index -> RGB. Index 0 is the transparent background.
+PALETTE = [
+    (255, 255, 255),  # 0 . transparent
+    (32, 32, 32),     # 1 K outline
+    (30, 140, 60),    # 2 G call green
+    (40, 90, 200),    # 3 B meeting blue
+    (110, 170, 235),  # 4 L meeting light blue
+    (200, 30, 30),    # 5 R check red
+    (255, 255, 255),  # 6 W white (opaque)
+    (150, 150, 150),  # 7 S grey lines
+    (230, 120, 0),    # 8 O recurring orange
+    (255, 210, 40),   # 9 Y plus yellow
+    (0, 0, 0), (0, 0, 0), (0, 0, 0), (0, 0, 0), (0, 0, 0), (0, 0, 0),
+]
+CODES = {'.': 0, 'K': 1, 'G': 2, 'B': 3, 'L': 4, 'R': 5, 'W': 6, 'S': 7, 'O': 8, 'Y': 9}
+
+# The type glyph takes the top ten rows; the badges take the bottom left (recurring) and the
+# bottom right (details), so that every variant keeps its glyph whole.
+CALL = """
+..KKKKKKKKKKKK..
+.KGGGGGGGGGGGGK.
+KGGGKKKKKKKKGGGK
+KGGK.KKKKKK.KGGK
+.KK.KGGGGGGK.KK.
+...KGGWGGWGGK...
+..KGGGGGGGGGGK..
+..KGGWGGWGGWGK..
+..KGGGGGGGGGGK..
+..KKKKKKKKKKKK..
+................
+................
+................
+................
+................
+................
+"""
+
+MEETING = """
+...KKK....KKK...
+..KBBBK..KLLLK..
+..KBBBK..KLLLK..
+...KKK....KKK...
+..KKKKK..KKKKK..
+.KBBBBBKKLLLLLK.
+.KBBBBBKKLLLLLK.
+.KBBBBBKKLLLLLK.
+.KKKKKKKKKKKKKK.
+................
+................
+................
+................
+................
+................
+................
+"""
+
+TODO = """
+............RR..
+...........RR...
+...KKKKKKKRR....
+...KWWWWWRRK....
+...KWWWWRRWK....
+...KWRWRRWWK....
+...KWRRRWWWK....
+...KWWRWWWWK....
+...KWWWWWWWK....
+...KKKKKKKKK....
+................
+................
+................
+................
+................
+................
+"""
+
+# Badges are pasted over the glyph: the opaque part of the badge wins.
+RECURRING = """
+..OOOO..
+.OWWWWO.
+OWWWWOOOO
+OWWWWWOO.
+OWWWWWWO.
+.OWWWWO..
+..OOOO...
+"""
+RECURRING_AT = (0, 9)  # column, row of its top left
+
+DETAILS = """
+KKKKK.
+KWWWKK
+KWSSSK
+KWWWWK
+KWSSSK
+KWWWWK
+KKKKKK
+"""
+DETAILS_AT = (10, 9)
+
+PLUS = """
+................
+.KKKKKKKKKKKKK..
+.KYYYYYYYYYYYK..
+.KYYYYKKKYYYYK..
+.KYYYYKKKYYYYK..
+.KYYYYKKKYYYYK..
+.KYKKKKKKKKKYK..
+.KYKKKKKKKKKYK..
+.KYKKKKKKKKKYK..
+.KYYYYKKKYYYYK..
+.KYYYYKKKYYYYK..
+.KYYYYKKKYYYYK..
+.KYYYYYYYYYYYK..
+.KKKKKKKKKKKKK..
+................
+................
+"""
+
+
+def parse(art):
+    rows = [line for line in art.strip('\n').split('\n')]
+    return [[CODES[ch] for ch in row] for row in rows]
+
+
+def glyph(art):
+    px = parse(art)
+    assert len(px) == 16 and all(len(r) == 16 for r in px), art
+    return px
+
+
+def paste(px, art, at):
+    x0, y0 = at
+    for dy, row in enumerate(parse(art)):
+        for dx, v in enumerate(row):
+            if v != 0 and 0 <= y0 + dy < 16 and 0 <= x0 + dx < 16:
+                px[y0 + dy][x0 + dx] = v
+
+
+def variant(base, recurring, details):
+    px = [row[:] for row in glyph(base)]
+    if details:
+        paste(px, DETAILS, DETAILS_AT)
+    if recurring:
+        paste(px, RECURRING, RECURRING_AT)
+    return px
+
+
+def lzw(indices, min_size):
+    """GIF-flavoured LZW: variable code width growing as the table fills, clear at 4096."""
+    clear, eoi = 1 << min_size, (1 << min_size) + 1
+    out = bytearray()
+    acc = nbits = 0
+
+    def emit(code, width):
+        nonlocal acc, nbits
+        acc |= code << nbits
+        nbits += width
+        while nbits >= 8:
+            out.append(acc & 0xFF)
+            acc >>= 8
+            nbits -= 8
+
+    def fresh():
+        return {(i,): i for i in range(clear)}, eoi + 1, min_size + 1
+
+    table, next_code, width = fresh()
+    emit(clear, width)
+    w = ()
+    for k in indices:
+        wk = w + (k,)
+        if wk in table:
+            w = wk
+            continue
+        emit(table[w], width)
+        if next_code < 4096:
+            table[wk] = next_code
+            next_code += 1
+            if next_code > (1 << width) and width < 12:
+                width += 1
+        else:
+            emit(clear, width)
+            table, next_code, width = fresh()
+        w = (k,)
+    if w:
+        emit(table[w], width)
+    emit(eoi, width)
+    if nbits:
+        out.append(acc & 0xFF)
+    return bytes(out)
+
+
+def gif_bytes(px):
+    h, w = len(px), len(px[0])
+    data = bytearray(b'GIF89a')
+    data += struct.pack('<HHBBB', w, h, 0x80 | 0x70 | 0x03, 0, 0)  # 16-colour global table
+    for r, g, b in PALETTE:
+        data += bytes((r, g, b))
+    data += bytes((0x21, 0xF9, 4, 0x01, 0, 0, 0, 0))  # transparent index 0
+    data += b'\x2C' + struct.pack('<HHHHB', 0, 0, w, h, 0)
+    min_size = 4
+    body = lzw([v for row in px for v in row], min_size)
+    data.append(min_size)
+    for i in range(0, len(body), 255):
+        chunk = body[i:i + 255]
+        data.append(len(chunk))
+        data += chunk
+    data += b'\x00\x3B'
+    return bytes(data)
+
+
+def png_bytes(rows_rgb):
+    h, w = len(rows_rgb), len(rows_rgb[0])
+    raw = b''.join(b'\x00' + bytes(c for px in row for c in px) for row in rows_rgb)
+
+    def chunk(tag, body):
+        return struct.pack('>I', len(body)) + tag + body + struct.pack('>I', zlib.crc32(tag + body))
+
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0))
+            + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+
+
+def icons():
+    out = {}
+    for name, art in (('call', CALL), ('meeting', MEETING), ('todo', TODO)):
+        for rec in (False, True):
+            for det in (False, True):
+                out[('r' if rec else '') + ('wd' if det else '') + name + '.gif'] = variant(art, rec, det)
+    out['plus.gif'] = glyph(PLUS)
+    return out
+
+
+def preview(all_icons, path, scale=8):
+    """All icons side by side, enlarged, on a checker background that shows the transparency."""
+    names = sorted(all_icons)
+    cell = 16 * scale + 8
+    width, height = cell * len(names), cell
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            i, cx, cy = x // cell, x % cell - 4, y - 4
+            colour = (200, 200, 200) if ((x // 8 + y // 8) % 2) else (240, 240, 240)
+            if 0 <= cx < 16 * scale and 0 <= cy < 16 * scale:
+                v = all_icons[names[i]][cy // scale][cx // scale]
+                if v:
+                    colour = PALETTE[v]
+            row.append(colour)
+        rows.append(row)
+    Path(path).write_bytes(png_bytes(rows))
+    print('preview order:', ' '.join(names))
+
+
+def main(argv):
+    here = Path(__file__).resolve().parent
+    all_icons = icons()
+    for name, px in all_icons.items():
+        (here / name).write_bytes(gif_bytes(px))
+    if len(argv) == 3 and argv[1] == '--preview':
+        preview(all_icons, argv[2])
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv))
