@@ -1,0 +1,4 @@
+#include "Globals.h"
+
+QString gSettingsFile;
+bool gIsMilitary = false;

@@ -1,0 +1,27 @@
+#pragma once
+// Access to the settings file, an INI-kind file: "[Section]" lines, each followed by
+// "Key=Value" lines. Section and key names match without regard to case; blanks around names
+// and values are not part of them. An empty FileName means gSettingsFile.
+// The file is Windows-1252 text with CRLF line ends. Reads come from a parsed copy kept per
+// file, checked against the file's size, times and inode on every call, so that a change made
+// by another program is seen at the next read.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace IniLib {
+
+// The value (at most its first 998 characters), or Default when the file, the section or the
+// key is missing or the value is empty.
+QString GetKeyValue(const QString& Section, const QString& Key, const QString& Default = {},
+                    const QString& FileName = {});
+// Replaces the key's value in place, or adds the key at the end of its section, or the
+// section at the end of the file, or creates the file. False when the file cannot be written.
+bool WriteKeyValue(const QString& Section, const QString& Key, const QString& Value, const QString& FileName = {});
+// Removes the section line and all the lines of the section.
+bool DeleteSection(const QString& Section, const QString& FileName = {});
+// The section's key names in file order, as many as fit in a 1999-character list; nothing
+// when the section is missing or has no keys.
+std::optional<QStringList> Extract_Keys(const QString& Section, const QString& FileName = {});
+
+}  // namespace IniLib
