@@ -13,8 +13,8 @@ QByteArray SettingsText(int variant) {
     for (int s = 0; s < 10; ++s) {
         text += "[Section" + QByteArray::number(s) + "]\r\n";
         for (int k = 0; k < 20; ++k)
-            text += "Key" + QByteArray::number(s * 20 + k) + "=Value of key " + QByteArray::number(s * 20 + k) +
-                    (variant ? " (CHANGED)" : " (changed)") + "\r\n";
+            text += "Key" + QByteArray::number(s * 20 + k) + "=Value of key " +
+                    QByteArray::number(s * 20 + k) + (variant ? " (CHANGED)" : " (changed)") + "\r\n";
     }
     return text;
 }
@@ -64,7 +64,8 @@ void BM_GetKeyValue_AfterExternalChange(benchmark::State& state) {
         fx.Write(variant);
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(IniLib::GetKeyValue("Section9", "Key199", QString(), fx.file));
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
 BENCHMARK(BM_GetKeyValue_AfterExternalChange)->UseManualTime();

@@ -4,8 +4,12 @@
 
 CRegSettings::CRegSettings() : company_(DefaultCompany()), appName_(DefaultAppName()) {}
 
-QString CRegSettings::DefaultCompany() { return reg::ProgramSettingsArea(); }
-QString CRegSettings::DefaultAppName() { return rt::App().title; }
+QString CRegSettings::DefaultCompany() {
+    return reg::ProgramSettingsArea();
+}
+QString CRegSettings::DefaultAppName() {
+    return rt::App().title;
+}
 
 void CRegSettings::SetCompany(const QString& value) {
     const QString v = value.trimmed();

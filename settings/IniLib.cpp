@@ -28,8 +28,10 @@ bool IsBlank(QChar c) {
 
 QStringView Trim(QStringView s) {
     qsizetype b = 0, e = s.size();
-    while (b < e && IsBlank(s[b])) ++b;
-    while (e > b && IsBlank(s[e - 1])) --e;
+    while (b < e && IsBlank(s[b]))
+        ++b;
+    while (e > b && IsBlank(s[e - 1]))
+        --e;
     return s.mid(b, e - b);
 }
 
@@ -77,8 +79,12 @@ bool FoldedEqual(QStringView a, QStringView b) noexcept {
 struct CiKey {
     QStringView name;
 };
-bool operator==(CiKey a, CiKey b) noexcept { return FoldedEqual(a.name, b.name); }
-size_t qHash(CiKey k, size_t seed = 0) noexcept { return FoldedHash(k.name) ^ seed; }
+bool operator==(CiKey a, CiKey b) noexcept {
+    return FoldedEqual(a.name, b.name);
+}
+size_t qHash(CiKey k, size_t seed = 0) noexcept {
+    return FoldedHash(k.name) ^ seed;
+}
 
 struct IniEntry {
     QStringView name;  // in Doc::text
@@ -114,7 +120,8 @@ struct Doc {
     std::vector<QString> Lines() const {
         std::vector<QString> out;
         out.reserve(lines.size());
-        for (const QStringView l : lines) out.push_back(l.toString());
+        for (const QStringView l : lines)
+            out.push_back(l.toString());
         return out;
     }
 };
@@ -165,7 +172,9 @@ struct FileId {
     timespec mtime{}, ctime{};
 };
 
-bool operator==(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+bool operator==(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 bool operator==(const FileId& a, const FileId& b) {
     if (!a.exists || !b.exists) return a.exists == b.exists;
     return a.dev == b.dev && a.ino == b.ino && a.size == b.size && a.mtime == b.mtime && a.ctime == b.ctime;
@@ -272,7 +281,8 @@ private:
                     char buf[65536];
                     for (;;) {
                         const ssize_t r = ::read(fd, buf, sizeof buf);
-                        if (r > 0) bytes.append(buf, r);
+                        if (r > 0)
+                            bytes.append(buf, r);
                         else {
                             complete = r == 0;
                             break;
@@ -289,7 +299,9 @@ private:
         c.id = id;
         c.loaded = true;
         const bool coarseFs = id.mtime.tv_nsec == 0 && id.ctime.tv_nsec == 0;
-        c.settled = complete && (!id.exists || (SettledBefore(id.mtime, v, coarseFs) && SettledBefore(id.ctime, v, coarseFs)));
+        c.settled =
+            complete &&
+            (!id.exists || (SettledBefore(id.mtime, v, coarseFs) && SettledBefore(id.ctime, v, coarseFs)));
     }
 
     std::unordered_map<QString, std::unique_ptr<Cached>> entries_;
@@ -301,11 +313,14 @@ Cache& TheCache() {
     return cache;
 }
 
-const QString& FileOrDefault(const QString& fileName) { return fileName.isEmpty() ? gSettingsFile : fileName; }
+const QString& FileOrDefault(const QString& fileName) {
+    return fileName.isEmpty() ? gSettingsFile : fileName;
+}
 
 }  // namespace
 
-QString GetKeyValue(const QString& Section, const QString& Key, const QString& Default, const QString& FileName) {
+QString GetKeyValue(const QString& Section, const QString& Key, const QString& Default,
+                    const QString& FileName) {
     QString result;
     int line = 0;
     try {
@@ -325,7 +340,8 @@ QString GetKeyValue(const QString& Section, const QString& Key, const QString& D
     return result;
 }
 
-bool WriteKeyValue(const QString& Section, const QString& Key, const QString& Value, const QString& FileName) {
+bool WriteKeyValue(const QString& Section, const QString& Key, const QString& Value,
+                   const QString& FileName) {
     bool result = false;
     int line = 0;
     try {
@@ -344,7 +360,8 @@ bool WriteKeyValue(const QString& Section, const QString& Key, const QString& Va
                 const IniEntry& e = s->entries[size_t(*it)];
                 lines[size_t(e.line)] = e.name.toString() + QLatin1Char('=') + value;
             } else {
-                // After the section's last non-blank line, so a blank line before the next section stays there.
+                // After the section's last non-blank line, so a blank line before the next section stays
+                // there.
                 int at = s->header + 1;
                 for (int i = s->header + 1; i < s->end; ++i)
                     if (!Trim(lines[size_t(i)]).isEmpty()) at = i + 1;
@@ -380,7 +397,8 @@ bool DeleteSection(const QString& Section, const QString& FileName) {
             // Every section of that name goes, so that no older copy shows through afterwards.
             std::vector<QString> lines = c.doc.Lines();
             for (auto s = c.doc.sections.rbegin(); s != c.doc.sections.rend(); ++s)
-                if (FoldedEqual(s->name, section)) lines.erase(lines.begin() + s->header, lines.begin() + s->end);
+                if (FoldedEqual(s->name, section))
+                    lines.erase(lines.begin() + s->header, lines.begin() + s->end);
             line = 40;
             result = cache.Save(c, lines);
         }

@@ -17,7 +17,8 @@ QString GetKeyValue(const QString& Section, const QString& Key, const QString& D
                     const QString& FileName = {});
 // Replaces the key's value in place, or adds the key at the end of its section, or the
 // section at the end of the file, or creates the file. False when the file cannot be written.
-bool WriteKeyValue(const QString& Section, const QString& Key, const QString& Value, const QString& FileName = {});
+bool WriteKeyValue(const QString& Section, const QString& Key, const QString& Value,
+                   const QString& FileName = {});
 // Removes the section line and all the lines of the section.
 bool DeleteSection(const QString& Section, const QString& FileName = {});
 // The section's key names in file order, as many as fit in a 1999-character list; nothing

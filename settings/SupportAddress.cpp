@@ -4,6 +4,9 @@
 
 void LoadSupportAddress() {
     const QString builtIn = rt::AppInfo().supportAddress;
-    const QString stored = CRegSettings().GetSetting(QStringLiteral("Settings"), QStringLiteral("SupportAddress"), builtIn).trimmed();
+    const QString stored =
+        CRegSettings()
+            .GetSetting(QStringLiteral("Settings"), QStringLiteral("SupportAddress"), builtIn)
+            .trimmed();
     rt::App().supportAddress = stored.isEmpty() ? builtIn : stored;
 }

@@ -84,13 +84,16 @@ QString FormatTime(rt::DateTime t) {
     int line = 0;
     try {
         line = 10;
-        result = gIsMilitary ? rt::Format(t, QStringLiteral("H:nn")) : rt::Format(t, QStringLiteral("Medium Time"));
+        result = gIsMilitary ? rt::Format(t, QStringLiteral("H:nn"))
+                             : rt::Format(t, QStringLiteral("Medium Time"));
     } catch (...) {
         rt::ReportError({"modLocaleINfo", "Function", "FormatTime"}, line);
     }
     return result;
 }
 
-void SetTimeFormatForTesting(std::optional<QString> pattern) { TimeFormatOverride() = std::move(pattern); }
+void SetTimeFormatForTesting(std::optional<QString> pattern) {
+    TimeFormatOverride() = std::move(pattern);
+}
 
 }  // namespace modLocaleINfo

@@ -18,7 +18,9 @@ QString CleanPath(const QString& keyPath) {
     return parts.join(QLatin1Char('\\'));
 }
 
-QString Fold(const QString& s) { return s.toCaseFolded(); }
+QString Fold(const QString& s) {
+    return s.toCaseFolded();
+}
 
 class Stmt {
 public:
@@ -30,7 +32,9 @@ public:
     bool Ok() const { return ok_; }
     Stmt& Bind(int i, const QString& text) {
         const QByteArray utf8 = text.toUtf8();
-        if (ok_) ok_ = sqlite3_bind_text(st_, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+        if (ok_)
+            ok_ =
+                sqlite3_bind_text(st_, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
         return *this;
     }
     int Step() { return ok_ ? sqlite3_step(st_) : SQLITE_ERROR; }
@@ -44,7 +48,9 @@ private:
     bool ok_ = false;
 };
 
-bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 // A write transaction taken at once (BEGIN IMMEDIATE), so that two writers queue on the busy
 // timeout instead of one failing when it upgrades a read lock. Rolled back unless committed.
@@ -83,8 +89,9 @@ public:
         if (qEnvironmentVariableIsEmpty("KALVENDO_REGISTRY"))
             QDir().mkpath(QFileInfo(path).absolutePath());  // only the default place is ours to create
         sqlite3* db = nullptr;
-        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        const int rc =
+            sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK || !Prepare(db)) {
             sqlite3_close(db);
             return nullptr;
@@ -131,7 +138,8 @@ QString StorePath() {
     const QString fromEnv = qEnvironmentVariable("KALVENDO_REGISTRY");
     if (!fromEnv.isEmpty()) return fromEnv;
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || QDir::isRelativePath(config)) config = QDir::homePath() + QStringLiteral("/.config");
+    if (config.isEmpty() || QDir::isRelativePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
     return config + QStringLiteral("/kalvendo/registry.sqlite");
 }
 
@@ -186,7 +194,8 @@ bool DeleteKey(const QString& keyPath) {
     Stmt keys(db, "DELETE FROM reg_keys WHERE fold = ?1 OR (fold > ?1 || '\\' AND fold < ?1 || ']')");
     if (keys.Bind(1, fold).Step() != SQLITE_DONE) return false;
     const bool existed = sqlite3_changes(db) > 0;
-    Stmt vals(db, "DELETE FROM reg_values WHERE key_fold = ?1 OR (key_fold > ?1 || '\\' AND key_fold < ?1 || ']')");
+    Stmt vals(
+        db, "DELETE FROM reg_values WHERE key_fold = ?1 OR (key_fold > ?1 || '\\' AND key_fold < ?1 || ']')");
     if (vals.Bind(1, fold).Step() != SQLITE_DONE) return false;
     return tx.Commit() && existed;
 }

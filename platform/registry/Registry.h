@@ -9,7 +9,9 @@
 namespace reg {
 
 // The per-user area under "Software\" where programs of the suite keep their settings.
-inline QString ProgramSettingsArea() { return QStringLiteral("Kalvendo Software"); }
+inline QString ProgramSettingsArea() {
+    return QStringLiteral("Kalvendo Software");
+}
 
 // The store's file: $KALVENDO_REGISTRY when set, else $XDG_CONFIG_HOME/kalvendo/registry.sqlite
 // (~/.config when XDG_CONFIG_HOME is unset). Read again by every operation.

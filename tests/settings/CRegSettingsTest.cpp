@@ -1,7 +1,7 @@
 #include "settings/CRegSettings.h"
-#include "settings/SupportAddress.h"
 #include "platform/registry/Registry.h"
 #include "platform/runtime/ErrorBox.h"
+#include "settings/SupportAddress.h"
 #include "tests/support/TestSupport.h"
 #include <QCoreApplication>
 #include <QProcess>
@@ -14,7 +14,8 @@ QString Peer(const QStringList& args) {
     QProcess p;
     p.start(QCoreApplication::applicationDirPath() + "/kv_settings_peer", args);
     if (!p.waitForFinished(30000)) return "<hung>";
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return QString("<exit %1>").arg(p.exitCode());
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QString("<exit %1>").arg(p.exitCode());
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -41,12 +42,14 @@ TEST(CRegSettings, DefaultEmptyAndDeletedValues) {
 TEST(CRegSettings, DeletingASectionTakesAllItsValues) {
     kvtest::TempEnv env;
     CRegSettings reg;
-    for (const char* name : {"Type", "Date", "Time", "Duration", "Regarding", "Priority", "For", "RecurringEdit"})
+    for (const char* name :
+         {"Type", "Date", "Time", "Duration", "Regarding", "Priority", "For", "RecurringEdit"})
         ASSERT_TRUE(reg.SaveSetting("Activity", name, "x"));
     ASSERT_TRUE(reg.SaveSetting("Settings", "Left", "100"));
 
     EXPECT_TRUE(reg.DeleteSetting("Activity"));
-    for (const char* name : {"Type", "Date", "Time", "Duration", "Regarding", "Priority", "For", "RecurringEdit"})
+    for (const char* name :
+         {"Type", "Date", "Time", "Duration", "Regarding", "Priority", "For", "RecurringEdit"})
         EXPECT_EQ(reg.GetSetting("Activity", name, "gone"), "gone") << name;
     EXPECT_EQ(reg.GetSetting("Settings", "Left"), "100");
     EXPECT_FALSE(reg.DeleteSetting("Activity"));
@@ -62,7 +65,8 @@ TEST(CRegSettings, CompanyAndAppNameFormTheKeyPath) {
     const struct {
         const char* set;
         const char* expected;
-    } cases[] = {{"  Kalvendo  ", "Kalvendo"}, {"Other App", "Other App"}, {"", "Kalvendo"}, {"   ", "Kalvendo"}};
+    } cases[] = {
+        {"  Kalvendo  ", "Kalvendo"}, {"Other App", "Other App"}, {"", "Kalvendo"}, {"   ", "Kalvendo"}};
     for (const auto& c : cases) {
         reg.SetAppName(c.set);
         EXPECT_EQ(reg.AppName(), c.expected) << "[" << c.set << "]";

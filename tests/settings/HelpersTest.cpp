@@ -1,9 +1,9 @@
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/TextForms.h"
 #include "settings/Globals.h"
 #include "settings/modDataValidation.h"
 #include "settings/modFolderFileExists.h"
 #include "settings/modLocaleINfo.h"
-#include "platform/runtime/RuntimeError.h"
-#include "platform/runtime/TextForms.h"
 #include "tests/support/TestSupport.h"
 #include <QFile>
 #include <QLocale>
@@ -43,7 +43,8 @@ TEST(ValidateText, KeepsAllowedKeysAndBeepsOnTheRest) {
     };
     for (const auto& c : cases) {
         kvtest::ScriptedMsgBoxes boxes;
-        EXPECT_EQ(modDataValidation::ValidateText(c.key, c.valid), c.expected) << c.key << " in " << c.valid.toStdString();
+        EXPECT_EQ(modDataValidation::ValidateText(c.key, c.valid), c.expected)
+            << c.key << " in " << c.valid.toStdString();
         EXPECT_EQ(boxes.Beeps(), c.expected == 0 ? 1 : 0) << c.key;
         EXPECT_EQ(boxes.Count(), 0);
     }
@@ -55,9 +56,11 @@ TEST(ValidateText, AFailureShowsTheModulesErrorBoxAndDropsTheKey) {
     EXPECT_EQ(modDataValidation::ValidateText('x', "0123456789"), 0);
     EXPECT_EQ(modDataValidation::ValidateText(-5, "0123456789"), 0);
     ASSERT_EQ(boxes.Count(), 2);
-    EXPECT_TRUE(boxes.Calls()[0].prompt.startsWith("Error 6: 'Overflow'\nin modDataValidation: Function ValidateText - Line # 30\n"))
+    EXPECT_TRUE(boxes.Calls()[0].prompt.startsWith(
+        "Error 6: 'Overflow'\nin modDataValidation: Function ValidateText - Line # 30\n"))
         << boxes.Calls()[0].prompt.toStdString();
-    EXPECT_TRUE(boxes.Calls()[1].prompt.startsWith("Error 5: 'Invalid procedure call or argument'\nin modDataValidation: Function ValidateText - Line # 20\n"))
+    EXPECT_TRUE(boxes.Calls()[1].prompt.startsWith("Error 5: 'Invalid procedure call or argument'\nin "
+                                                   "modDataValidation: Function ValidateText - Line # 20\n"))
         << boxes.Calls()[1].prompt.toStdString();
 }
 
@@ -110,7 +113,7 @@ TEST(LocaleInfo, FormatTimeFollowsTheClockMode) {
         int h, m;
         const char* expected;
     } cases[] = {
-        {true, 8, 0, "8:00"}, {true, 13, 30, "13:30"}, {true, 0, 5, "0:05"},
+        {true, 8, 0, "8:00"},      {true, 13, 30, "13:30"},     {true, 0, 5, "0:05"},
         {false, 8, 0, "08:00 AM"}, {false, 13, 30, "01:30 PM"}, {false, 0, 5, "12:05 AM"},
     };
     for (const auto& c : cases) {

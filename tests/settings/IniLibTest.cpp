@@ -1,6 +1,6 @@
-#include "settings/Globals.h"
 #include "settings/IniLib.h"
 #include "platform/runtime/Numbers.h"
+#include "settings/Globals.h"
 #include "tests/support/TestSupport.h"
 #include <QDateTime>
 #include <QFile>
@@ -38,7 +38,8 @@ void WaitUntilSettled(const QString& path) {
     struct stat st;
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     const auto past = [&](const timespec& now) {
-        return now.tv_sec > st.st_ctim.tv_sec || (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec);
+        return now.tv_sec > st.st_ctim.tv_sec ||
+               (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec);
     };
     timespec now{};
     for (int spins = 0; spins < 10000000; ++spins) {
@@ -74,12 +75,14 @@ TEST_F(IniLibTest, ReadsGiveTheDefaultUntilAValueIsThere) {
                       "  Span Text  =  Busy until noon  \r\n"
                       "Empty=\r\n"
                       "NoEquals\r\n"
-                      "Long=" + QByteArray(1200, 'x') + "\r\n"
-                      "Dup=first\r\n"
-                      "Dup=second\r\n"
-                      "\r\n"
-                      "[ Slots ]\n"  // a hand-written line end
-                      "Slot0=8:00\n");
+                      "Long=" +
+                          QByteArray(1200, 'x') +
+                          "\r\n"
+                          "Dup=first\r\n"
+                          "Dup=second\r\n"
+                          "\r\n"
+                          "[ Slots ]\n"  // a hand-written line end
+                          "Slot0=8:00\n");
     const struct {
         const char *section, *key, *def;
         QString file;
@@ -173,7 +176,8 @@ TEST_F(IniLibTest, DeleteSectionRemovesEveryLineOfItAndOnlyThose) {
 }
 
 TEST_F(IniLibTest, ExtractKeysListsNamesInFileOrderWithinItsBuffer) {
-    WriteBytes(gSettingsFile, "[Colors]\r\nAnn=255\r\n bob =65280\r\n=no name\r\n[Empty]\r\n\r\n[Other]\r\nZed=1\r\n");
+    WriteBytes(gSettingsFile,
+               "[Colors]\r\nAnn=255\r\n bob =65280\r\n=no name\r\n[Empty]\r\n\r\n[Other]\r\nZed=1\r\n");
     EXPECT_EQ(Extract_Keys("colors"), (QStringList{"Ann", "bob"}));
     EXPECT_EQ(Extract_Keys("Empty"), std::nullopt);
     EXPECT_EQ(Extract_Keys("Missing"), std::nullopt);
@@ -196,13 +200,15 @@ TEST_F(IniLibTest, ExtractKeysListsNamesInFileOrderWithinItsBuffer) {
     for (const auto& c : cases) {
         const QString file = env.Path(QString("keys-%1.ini").arg(c.name));
         QByteArray text = "[S]\r\n";
-        for (const QString& k : c.keys) text += k.toLatin1() + "=1\r\n";
+        for (const QString& k : c.keys)
+            text += k.toLatin1() + "=1\r\n";
         WriteBytes(file, text);
         EXPECT_EQ(Extract_Keys("S", file), c.expected) << c.name;
     }
 
     QByteArray many = "[S]\r\n";
-    for (int i = 0; i < 300; ++i) many += QString("User%1=1\r\n").arg(i, 5, 10, QChar('0')).toLatin1();
+    for (int i = 0; i < 300; ++i)
+        many += QString("User%1=1\r\n").arg(i, 5, 10, QChar('0')).toLatin1();
     WriteBytes(env.Path("many.ini"), many);
     const auto keys = Extract_Keys("S", env.Path("many.ini"));
     ASSERT_TRUE(keys.has_value());
@@ -245,7 +251,8 @@ TEST_F(IniLibTest, AChangeByAnotherWriterIsSeenAtTheNextRead) {
          [&](const QString& f) {
              WriteBytes(f + ".new", after);
              SetMTime(f + ".new", old);
-             ASSERT_EQ(::rename(QFile::encodeName(f + ".new").constData(), QFile::encodeName(f).constData()), 0);
+             ASSERT_EQ(::rename(QFile::encodeName(f + ".new").constData(), QFile::encodeName(f).constData()),
+                       0);
          },
          "bbb"},
         {"grown", true, [&](const QString& f) { WriteBytes(f, "[S]\r\nK=aaaa\r\n"); }, "aaaa"},
@@ -274,8 +281,10 @@ TEST_F(IniLibTest, AlternatingWritersAlwaysReadTheLatestValue) {
     // Same size, same inode and the same clock tick: only the content tells the versions apart.
     for (int i = 0; i < 300; ++i) {
         const QString v = QString("%1").arg(i, 4, 10, QChar('0'));
-        if (i % 3 == 0) ASSERT_TRUE(WriteKeyValue("S", "K", v));
-        else WriteBytes(gSettingsFile, "[S]\r\nK=" + v.toLatin1() + "\r\n");
+        if (i % 3 == 0)
+            ASSERT_TRUE(WriteKeyValue("S", "K", v));
+        else
+            WriteBytes(gSettingsFile, "[S]\r\nK=" + v.toLatin1() + "\r\n");
         ASSERT_EQ(GetKeyValue("S", "K"), v) << i;
     }
 }

@@ -8,7 +8,8 @@
 
 int main(int argc, char** argv) {
     QStringList args;
-    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     CRegSettings reg;
     if (args.size() == 4 && args[0] == "get") {
         std::fputs(reg.GetSetting(args[1], args[2], args[3]).toUtf8().constData(), stdout);

@@ -11,7 +11,9 @@ using namespace reg;
 
 namespace {
 
-QString PeerProgram() { return QCoreApplication::applicationDirPath() + "/kv_registry_peer"; }
+QString PeerProgram() {
+    return QCoreApplication::applicationDirPath() + "/kv_registry_peer";
+}
 
 }  // namespace
 
@@ -50,7 +52,8 @@ TEST(Registry, KeyPathsAndNamesMatchWithoutRegardToCase) {
         {"Software\\Test\\App\\ÉCRAN", "größe", "a"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GetValue(QString::fromUtf8(c.key), QString::fromUtf8(c.name)), QString::fromUtf8(c.expected))
+        EXPECT_EQ(GetValue(QString::fromUtf8(c.key), QString::fromUtf8(c.name)),
+                  QString::fromUtf8(c.expected))
             << c.key << " / " << c.name;
 
     ASSERT_TRUE(SetValue("SOFTWARE\\test\\APP\\settings", "WEEKLYVIEW", "0"));
@@ -124,8 +127,10 @@ TEST(Registry, DefaultPlaceIsUnderXdgConfigHome) {
     const bool stored = SetValue("K", "V", "x");  // the default folder is created on demand
     const bool fileThere = QFileInfo::exists(env.Path("config") + "/kalvendo/registry.sqlite");
     qputenv("KALVENDO_REGISTRY", savedReg);
-    if (hadXdg) qputenv("XDG_CONFIG_HOME", savedXdg);
-    else qunsetenv("XDG_CONFIG_HOME");
+    if (hadXdg)
+        qputenv("XDG_CONFIG_HOME", savedXdg);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
     EXPECT_TRUE(stored);
     EXPECT_TRUE(fileThere);
 }
