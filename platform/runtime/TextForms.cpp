@@ -161,9 +161,12 @@ QString ShortDatePattern() { return WidenYear(SystemLocale().dateFormat(QLocale:
 
 QString LongTimePattern() {
     // Qt's long time form ends with the time zone ("t"); local wall-clock time has none.
+    // Compiled once: every text form of a time passes through here.
+    static const QRegularExpression trailingZone("\\s*t+\\s*$");
+    static const QRegularExpression innerZone("\\s*\\bt+\\b");
     QString p = SystemLocale().timeFormat(QLocale::LongFormat);
-    p.remove(QRegularExpression("\\s*t+\\s*$"));
-    p.remove(QRegularExpression("\\s*\\bt+\\b"));
+    p.remove(trailingZone);
+    p.remove(innerZone);
     return p.trimmed();
 }
 
@@ -195,7 +198,7 @@ std::optional<DateTime> ParseDate(const QString& text) {
     const QLocale loc = SystemLocale();
     const QString sd = ShortDatePattern();
     const QString lt = LongTimePattern();
-    const QStringList times = {lt, "h:mm:ss AP", "h:mm AP", "hh:mm AP", "H:mm:ss", "H:mm", "HH:mm:ss", "HH:mm"};
+    const QStringList times = {lt, "h:mm:ss AP", "h:mm AP", "hh:mm AP", "h:mm:ssAP", "h:mmAP", "H:mm:ss", "H:mm", "HH:mm:ss", "HH:mm"};
     const QStringList dates = {sd, loc.dateFormat(QLocale::ShortFormat), "yyyy-MM-dd", "yyyyMMdd"};
 
     for (const QString& dp : dates) {

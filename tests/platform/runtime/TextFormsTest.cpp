@@ -54,6 +54,8 @@ TEST(TextForms, TextWithoutAFormatAndBack) {
 TEST(TextForms, ParsesTimesAndRejectsNonDates) {
     EXPECT_EQ(CDate("08:00 AM"), TimeSerial(8, 0, 0));
     EXPECT_EQ(CDate("13:45"), TimeSerial(13, 45, 0));
+    EXPECT_EQ(CDate("12:00:00PM"), TimeSerial(12, 0, 0));  // designator without a blank
+    EXPECT_EQ(CDate("9:30am"), TimeSerial(9, 30, 0));
     EXPECT_EQ(CDate("2026-12-14"), DateTime::FromDate(QDate(2026, 12, 14)));
     for (const char* bad : {"", "hello", "13/45/2026", "2/30/2026", "12345"}) {
         EXPECT_FALSE(IsDate(bad)) << bad;
