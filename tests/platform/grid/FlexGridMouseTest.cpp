@@ -5,6 +5,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QMimeData>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -189,6 +190,50 @@ struct Over {
     int state;
 };
 }  // namespace
+
+TEST_F(MouseGrid, ARealDragOntoTheGridEndsInDragDropOnIt) {
+    if (QGuiApplication::platformName() == "offscreen") GTEST_SKIP() << "needs a platform with drag and drop";
+    // Out of the way of windows other test programs show on the same display at the top left.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    g.move(screen.right() - g.width() - 20, screen.bottom() - g.height() - 20);
+    g.show();
+    g.raise();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    std::vector<Over> overs, drops;
+    QObject::connect(&g, &FlexGrid::DragOver, [&](QWidget* s, float x, float y, int state) {
+        overs.push_back({s, x, y, state});
+    });
+    QObject::connect(&g, &FlexGrid::DragDrop, [&](QWidget* s, float x, float y) { drops.push_back({s, x, y, -1}); });
+    QObject::connect(&g, &FlexGrid::MouseDown, [&](int, int shift, float, float) {
+        if (shift != vbCtrlMask) return;
+        // The user's hand, inside the drag's loop: two moves to another cell, then the release.
+        QTimer::singleShot(0, &g, [&] {
+            for (int i = 0; i < 2; ++i) {
+                const QPoint p = Centre(5, 3) + QPoint(i, 0);
+                QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(g.mapToGlobal(p)), Qt::NoButton,
+                                 Qt::LeftButton, Qt::ControlModifier);
+                QApplication::sendEvent(&g, &move);
+            }
+            const QPoint p = Centre(5, 3) + QPoint(1, 0);
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), QPointF(g.mapToGlobal(p)), Qt::LeftButton,
+                                Qt::NoButton, Qt::ControlModifier);
+            QApplication::sendEvent(&g, &release);
+        });
+        QTimer::singleShot(5000, &g, [&] { g.Drag(vbCancel); });  // never hang the test run
+        g.Drag(vbBeginDrag);
+    });
+    Send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, Centre(2, 1), Qt::ControlModifier);
+
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0].source, &g);
+    EXPECT_FLOAT_EQ(drops[0].x, 211.0f * Tx());
+    EXPECT_FLOAT_EQ(drops[0].y, 110.0f * Ty());
+    ASSERT_FALSE(overs.empty());
+    EXPECT_EQ(overs.front().state, vbEnter);
+    EXPECT_EQ(g.Row(), 1);  // neither the press nor the drop moved the cursor
+    QCoreApplication::processEvents();  // the release Qt hands back after the drag
+    EXPECT_EQ(clicks, 0);
+}
 
 TEST_F(MouseGrid, DragOverAndDragDropReportTheSourceAndTwips) {
     FlexGrid source;
