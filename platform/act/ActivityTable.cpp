@@ -1,0 +1,603 @@
+#include "platform/act/ActivityTable.h"
+#include "platform/act/detail/Sqlite.h"
+#include "platform/act/detail/Values.h"
+#include "platform/runtime/Numbers.h"
+#include "platform/runtime/RuntimeError.h"
+#include <QtGlobal>
+#include <algorithm>
+#include <cmath>
+
+namespace act {
+
+using detail::Connection;
+using detail::Live;
+using detail::Stmt;
+using detail::Transaction;
+
+namespace {
+
+#define ACTY_COLUMNS                                                                                      \
+    "rid, uid, created, alarm, type, priority, regarding, start, end_at, duration, lead_time, private, " \
+    "color, scheduled_for, grp, contact, contact_count, cleared, details, rec_type, rec_freq, rec_until, " \
+    "rec_dow, rec_dom, rec_wom"
+
+constexpr const char* kSelectList =
+    "SELECT " ACTY_COLUMNS " FROM activity"
+    " WHERE ((1 << type) & ?1) = 0 AND ((1 << priority) & ?2) = 0 AND (?3 = 0 OR cleared = 0)"
+    " AND (?4 = 0"
+    "  OR (rec_type = 0 AND start >= ?5 AND start < ?6)"
+    "  OR (rec_type <> 0 AND start < ?6 AND (rec_until = 0 OR rec_until >= ?5)))"
+    " ORDER BY rid";
+constexpr const char* kSelectByUid = "SELECT " ACTY_COLUMNS " FROM activity WHERE uid = ?1";
+constexpr const char* kSelectByRid = "SELECT " ACTY_COLUMNS " FROM activity WHERE rid = ?1";
+
+ActivityTable::Row ReadRow(const Stmt& st) {
+    ActivityTable::Row r;
+    r.rid = st.Int64(0);
+    r.uid = st.Text(1);
+    r.created = st.Double(2);
+    r.alarm = st.Int(3);
+    r.type = st.Int(4);
+    r.priority = st.Int(5);
+    r.regarding = st.Text(6);
+    r.start = st.Double(7);
+    r.end = st.Double(8);
+    r.duration = st.Int(9);
+    r.leadTime = st.Int(10);
+    r.priv = st.Int(11);
+    r.color = st.Int(12);
+    r.scheduledFor = st.Text(13);
+    r.group = st.Text(14);
+    r.contact = st.Text(15);
+    r.contactCount = st.Int(16);
+    r.cleared = st.Int(17);
+    r.details = st.Text(18);
+    r.recType = st.Int(19);
+    r.recFreq = st.Int(20);
+    r.recUntil = st.Double(21);
+    r.recDow = st.Int(22);
+    r.recDom = st.Int(23);
+    r.recWom = st.Int(24);
+    return r;
+}
+
+// Binds the writable columns as ?2..?22 in the order of the INSERT and UPDATE statements below.
+void BindValues(Stmt& st, const ActivityTable::Row& r) {
+    st.Bind(2, r.alarm).Bind(3, r.type).Bind(4, r.priority).Bind(5, r.regarding).Bind(6, r.start).Bind(7, r.end);
+    st.Bind(8, r.duration).Bind(9, r.leadTime).Bind(10, r.priv).Bind(11, r.color).Bind(12, r.scheduledFor);
+    st.Bind(13, r.group).Bind(14, r.cleared).Bind(15, r.details).Bind(16, r.recType).Bind(17, r.recFreq);
+    st.Bind(18, r.recUntil).Bind(19, r.recDow).Bind(20, r.recDom).Bind(21, r.recWom);
+}
+
+double Day(double serial) { return rt::DateTime(serial).DatePart().Value(); }
+
+int WeekdayBit(double serial) { return 1 << (rt::Weekday(rt::DateTime(serial)) - 1); }
+
+// A series that names no days falls on the days of its start.
+void NormalizeRecurrence(ActivityTable::Row& r) {
+    if (r.recType == recurNone) {
+        r.recFreq = 1;
+        r.recUntil = 0;
+        r.recDow = r.recDom = r.recWom = 0;
+        return;
+    }
+    if (r.recUntil >= kOpenEndedUntil.Value()) r.recUntil = 0;
+    if (r.recUntil != 0) r.recUntil = Day(r.recUntil);
+    const rt::DateTime start(r.start);
+    if (r.recType == recurWeekly && r.recDow == 0) r.recDow = WeekdayBit(r.start);
+    if (r.recType == recurCustom && r.recDom == 0) r.recDom = 1 << (rt::Day(start) - 1);
+    if (r.recType == recurMonthly) {
+        if (r.recDow == 0) r.recDow = WeekdayBit(r.start);
+        if (r.recWom == 0) r.recWom = 1 << ((rt::Day(start) - 1) / 7);
+    }
+}
+
+void CopyField(ActivityTable::Row& dst, const ActivityTable::Row& src, int field) {
+    switch (field) {
+    case fldActyAlarm: dst.alarm = src.alarm; break;
+    case fldActyType: dst.type = src.type; break;
+    case fldActyPriority: dst.priority = src.priority; break;
+    case fldActyRegarding: dst.regarding = src.regarding; break;
+    case fldActyStart: dst.start = src.start; break;
+    case fldActyEnd: dst.end = src.end; break;
+    case fldActyDuration: dst.duration = src.duration; break;
+    case fldActyLeadTime: dst.leadTime = src.leadTime; break;
+    case fldActyPrivate: dst.priv = src.priv; break;
+    case fldActyColor: dst.color = src.color; break;
+    case fldActyScheduledFor: dst.scheduledFor = src.scheduledFor; break;
+    case fldActyGroup: dst.group = src.group; break;
+    case fldActyContact: dst.contact = src.contact; break;
+    case fldActyCleared: dst.cleared = src.cleared; break;
+    case fldActyDetails: dst.details = src.details; break;
+    default: break;
+    }
+}
+
+void CopyRecurrence(ActivityTable::Row& dst, const ActivityTable::Row& src) {
+    dst.recType = src.recType;
+    dst.recFreq = src.recFreq;
+    dst.recUntil = src.recUntil;
+    dst.recDow = src.recDow;
+    dst.recDom = src.recDom;
+    dst.recWom = src.recWom;
+}
+
+bool SameRecurrence(const ActivityTable::Row& a, const ActivityTable::Row& b) {
+    return a.recType == b.recType && a.recFreq == b.recFreq && a.recUntil == b.recUntil && a.recDow == b.recDow &&
+           a.recDom == b.recDom && a.recWom == b.recWom;
+}
+
+QStringList ReadContacts(Connection& conn, long long rid) {
+    QStringList ids;
+    auto st = conn.Prepare("SELECT contact FROM activity_contact WHERE acty = ?1 ORDER BY pos");
+    st.Bind(1, rid);
+    while (st.Step()) ids << st.Text(0);
+    return ids;
+}
+
+}  // namespace
+
+// ---- ExceptionList ----
+
+ExceptionList::ExceptionList(std::shared_ptr<detail::Connection> conn, long long rid)
+    : conn_(std::move(conn)), rid_(rid) {
+    auto st = Live(conn_).Prepare("SELECT day FROM activity_exception WHERE acty = ?1 ORDER BY day");
+    st.Bind(1, rid_);
+    while (st.Step()) days_.push_back(st.Double(0));
+}
+
+void ExceptionList::Add(rt::DateTime date) {
+    const double day = date.DatePart().Value();
+    Live(conn_).Prepare("INSERT OR IGNORE INTO activity_exception(acty, day) VALUES(?1, ?2)").Bind(1, rid_).Bind(2, day).Run();
+    auto it = std::lower_bound(days_.begin(), days_.end(), day);
+    if (it == days_.end() || *it != day) days_.insert(it, day);
+}
+
+void ExceptionList::Remove(rt::DateTime date) {
+    const double day = date.DatePart().Value();
+    Live(conn_).Prepare("DELETE FROM activity_exception WHERE acty = ?1 AND day = ?2").Bind(1, rid_).Bind(2, day).Run();
+    days_.erase(std::remove(days_.begin(), days_.end(), day), days_.end());
+}
+
+rt::DateTime ExceptionList::value(int i) const {
+    rt::CheckIndex(i, 1, Count());
+    return rt::DateTime(days_[static_cast<size_t>(i - 1)]);
+}
+
+// ---- ActivityTable ----
+
+ActivityTable::ActivityTable(std::shared_ptr<detail::Connection> conn)
+    : conn_(std::move(conn)), cursor_([this] { return LoadList(); }) {
+    detail::RegisterDateTimeVariant();
+}
+
+std::vector<ActivityTable::Row> ActivityTable::LoadList() {
+    std::vector<Row> rows;
+    auto st = Live(conn_).Prepare(kSelectList);
+    st.Bind(1, hiddenTypes_).Bind(2, hiddenPriorities_).Bind(3, hideCleared_ ? 1 : 0);
+    st.Bind(4, scope_ ? 1 : 0).Bind(5, scope_ ? scope_->first : 0.0).Bind(6, scope_ ? scope_->second : 0.0);
+    while (st.Step()) rows.push_back(ReadRow(st));
+    return rows;
+}
+
+std::optional<ActivityTable::Row> ActivityTable::Fetch(const char* sql, const QString* uid, long long rid) {
+    auto st = Live(conn_).Prepare(sql);
+    if (uid)
+        st.Bind(1, *uid);
+    else
+        st.Bind(1, rid);
+    if (!st.Step()) return std::nullopt;
+    return ReadRow(st);
+}
+
+void ActivityTable::Reset() {
+    CancelEdit();
+    cursor_.Reset();
+}
+
+bool ActivityTable::Goto(const QString& id) {
+    CancelEdit();
+    Live(conn_);
+    if (auto row = Fetch(kSelectByUid, &id, 0)) {
+        cursor_.StandOn(std::move(*row));
+        return true;
+    }
+    cursor_.SetEOF();
+    return false;
+}
+
+void ActivityTable::MoveFirst() {
+    CancelEdit();
+    Live(conn_);
+    cursor_.MoveFirst();
+}
+
+void ActivityTable::MoveNext() {
+    CancelEdit();
+    Live(conn_);
+    cursor_.MoveNext();
+}
+
+bool ActivityTable::isEOF() {
+    Live(conn_);
+    return cursor_.IsEOF();
+}
+
+void ActivityTable::Rebuild() { Reset(); }
+
+void ActivityTable::SetDateScope(rt::DateTime from, rt::DateTime to) {
+    scope_ = std::make_pair(from.DatePart().Value(), to.DatePart().Value() + 1.0);
+    Reset();
+}
+
+void ActivityTable::ClearDateScope() {
+    scope_.reset();
+    Reset();
+}
+
+void ActivityTable::SetTypeFilter(int type) {
+    hiddenTypes_ |= 1 << detail::ToInt(type, actyCall, actyTodo);
+    Reset();
+}
+
+void ActivityTable::ClearTypeFilter() {
+    hiddenTypes_ = 0;
+    Reset();
+}
+
+void ActivityTable::SetPriorityFilter(int priority) {
+    hiddenPriorities_ |= 1 << detail::ToInt(priority, priHigh, priLow);
+    Reset();
+}
+
+void ActivityTable::ClearPriorityFilter() {
+    hiddenPriorities_ = 0;
+    Reset();
+}
+
+void ActivityTable::SetClearedFilter() {
+    hideCleared_ = true;
+    Reset();
+}
+
+void ActivityTable::ClearClearedFilter() {
+    hideCleared_ = false;
+    Reset();
+}
+
+ActivityTable::Row* ActivityTable::Current() {
+    Live(conn_);
+    if (mode_ != Mode::None) return &edit_;
+    return cursor_.Current();
+}
+
+ActivityTable::Row& ActivityTable::CurrentOrRaise() {
+    Row* r = Current();
+    if (!r) detail::RaiseNoCurrentRecord();
+    return *r;
+}
+
+QVariant ActivityTable::Read(const Row& r, int field) {
+    switch (field) {
+    case fldActyID: return r.uid;
+    case fldActyCreated: return QVariant::fromValue(rt::DateTime(r.created));
+    case fldActyAlarm: return r.alarm;
+    case fldActyType: return r.type;
+    case fldActyPriority: return r.priority;
+    case fldActyRegarding: return r.regarding;
+    case fldActyStart: return QVariant::fromValue(rt::DateTime(r.start));
+    case fldActyEnd: return QVariant::fromValue(rt::DateTime(r.end));
+    case fldActyDuration: return r.duration;
+    case fldActyLeadTime: return r.leadTime;
+    case fldActyPrivate: return r.priv;
+    case fldActyColor: return r.color;
+    case fldActyScheduledFor: return r.scheduledFor;
+    case fldActyGroup: return r.group;
+    case fldActyContact: return r.contact;
+    case fldActyCleared: return r.cleared;
+    case fldActyDetails: return r.details;
+    case fldActyContactCount: return r.contactCount;
+    case fldActySeriesLength: return static_cast<int>(std::llround((r.end - r.start) * 1440.0));
+    case fldActyDay: return QVariant::fromValue(rt::DateTime(r.start).DatePart());
+    default: detail::RaiseNoField("Activity", field);
+    }
+}
+
+QVariant ActivityTable::Data(int field) {
+    const Row* r = Current();
+    if (!r) {
+        static const Row empty;
+        Read(empty, field);  // an unknown field raises here too
+        return QVariant();
+    }
+    return Read(*r, field);
+}
+
+QVariant ActivityTable::Data(const QString& field) { return Data(static_cast<int>(rt::CLng(field))); }
+
+ActivityTable::Row& ActivityTable::Pending() {
+    Live(conn_);
+    if (mode_ == Mode::None) detail::RaiseNotEditing();
+    return edit_;
+}
+
+void ActivityTable::SetData(int field, const QVariant& value) {
+    static const Row empty;
+    Read(empty, field);  // unknown fields raise before anything else
+    Row& r = Pending();
+    switch (field) {
+    case fldActyAlarm: r.alarm = detail::ToInt(value, 0, 1); break;
+    case fldActyType: r.type = detail::ToInt(value, actyCall, actyTodo); break;
+    case fldActyPriority: r.priority = detail::ToInt(value, priHigh, priLow); break;
+    case fldActyRegarding: r.regarding = detail::ToText(value); break;
+    case fldActyStart: r.start = detail::ToDate(value).Value(); break;
+    case fldActyEnd: r.end = detail::ToDate(value).Value(); break;
+    case fldActyDuration: r.duration = detail::ToInt(value, 0, 32767); break;
+    case fldActyLeadTime: r.leadTime = detail::ToInt(value, -32768, 32767); break;
+    case fldActyPrivate: r.priv = detail::ToInt(value, 0, 1); break;
+    case fldActyColor: r.color = detail::ToInt(value, INT32_MIN, INT32_MAX); break;
+    case fldActyScheduledFor: r.scheduledFor = detail::ToText(value); break;
+    case fldActyGroup: r.group = detail::ToText(value); break;
+    case fldActyContact: r.contact = detail::ToText(value); break;
+    case fldActyCleared: r.cleared = detail::ToInt(value, INT32_MIN, INT32_MAX) != 0 ? 1 : 0; break;
+    case fldActyDetails: r.details = detail::ToText(value); break;
+    default: detail::RaiseReadOnly(field);
+    }
+    written_[field] = true;
+}
+
+void ActivityTable::Edit() {
+    CancelEdit();
+    edit_ = CurrentOrRaise();
+    mode_ = Mode::Edit;
+    written_.clear();
+    recurrenceWritten_ = false;
+    recurringChangeMode_ = true;
+}
+
+void ActivityTable::Add() {
+    auto& conn = Live(conn_);
+    edit_ = Row{};
+    // A new activity starts now, to the minute, unless its start is written.
+    const double now = conn.Stamp().Value();
+    edit_.start = std::floor(now * 1440.0 + 1e-7) / 1440.0;
+    mode_ = Mode::Add;
+    written_.clear();
+    recurrenceWritten_ = false;
+    addContacts_.clear();
+    recurringChangeMode_ = true;
+}
+
+QString ActivityTable::Update() {
+    Row& pending = Pending();
+    auto& conn = Live(conn_);
+    Row row;
+    {
+        Transaction tx(conn);
+        if (mode_ == Mode::Add) {
+            row = pending;
+            if (!written_.count(fldActyEnd)) row.end = row.start + row.duration / 1440.0;
+            NormalizeRecurrence(row);
+            row.created = conn.Stamp().Value();
+            row.uid = conn.NewUniqueId("SELECT 1 FROM activity WHERE uid = ?1");
+            auto ins = conn.Prepare(
+                "INSERT INTO activity(uid, alarm, type, priority, regarding, start, end_at, duration, lead_time, private,"
+                " color, scheduled_for, grp, cleared, details, rec_type, rec_freq, rec_until, rec_dow, rec_dom, rec_wom,"
+                " created, edited)"
+                " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21,"
+                " ?22, ?22)");
+            ins.Bind(1, row.uid);
+            BindValues(ins, row);
+            ins.Bind(22, row.created);
+            ins.Run();
+            row.rid = conn.LastInsertRowId();
+            QStringList contacts = addContacts_;
+            if (written_.count(fldActyContact)) {
+                contacts.removeAll(row.contact);
+                if (!row.contact.isEmpty()) contacts.prepend(row.contact);
+            }
+            WriteContacts(row.rid, contacts, true);
+        } else {
+            auto fresh = Fetch(kSelectByRid, nullptr, pending.rid);
+            if (!fresh) throw rt::RuntimeError(3167, QStringLiteral("Record is deleted."));
+            row = *fresh;
+            const Row before = row;
+            for (const auto& [field, on] : written_) CopyField(row, pending, field);
+            if (recurrenceWritten_) CopyRecurrence(row, pending);
+            NormalizeRecurrence(row);
+            auto upd = conn.Prepare(
+                "UPDATE activity SET alarm = ?2, type = ?3, priority = ?4, regarding = ?5, start = ?6, end_at = ?7,"
+                " duration = ?8, lead_time = ?9, private = ?10, color = ?11, scheduled_for = ?12, grp = ?13,"
+                " cleared = ?14, details = ?15, rec_type = ?16, rec_freq = ?17, rec_until = ?18, rec_dow = ?19,"
+                " rec_dom = ?20, rec_wom = ?21, edited = ?22 WHERE rid = ?1");
+            upd.Bind(1, row.rid);
+            BindValues(upd, row);
+            upd.Bind(22, conn.Stamp().Value());
+            upd.Run();
+            const bool wasOrIsSeries = before.recType != recurNone || row.recType != recurNone;
+            const bool patternMoved = Day(before.start) != Day(row.start) || !SameRecurrence(before, row);
+            if (recurringChangeMode_ && wasOrIsSeries && patternMoved)
+                conn.Prepare("DELETE FROM activity_exception WHERE acty = ?1").Bind(1, row.rid).Run();
+            if (written_.count(fldActyContact)) {
+                QStringList contacts = ReadContacts(conn, row.rid);
+                if (contacts.isEmpty())
+                    contacts << pending.contact;
+                else
+                    contacts[0] = pending.contact;
+                if (pending.contact.isEmpty()) contacts.removeFirst();
+                WriteContacts(row.rid, contacts, true);
+            }
+        }
+        tx.Commit();
+    }
+    mode_ = Mode::None;
+    auto fresh = Fetch(kSelectByRid, nullptr, row.rid);
+    if (fresh) cursor_.StandOn(std::move(*fresh));
+    return row.uid;
+}
+
+void ActivityTable::Delete() {
+    if (mode_ == Mode::Add) detail::RaiseNoCurrentRecord();
+    CancelEdit();
+    Row& r = CurrentOrRaise();
+    Live(conn_).Prepare("DELETE FROM activity WHERE rid = ?1").Bind(1, r.rid).Run();
+    cursor_.MarkDeleted();
+}
+
+// Writes the contact list of a record (replacing it, or appending to it) and the first-contact
+// and count columns that the list derives.
+void ActivityTable::WriteContacts(long long rid, const QStringList& ids, bool replace) {
+    auto& conn = Live(conn_);
+    Transaction tx(conn);
+    QStringList have;
+    if (replace)
+        conn.Prepare("DELETE FROM activity_contact WHERE acty = ?1").Bind(1, rid).Run();
+    else
+        have = ReadContacts(conn, rid);
+    for (const QString& id : ids) {
+        if (id.isEmpty() || have.contains(id)) continue;
+        conn.Prepare("INSERT INTO activity_contact(acty, pos, contact) VALUES(?1, ?2, ?3)")
+            .Bind(1, rid).Bind(2, static_cast<long long>(have.size())).Bind(3, id).Run();
+        have << id;
+    }
+    conn.Prepare(
+        "UPDATE activity SET contact = COALESCE((SELECT contact FROM activity_contact WHERE acty = ?1 ORDER BY pos"
+        " LIMIT 1), ''), contact_count = (SELECT COUNT(*) FROM activity_contact WHERE acty = ?1) WHERE rid = ?1")
+        .Bind(1, rid).Run();
+    tx.Commit();
+}
+
+// ---- Recurrence ----
+
+bool ActivityTable::isRecurring() { return recurringType() != recurNone; }
+
+int ActivityTable::recurringType() {
+    const Row* r = Current();
+    return r ? r->recType : recurNone;
+}
+
+int ActivityTable::GetRecurringFrequency() {
+    const Row* r = Current();
+    return r && r->recType != recurNone ? r->recFreq : 0;
+}
+
+rt::DateTime ActivityTable::GetRecurringUntilDate() {
+    const Row* r = Current();
+    if (!r) return rt::DateTime();
+    if (r->recType == recurNone) return rt::DateTime(r->start).DatePart();
+    return r->recUntil == 0 ? kOpenEndedUntil : rt::DateTime(r->recUntil);
+}
+
+int ActivityTable::GetDaysOfWeekBits() {
+    const Row* r = Current();
+    return r ? r->recDow : 0;
+}
+
+int ActivityTable::GetDaysOfMonthBits() {
+    const Row* r = Current();
+    return r ? r->recDom : 0;
+}
+
+int ActivityTable::GetWeeksOfMonthBits() {
+    const Row* r = Current();
+    return r ? r->recWom : 0;
+}
+
+void ActivityTable::SetRecurringType(int type) {
+    Row& r = Pending();
+    r.recType = detail::ToInt(type, recurNone, recurMonthly);
+    if (r.recFreq < 1) r.recFreq = 1;
+    recurrenceWritten_ = true;
+}
+
+void ActivityTable::SetRecurringFrequency(int frequency) {
+    Row& r = Pending();
+    r.recFreq = detail::ToInt(frequency, 1, 32767);
+    recurrenceWritten_ = true;
+}
+
+void ActivityTable::SetRecurringUntilDate(rt::DateTime until) {
+    Row& r = Pending();
+    r.recUntil = until >= kOpenEndedUntil ? 0.0 : until.DatePart().Value();
+    recurrenceWritten_ = true;
+}
+
+void ActivityTable::SetDaysOfWeekBits(int bits) {
+    Pending().recDow = detail::ToInt(bits, 0, 0x7f);
+    recurrenceWritten_ = true;
+}
+
+void ActivityTable::SetDaysOfMonthBits(int bits) {
+    Pending().recDom = detail::ToInt(bits, 0, 0x7fffffff);
+    recurrenceWritten_ = true;
+}
+
+void ActivityTable::SetWeeksOfMonthBits(int bits) {
+    Pending().recWom = detail::ToInt(bits, 0, 0x1f);
+    recurrenceWritten_ = true;
+}
+
+std::shared_ptr<ExceptionList> ActivityTable::ExceptionInfo() {
+    if (mode_ == Mode::Add) detail::RaiseNoCurrentRecord();
+    return std::make_shared<ExceptionList>(conn_, CurrentOrRaise().rid);
+}
+
+// ---- Scheduled-with contacts ----
+
+QString ActivityTable::FirstScheduledWith() {
+    const Row* r = Current();
+    withPos_ = 0;
+    withList_.clear();
+    withRid_ = 0;
+    if (!r) return QString();
+    if (mode_ == Mode::Add) {
+        withList_ = addContacts_;
+    } else {
+        withRid_ = r->rid;
+        withList_ = ReadContacts(Live(conn_), r->rid);
+    }
+    return NextScheduledWith();
+}
+
+QString ActivityTable::NextScheduledWith() {
+    if (withPos_ >= withList_.size()) return QString();
+    return withList_[withPos_++];
+}
+
+void ActivityTable::FirstScheduledWith(const QString& contactId) {
+    if (mode_ == Mode::Add) {
+        addContacts_.clear();
+        if (!contactId.isEmpty()) addContacts_ << contactId;
+        return;
+    }
+    Row& r = CurrentOrRaise();
+    const long long rid = r.rid;
+    WriteContacts(rid, QStringList{contactId}, true);
+    if (auto fresh = Fetch(kSelectByRid, nullptr, rid)) {
+        if (mode_ == Mode::Edit) {
+            edit_.contact = fresh->contact;
+            edit_.contactCount = fresh->contactCount;
+        }
+        cursor_.StandOn(std::move(*fresh));
+    }
+}
+
+void ActivityTable::NextScheduledWith(const QString& contactId) {
+    if (mode_ == Mode::Add) {
+        if (!contactId.isEmpty() && !addContacts_.contains(contactId)) addContacts_ << contactId;
+        return;
+    }
+    if (contactId.isEmpty()) return;
+    Row& r = CurrentOrRaise();
+    const long long rid = r.rid;
+    WriteContacts(rid, QStringList{contactId}, false);
+    if (auto fresh = Fetch(kSelectByRid, nullptr, rid)) {
+        if (mode_ == Mode::Edit) {
+            edit_.contact = fresh->contact;
+            edit_.contactCount = fresh->contactCount;
+        }
+        cursor_.StandOn(std::move(*fresh));
+    }
+}
+
+}  // namespace act

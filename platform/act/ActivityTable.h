@@ -1,0 +1,174 @@
+#pragma once
+// ACT!'s activity table: a cursor over the activities with ACT!'s filters and date scope, field
+// access by number, writes between Edit/Add and Update, the recurrence members, the exception
+// dates of a series and the scheduled-with contacts.
+//
+// Reading: Data(n) gives a QVariant holding QString (IDs, texts), int (codes, minutes, colour)
+// or rt::DateTime (fields 3, 28, 29, 200). A date-time converts to text with rt::CStr through
+// QVariant::toString(), so IsDate/CDate read it back; value<rt::DateTime>() keeps the
+// milliseconds. Where the cursor stands on no record (past the end, after a missed Goto, on a
+// deleted record) every known field reads as an empty QVariant, so "Data(fldActyID) equals the
+// ID" is simply false there. A field number the table does not have raises error 5.
+//
+// Order and list: records come in table order (the order they were added). Rebuild and every
+// filter or scope change re-read the list from the database the next time the cursor is used;
+// the cursor then stands on the first record that passes. MoveFirst does not re-read.
+// Goto(ID) finds any record of the table, also one the filters or the scope hide; on a miss the
+// cursor goes past the end (isEOF true).
+//
+// Date scope: a single activity passes when the day of its start lies from the day of `from` to
+// the day of `to`, both included. A recurring series passes when it can have an occurrence in
+// that range: it starts on or before the day of `to` and its until date is on or after the day
+// of `from`, however long ago it started.
+#include "platform/act/FieldNumbers.h"
+#include "platform/act/detail/Cursor.h"
+#include "platform/runtime/DateTime.h"
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace act {
+
+namespace detail {
+class Connection;
+}
+
+// The until date reported for a series without an end date: 31 Dec 9999.
+inline constexpr rt::DateTime kOpenEndedUntil{2958465.0};
+
+// The exception dates of one series (ExceptionInfo): a snapshot taken when it was obtained,
+// kept in step with its own Add and Remove, which write to the database at once.
+class ExceptionList {
+public:
+    ExceptionList(std::shared_ptr<detail::Connection> conn, long long rid);
+    void Add(rt::DateTime date);     // by day; a day already listed stays listed once
+    void Remove(rt::DateTime date);  // by day; a day not listed changes nothing
+    int Count() const { return static_cast<int>(days_.size()); }
+    rt::DateTime value(int i) const;  // 1 to Count, in date order; raises Subscript out of range
+
+private:
+    std::shared_ptr<detail::Connection> conn_;
+    long long rid_;
+    std::vector<double> days_;
+};
+
+class ActivityTable {
+public:
+    explicit ActivityTable(std::shared_ptr<detail::Connection> conn);
+
+    // Cursor
+    bool Goto(const QString& id);
+    void MoveFirst();
+    void MoveNext();
+    bool isEOF();
+
+    // Filters (hiding what they name) and the date scope
+    void Rebuild();
+    void SetDateScope(rt::DateTime from, rt::DateTime to);
+    void ClearDateScope();
+    void SetTypeFilter(int type);
+    void ClearTypeFilter();
+    void SetPriorityFilter(int priority);
+    void ClearPriorityFilter();
+    void SetClearedFilter();
+    void ClearClearedFilter();
+
+    // Fields
+    QVariant Data(int field);
+    QVariant Data(const QString& field);  // the field number as text
+    void SetData(int field, const QVariant& value);
+
+    // Writing: Edit or Add, then SetData and the recurrence setters, then Update, which returns
+    // the record's ID and leaves the cursor on it. Moving the cursor cancels a pending edit.
+    void Edit();
+    void Add();
+    QString Update();
+    void Delete();
+
+    // Recurrence of the current record (neutral values where there is none)
+    bool isRecurring();
+    int recurringType();
+    int GetRecurringFrequency();
+    rt::DateTime GetRecurringUntilDate();  // kOpenEndedUntil when open-ended
+    int GetDaysOfWeekBits();   // weekday w (1 = Sunday) is bit w-1
+    int GetDaysOfMonthBits();  // day d is bit d-1
+    int GetWeeksOfMonthBits(); // week k (5 = the last) is bit k-1
+
+    // Writing a series (between Edit/Add and Update). A weekly, monthly or days-of-month series
+    // left without days takes them from its start. The frequency must be at least 1.
+    void SetRecurringType(int type);
+    void SetRecurringFrequency(int frequency);
+    void SetRecurringUntilDate(rt::DateTime until);  // kOpenEndedUntil or later: open-ended
+    void SetDaysOfWeekBits(int bits);
+    void SetDaysOfMonthBits(int bits);
+    void SetWeeksOfMonthBits(int bits);
+
+    // True (the default, set again by every Edit and Add): an Update that moves a series to
+    // another start day or changes its recurrence drops its exception dates, which belonged to
+    // the old pattern. False: the fields are rewritten and the exceptions stay.
+    bool RecurringChangeMode() const { return recurringChangeMode_; }
+    void SetRecurringChangeMode(bool on) { recurringChangeMode_ = on; }
+
+    // ExceptionInfo of the current record; raises "No current record." where there is none.
+    std::shared_ptr<ExceptionList> ExceptionInfo();
+
+    // Scheduled-with contacts. Without argument: the first, then the next contact ID of the
+    // current record, "" at the end. With an ID: the first call makes it the only contact (""
+    // leaves none), each next call appends one (an ID already listed, or "", is ignored);
+    // written at once, or at Update while a record is being added.
+    QString FirstScheduledWith();
+    QString NextScheduledWith();
+    void FirstScheduledWith(const QString& contactId);
+    void NextScheduledWith(const QString& contactId);
+
+    struct Row {
+        long long rid = 0;
+        QString uid;
+        double created = 0;
+        int alarm = 0, type = 0, priority = 1;
+        QString regarding;
+        double start = 0, end = 0;
+        int duration = 0, leadTime = 0, priv = 0, color = 0;
+        QString scheduledFor, group, contact;
+        int contactCount = 0, cleared = 0;
+        QString details;
+        int recType = 0, recFreq = 1;
+        double recUntil = 0;  // 0: open-ended
+        int recDow = 0, recDom = 0, recWom = 0;
+    };
+
+private:
+    enum class Mode { None, Edit, Add };
+    std::vector<Row> LoadList();
+    std::optional<Row> Fetch(const char* sql, const QString* uid, long long rid);
+    Row* Current();
+    Row& CurrentOrRaise();
+    void CancelEdit() { mode_ = Mode::None; }
+    Row& Pending();
+    void Reset();
+    void WriteContacts(long long rid, const QStringList& ids, bool replace);
+    static QVariant Read(const Row& r, int field);
+
+    std::shared_ptr<detail::Connection> conn_;
+    detail::Cursor<Row> cursor_;
+    int hiddenTypes_ = 0;       // bit t hides type t
+    int hiddenPriorities_ = 0;  // bit p hides priority p
+    bool hideCleared_ = false;
+    std::optional<std::pair<double, double>> scope_;  // first day, day after the last
+
+    Mode mode_ = Mode::None;
+    Row edit_;                     // the record being edited or added, with its new values
+    std::map<int, bool> written_;  // fields written since Edit/Add
+    bool recurrenceWritten_ = false;
+    QStringList addContacts_;      // scheduled-with contacts of a record being added
+    bool recurringChangeMode_ = true;
+
+    long long withRid_ = 0;  // scheduled-with reading
+    QStringList withList_;
+    int withPos_ = 0;
+};
+
+}  // namespace act

@@ -1,0 +1,143 @@
+#pragma once
+// ACT!'s contact table with its Fields list, and the group table. Same cursor and writing rules
+// as the activity table (ActivityTable.h), without filters: records in table order, Goto finds
+// any record (a miss goes past the end, where known fields read empty), Data(n) of a field the
+// table does not have raises error 5.
+//
+// Contact fields: 1 the ID, and the fields of the Fields list. Values are texts, except that a
+// field of type ftDate holds an rt::DateTime; a field never written reads "". Field 0, which a
+// cleared extra-field choice stands for, reads as an empty value. 202 (created) and 203 (last
+// edited) are stamped by every insert and update and cannot be written.
+#include "platform/act/FieldNumbers.h"
+#include "platform/act/detail/Cursor.h"
+#include <QString>
+#include <QVariant>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace act {
+
+namespace detail {
+class Connection;
+}
+
+// The contact-field list: entries numbered from 0, some empty (ID -1); Count is the number of
+// real fields.
+class FieldList {
+public:
+    int Count() const;
+    int ID(int i) const;          // raises Subscript out of range past the list
+    QString Label(int i) const;   // "" for an empty entry
+    int Type(int fieldId) const;  // raises error 5 for a field the list does not have
+    bool HasPopupList(int fieldId) const;
+    int Entries() const;          // entries, empty ones included
+
+    struct Entry {
+        int id;
+        const char* label;
+        int type;
+        bool popup;
+    };
+    static const std::vector<Entry>& All();
+    static const Entry* Find(int fieldId);
+};
+
+class ContactTable {
+public:
+    explicit ContactTable(std::shared_ptr<detail::Connection> conn);
+
+    bool Goto(const QString& id);
+    void MoveFirst();
+    void MoveNext();
+    bool isEOF();
+    void Rebuild();
+
+    QVariant Data(int field);
+    QVariant Data(const QString& field);
+    void SetData(int field, const QVariant& value);
+
+    void Edit();
+    void Add();
+    QString Update();
+    void Delete();
+
+    std::shared_ptr<FieldList> Fields() const;
+
+    struct Row {
+        long long rid = 0;
+        QString uid;
+        std::optional<std::map<int, QVariant>> values;  // read when first needed
+    };
+
+private:
+    enum class Mode { None, Edit, Add };
+    Row* Current();
+    const std::map<int, QVariant>& Values(Row& r);
+
+    std::shared_ptr<detail::Connection> conn_;
+    detail::Cursor<Row> cursor_;
+    Mode mode_ = Mode::None;
+    long long editRid_ = 0;
+    std::map<int, QVariant> written_;
+};
+
+class GroupTable {
+public:
+    explicit GroupTable(std::shared_ptr<detail::Connection> conn);
+
+    bool Goto(const QString& id);
+    void MoveFirst();
+    void MoveNext();
+    bool isEOF();
+    void Rebuild();
+
+    QVariant Data(int field);  // 1 fldGroupID, 25 fldGroupName
+    QVariant Data(const QString& field);
+    void SetData(int field, const QVariant& value);  // 25 only
+
+    void Edit();
+    void Add();
+    QString Update();
+    void Delete();
+
+    struct Row {
+        long long rid = 0;
+        QString uid;
+        QString name;
+    };
+
+private:
+    enum class Mode { None, Edit, Add };
+    Row* Current();
+
+    std::shared_ptr<detail::Connection> conn_;
+    detail::Cursor<Row> cursor_;
+    Mode mode_ = Mode::None;
+    Row edit_;
+    bool nameWritten_ = false;
+};
+
+// ACT!'s user list: users 1 to Count, in the order they were added. Read live, so that users
+// added meanwhile show up.
+class UserList {
+public:
+    explicit UserList(std::shared_ptr<detail::Connection> conn);
+    int Count() const;
+    QString uniqueID(int i) const;  // 1 to Count; raises Subscript out of range
+    QString name(int i) const;
+    int Security(int i) const;      // UserSecurity
+    int Access(int i) const;        // UserAccess
+
+private:
+    struct User {
+        QString uid, name;
+        int security = 0, access = 0;
+    };
+    User Get(int i) const;
+    std::shared_ptr<detail::Connection> conn_;
+};
+
+}  // namespace act

@@ -1,0 +1,198 @@
+#include "platform/act/detail/Sqlite.h"
+#include "platform/runtime/RuntimeError.h"
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <sqlite3.h>
+
+namespace act::detail {
+
+namespace {
+constexpr int kBusyTimeoutMs = 10000;
+}
+
+// ---- Stmt ----
+
+Stmt::Stmt(Connection& conn, sqlite3_stmt* stmt, bool owned) : conn_(&conn), stmt_(stmt), owned_(owned) {}
+
+Stmt::Stmt(Stmt&& other) noexcept : conn_(other.conn_), stmt_(other.stmt_), owned_(other.owned_), inUse_(other.inUse_) {
+    other.inUse_ = false;
+}
+
+Stmt::~Stmt() {
+    if (inUse_) conn_->Release(stmt_);
+}
+
+Stmt& Stmt::Bind(int i, long long v) {
+    if (sqlite3_bind_int64(stmt_, i, v) != SQLITE_OK) conn_->Fail("bind");
+    return *this;
+}
+
+Stmt& Stmt::Bind(int i, double v) {
+    if (sqlite3_bind_double(stmt_, i, v) != SQLITE_OK) conn_->Fail("bind");
+    return *this;
+}
+
+Stmt& Stmt::Bind(int i, const QString& v) {
+    const QByteArray utf8 = v.toUtf8();
+    if (sqlite3_bind_text(stmt_, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        conn_->Fail("bind");
+    return *this;
+}
+
+Stmt& Stmt::BindNull(int i) {
+    if (sqlite3_bind_null(stmt_, i) != SQLITE_OK) conn_->Fail("bind");
+    return *this;
+}
+
+bool Stmt::Step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    conn_->Fail(sqlite3_sql(stmt_));
+}
+
+void Stmt::Run() {
+    while (Step()) {
+    }
+}
+
+long long Stmt::Int64(int col) const { return sqlite3_column_int64(stmt_, col); }
+int Stmt::Int(int col) const { return sqlite3_column_int(stmt_, col); }
+double Stmt::Double(int col) const { return sqlite3_column_double(stmt_, col); }
+bool Stmt::IsNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+int Stmt::ColumnType(int col) const { return sqlite3_column_type(stmt_, col); }
+
+QString Stmt::Text(int col) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    if (!p) return QString();
+    return QString::fromUtf8(p, sqlite3_column_bytes(stmt_, col));
+}
+
+// ---- Connection ----
+
+std::shared_ptr<Connection> Connection::Open(const QString& path, bool create) {
+    if (!create && !QFileInfo(path).isFile()) rt::Raise(rt::errFileNotFound);
+    std::shared_ptr<Connection> conn(new Connection());
+    conn->path_ = path;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &conn->db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = conn->db_ ? QString::fromUtf8(sqlite3_errmsg(conn->db_)) : QStringLiteral("out of memory");
+        sqlite3_close_v2(conn->db_);
+        conn->db_ = nullptr;
+        throw rt::RuntimeError(rt::errAutomation, QStringLiteral("Cannot open the ACT! database '%1': %2").arg(path, msg));
+    }
+    sqlite3_busy_timeout(conn->db_, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(conn->db_, 1);
+    // Both programs have the file open at once: readers never wait for the writer in WAL mode.
+    conn->Exec("PRAGMA journal_mode=WAL");
+    conn->Exec("PRAGMA synchronous=NORMAL");
+    conn->Exec("PRAGMA foreign_keys=ON");
+    conn->Exec("PRAGMA cache_size=-16000");
+    return conn;
+}
+
+Connection::~Connection() { Close(); }
+
+void Connection::Close() {
+    if (!db_) return;
+    for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
+    cache_.clear();
+    byStmt_.clear();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+Stmt Connection::Prepare(const char* sql) {
+    if (!db_) rt::Raise(3420, QStringLiteral("Object invalid or no longer set."));
+    auto it = cache_.find(sql);
+    if (it == cache_.end()) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) Fail(sql);
+        it = cache_.emplace(sql, Cached{stmt, false}).first;
+        byStmt_[stmt] = &it->second;
+    }
+    if (!it->second.busy) {
+        it->second.busy = true;
+        return Stmt(*this, it->second.stmt, false);
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) Fail(sql);
+    return Stmt(*this, stmt, true);
+}
+
+void Connection::Release(sqlite3_stmt* stmt) {
+    if (!db_) return;  // closed meanwhile: the statement is gone already
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    auto it = byStmt_.find(stmt);
+    if (it != byStmt_.end() && it->second->stmt == stmt && it->second->busy) {
+        it->second->busy = false;
+        return;
+    }
+    sqlite3_finalize(stmt);
+}
+
+void Connection::Exec(const char* sql) {
+    if (!db_) rt::Raise(3420, QStringLiteral("Object invalid or no longer set."));
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(sql);
+}
+
+void Connection::Fail(const char* what) const {
+    const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("database closed");
+    Q_UNUSED(what);
+    throw rt::RuntimeError(rt::errAutomation, QStringLiteral("ACT! database error: %1").arg(msg));
+}
+
+long long Connection::LastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+
+bool Connection::InTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
+QString Connection::NewUniqueId(const char* existsSql) {
+    static const char kChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString id;
+        if (idGen_) {
+            id = idGen_();
+        } else {
+            id = QString(12, QChar(u'0'));
+            auto* rng = QRandomGenerator::system();
+            for (auto& c : id) c = QChar::fromLatin1(kChars[rng->bounded(62)]);
+        }
+        if (id.size() != 12) continue;
+        auto st = Prepare(existsSql);
+        st.Bind(1, id);
+        if (!st.Step()) return id;
+    }
+    rt::Raise(rt::errAutomation, QStringLiteral("No unique ID could be made for a new record"));
+}
+
+rt::DateTime Connection::Stamp() const { return clock_ ? clock_() : rt::Now(); }
+
+// ---- Transaction ----
+
+Transaction::Transaction(Connection& conn) : conn_(conn), nested_(conn.InTransaction()) {
+    conn_.Exec(nested_ ? "SAVEPOINT kv_write" : "BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction() {
+    if (done_ || !conn_.IsOpen()) return;
+    // Never throws: the error that brought us here is already on its way.
+    auto* db = conn_.db_;
+    if (nested_)
+        sqlite3_exec(db, "ROLLBACK TO kv_write; RELEASE kv_write", nullptr, nullptr, nullptr);
+    else
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::Commit() {
+    conn_.Exec(nested_ ? "RELEASE kv_write" : "COMMIT");
+    done_ = true;
+}
+
+Connection& Live(const std::shared_ptr<Connection>& conn) {
+    if (!conn || !conn->IsOpen()) rt::Raise(3420, QStringLiteral("Object invalid or no longer set."));
+    return *conn;
+}
+
+}  // namespace act::detail

@@ -1,0 +1,118 @@
+#pragma once
+// The SQLite connection under the ACT! database object: cached prepared statements (every value
+// bound as a parameter), write transactions, unique IDs and the created stamp.
+#include "platform/runtime/DateTime.h"
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace act::detail {
+
+class Connection;
+
+// One use of a prepared statement; resets it and clears its bindings when it goes out of scope.
+class Stmt {
+public:
+    Stmt(Connection& conn, sqlite3_stmt* stmt, bool owned);
+    Stmt(Stmt&& other) noexcept;
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    Stmt& operator=(Stmt&&) = delete;
+    ~Stmt();
+
+    // Parameters are numbered from 1.
+    Stmt& Bind(int i, long long v);
+    Stmt& Bind(int i, int v) { return Bind(i, static_cast<long long>(v)); }
+    Stmt& Bind(int i, double v);
+    Stmt& Bind(int i, const QString& v);
+    Stmt& BindNull(int i);
+
+    bool Step();  // true: a row is ready; false: done
+    void Run();   // a statement without result rows
+
+    long long Int64(int col) const;
+    int Int(int col) const;
+    double Double(int col) const;
+    QString Text(int col) const;
+    bool IsNull(int col) const;
+    int ColumnType(int col) const;  // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_NULL ...
+
+private:
+    Connection* conn_;
+    sqlite3_stmt* stmt_;
+    bool owned_;
+    bool inUse_ = true;
+};
+
+class Connection {
+public:
+    // Opens an existing database (create = false: a missing file raises File not found) or
+    // creates a new one. WAL mode, a busy timeout, foreign keys on.
+    static std::shared_ptr<Connection> Open(const QString& path, bool create);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void Close();
+    bool IsOpen() const { return db_ != nullptr; }
+    const QString& Path() const { return path_; }
+
+    // A cached statement; a second use while the first is still running gets a private copy.
+    Stmt Prepare(const char* sql);
+    void Exec(const char* sql);  // fixed statements without parameters (schema, pragmas)
+
+    [[noreturn]] void Fail(const char* what) const;  // raises the SQLite error as rt::RuntimeError
+    long long LastInsertRowId() const;
+    bool InTransaction() const;
+
+    // A new 12-character unique ID that `existsSql` (one parameter, the ID) finds nowhere. Call it
+    // inside a write transaction, so that no other writer can take the same ID meanwhile.
+    QString NewUniqueId(const char* existsSql);
+    // The moment written into created and edited stamps, to the millisecond.
+    rt::DateTime Stamp() const;
+    void SetIdGenerator(std::function<QString()> gen) { idGen_ = std::move(gen); }
+    void SetClock(std::function<rt::DateTime()> clock) { clock_ = std::move(clock); }
+
+private:
+    friend class Stmt;
+    friend class Transaction;
+    Connection() = default;
+    void Release(sqlite3_stmt* stmt);
+
+    sqlite3* db_ = nullptr;
+    QString path_;
+    struct Cached {
+        sqlite3_stmt* stmt = nullptr;
+        bool busy = false;
+    };
+    std::unordered_map<std::string, Cached> cache_;
+    std::unordered_map<sqlite3_stmt*, Cached*> byStmt_;
+    std::function<QString()> idGen_;
+    std::function<rt::DateTime()> clock_;
+};
+
+// A write transaction: BEGIN IMMEDIATE (so that the busy timeout covers the wait for the other
+// process's writer), or a savepoint inside an open one. Rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Connection& conn);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void Commit();
+
+private:
+    Connection& conn_;
+    bool nested_;
+    bool done_ = false;
+};
+
+// Raises "Object invalid or no longer set." when the database was closed under a table.
+Connection& Live(const std::shared_ptr<Connection>& conn);
+
+}  // namespace act::detail

@@ -1,0 +1,202 @@
+#include "tests/platform/act/DemoFixture.h"
+#include <QFile>
+#include <QSet>
+
+using namespace act;
+using kvtest::ErrorOf;
+
+namespace {
+
+class DatabaseTest : public kvtest::DemoDb {};
+
+TEST_F(DatabaseTest, FieldListOffersWhatTheExtraFieldListsNeed) {
+    auto fields = db_.Contact()->Fields();
+    int real = 0, empty = 0;
+    QSet<int> ids;
+    for (int i = 0; i < fields->Entries(); ++i) {
+        const int id = fields->ID(i);
+        if (id == -1) {
+            ++empty;
+            EXPECT_TRUE(fields->Label(i).isEmpty());
+            continue;
+        }
+        ++real;
+        ids.insert(id);
+        EXPECT_FALSE(fields->Label(i).isEmpty()) << id;
+        fields->HasPopupList(id);
+    }
+    EXPECT_EQ(fields->Count(), real);
+    EXPECT_GE(empty, 3);
+    EXPECT_EQ(fields->ID(fields->Entries() - 1), -1) << "empty entries after the last real field";
+    EXPECT_EQ(ErrorOf([&] { fields->ID(fields->Entries()); }), rt::errSubscript);
+    EXPECT_EQ(ErrorOf([&] { fields->Type(-1); }), rt::errInvalidCall);
+    EXPECT_EQ(ErrorOf([&] { fields->Type(999); }), rt::errInvalidCall);
+
+    // The default extra fields: an address line, a city, a state and a phone.
+    auto label = [&](int id) {
+        for (int i = 0; i < fields->Entries(); ++i)
+            if (fields->ID(i) == id) return fields->Label(i);
+        return QString();
+    };
+    EXPECT_EQ(label(fldContAddress1), QStringLiteral("Address 1"));
+    EXPECT_EQ(label(fldContCity), QStringLiteral("City"));
+    EXPECT_EQ(label(fldContState), QStringLiteral("State"));
+    EXPECT_EQ(label(fldContPhone), QStringLiteral("Phone"));
+    for (int phone : {35, 36, 37, 38, 39, 71, 74, 77, 86}) EXPECT_EQ(fields->Type(phone), ftPhone) << phone;
+    EXPECT_TRUE(ids.contains(202) && ids.contains(203));
+    bool unlisted = false;
+    for (int id : ids) unlisted |= !QStringLiteral("|1|2|3|4|5|6|8|9|10|14|15|").contains(QStringLiteral("|%1|").arg(fields->Type(id)));
+    EXPECT_TRUE(unlisted) << "a field of a type the extra-field lists leave out";
+    EXPECT_EQ(fields->Type(70), ftUser);
+    EXPECT_TRUE(fields->HasPopupList(fldContState));
+    EXPECT_FALSE(fields->HasPopupList(fldContPhone));
+}
+
+TEST_F(DatabaseTest, ContactsReadTheirFieldsAndWriteThemBack) {
+    auto c = db_.Contact();
+    int withPlusOne = 0, otherForms = 0, n = 0;
+    while (!c->isEOF()) {
+        ++n;
+        EXPECT_EQ(c->Data(fldContID).toString().size(), 12);
+        EXPECT_FALSE(c->Data(fldContName).toString().isEmpty());
+        EXPECT_FALSE(c->Data(fldContCity).toString().isEmpty());
+        for (int phone : {35, 36, 37, 38, 39, 71, 74, 77, 86}) {
+            const QString v = c->Data(phone).toString();
+            if (v.startsWith(QStringLiteral("+1 (")))
+                ++withPlusOne;
+            else if (!v.isEmpty())
+                ++otherForms;
+        }
+        EXPECT_TRUE(c->Data(fldContCreateDate).value<rt::DateTime>() > rt::DateTime(40000));
+        EXPECT_EQ(c->Data(0), QVariant());
+        c->MoveNext();
+    }
+    EXPECT_EQ(n, Summary().contacts);
+    EXPECT_GT(withPlusOne, 100);
+    EXPECT_GT(otherForms, 30);
+    EXPECT_EQ(ErrorOf([&] { c->Data(34); }), rt::errInvalidCall);
+    EXPECT_EQ(ErrorOf([&] { c->Data(2); }), rt::errInvalidCall);
+
+    c->Add();
+    c->SetData(fldContCompany, QStringLiteral("Test & \"Quote\" 'Co'"));
+    c->SetData(fldContName, QStringLiteral("Zoë Test"));
+    c->SetData(50, QStringLiteral("3/1/2024"));
+    EXPECT_EQ(ErrorOf([&] { c->SetData(fldContCreateDate, 45000.0); }), 3027);
+    EXPECT_EQ(ErrorOf([&] { c->SetData(34, QStringLiteral("x")); }), rt::errInvalidCall);
+    const QString id = c->Update();
+    auto r = db_.Contact();
+    ASSERT_TRUE(r->Goto(id));
+    EXPECT_EQ(r->Data(fldContCompany).toString(), QStringLiteral("Test & \"Quote\" 'Co'"));
+    EXPECT_EQ(r->Data(fldContName).toString(), QStringLiteral("Zoë Test"));
+    EXPECT_EQ(r->Data(50).value<rt::DateTime>(), rt::DateSerial(2024, 3, 1));
+    EXPECT_EQ(r->Data(fldContPhone).toString(), QString());
+    r->Edit();
+    r->SetData(fldContPhone, QStringLiteral("+1 (503) 555-0100"));
+    r->Update();
+    ASSERT_TRUE(db_.Contact()->Goto(id));
+    auto again = db_.Contact();
+    again->Goto(id);
+    EXPECT_EQ(again->Data(fldContPhone).toString(), QStringLiteral("+1 (503) 555-0100"));
+    EXPECT_EQ(again->Data(fldContCompany).toString(), QStringLiteral("Test & \"Quote\" 'Co'"));
+    again->Delete();
+    EXPECT_FALSE(db_.Contact()->Goto(id));
+    EXPECT_FALSE(again->Goto(QStringLiteral("missing")));
+    EXPECT_TRUE(again->Data(fldContName).toString().isEmpty());
+}
+
+TEST_F(DatabaseTest, GroupsAndUsers) {
+    auto g = db_.Group();
+    QStringList names;
+    QString firstId;
+    while (!g->isEOF()) {
+        if (firstId.isEmpty()) firstId = g->Data(fldGroupID).toString();
+        names << g->Data(fldGroupName).toString();
+        g->MoveNext();
+    }
+    EXPECT_EQ(names.size(), Summary().groups);
+    auto lookup = db_.Group();
+    ASSERT_TRUE(lookup->Goto(firstId));
+    EXPECT_EQ(lookup->Data(fldGroupName).toString(), names.front());
+    EXPECT_FALSE(lookup->Goto(QStringLiteral("nope")));
+    EXPECT_NE(lookup->Data(fldGroupID).toString(), QStringLiteral("nope"));
+    EXPECT_EQ(ErrorOf([&] { lookup->Data(26); }), rt::errInvalidCall);
+
+    lookup->Add();
+    lookup->SetData(fldGroupName, QStringLiteral("New group"));
+    const QString id = lookup->Update();
+    ASSERT_TRUE(db_.Group()->Goto(id));
+    lookup->Goto(id);
+    lookup->Edit();
+    lookup->SetData(fldGroupName, QStringLiteral("Renamed"));
+    lookup->Update();
+    auto r = db_.Group();
+    r->Goto(id);
+    EXPECT_EQ(r->Data(fldGroupName).toString(), QStringLiteral("Renamed"));
+
+    auto users = db_.Users();
+    ASSERT_EQ(users->Count(), 8);
+    QSet<QString> userNames;
+    int blankEnded = 0, colourable = 0;
+    for (int i = 1; i <= users->Count(); ++i) {
+        EXPECT_EQ(users->uniqueID(i).size(), 12);
+        if (users->uniqueID(i).endsWith(u' ')) ++blankEnded;
+        userNames.insert(users->name(i));
+        if (users->Access(i) != accInactive && users->Access(i) != accRemoved && users->Security(i) != secResource)
+            ++colourable;
+    }
+    EXPECT_EQ(userNames.size(), 8);
+    EXPECT_EQ(blankEnded, 1);
+    EXPECT_EQ(colourable, 6);
+    EXPECT_EQ(ErrorOf([&] { users->name(0); }), rt::errSubscript);
+    EXPECT_EQ(ErrorOf([&] { users->name(9); }), rt::errSubscript);
+
+    // Users added meanwhile show up in a list obtained before.
+    const QString uid = db_.AddUser(QStringLiteral("Hugo New"), secStandard, accFull);
+    EXPECT_EQ(users->Count(), 9);
+    EXPECT_EQ(users->uniqueID(9), uid);
+}
+
+TEST_F(DatabaseTest, OpeningClosingAndWhatOpenExWithoutANameOpens) {
+    auto t = db_.Activity();
+    EXPECT_FALSE(t->isEOF());
+    db_.Close();
+    EXPECT_FALSE(db_.IsOpen());
+    EXPECT_EQ(ErrorOf([&] { t->MoveNext(); }), 3420);
+    EXPECT_EQ(ErrorOf([&] { t->Data(fldActyID); }), 3420);
+    EXPECT_EQ(ErrorOf([&] { db_.Activity(); }), 3420);
+
+    EXPECT_EQ(ErrorOf([&] { db_.OpenEx(env_.Path(QStringLiteral("missing.kdb"))); }), rt::errFileNotFound);
+    EXPECT_FALSE(QFile::exists(env_.Path(QStringLiteral("missing.kdb"))));
+    QFile junk(env_.Path(QStringLiteral("junk.kdb")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    EXPECT_NE(ErrorOf([&] { db_.OpenEx(junk.fileName()); }), 0);
+    EXPECT_FALSE(db_.IsOpen());
+    EXPECT_EQ(ErrorOf([&] { ActDatabase::CreateNew(path_); }), 58);
+
+    // "" is the database the running ACT! has open: the resolver's, else KALVENDO_ACT_DB.
+    const QByteArray saved = qgetenv("KALVENDO_ACT_DB");
+    qunsetenv("KALVENDO_ACT_DB");
+    EXPECT_EQ(ErrorOf([&] { db_.OpenEx(QString()); }), rt::errAutomation);
+    qputenv("KALVENDO_ACT_DB", path_.toUtf8());
+    db_.OpenEx(QString());
+    EXPECT_EQ(db_.Path(), path_);
+    const QString other = env_.Path(QStringLiteral("other.kdb"));
+    ActDatabase::CreateNew(other);
+    ActDatabase::SetOpenDatabaseResolver([&] { return other; });
+    db_.OpenEx(QString());
+    EXPECT_EQ(db_.Path(), other);
+    EXPECT_TRUE(db_.Activity()->isEOF());
+    EXPECT_EQ(db_.Users()->Count(), 0);
+    ActDatabase::SetOpenDatabaseResolver([] { return QString(); });  // nothing open: the variable
+    db_.OpenEx(QString());
+    EXPECT_EQ(db_.Path(), path_);
+    ActDatabase::SetOpenDatabaseResolver(nullptr);
+    if (saved.isNull())
+        qunsetenv("KALVENDO_ACT_DB");
+    else
+        qputenv("KALVENDO_ACT_DB", saved);
+}
+
+}  // namespace
