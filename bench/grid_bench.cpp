@@ -19,7 +19,8 @@ void Fill(grid::FlexGrid& g, int rows) {
     g.SetRows(rows);
     g.SetCols(8);
     g.SetWordWrap(true);
-    for (int c = 1; c < 8; ++c) g.SetColWidth(c, 2400);
+    for (int c = 1; c < 8; ++c)
+        g.SetColWidth(c, 2400);
     const QPixmap icon = Icon();
     for (int r = 1; r < rows; r += 3)
         for (int c = 1; c < 8; ++c) {
@@ -86,7 +87,8 @@ void BM_ResizeAllRows(benchmark::State& state) {
     int h = 300;
     for (auto _ : state) {
         h = h == 300 ? 330 : 300;
-        for (int r = 1; r < rows; ++r) g.SetRowHeight(r, h);
+        for (int r = 1; r < rows; ++r)
+            g.SetRowHeight(r, h);
         benchmark::DoNotOptimize(g.RowPos(rows - 1));
     }
     state.SetItemsProcessed(state.iterations() * (rows - 1));

@@ -21,12 +21,14 @@ namespace grid {
 
 namespace {
 
-constexpr int kDefaultColWidth = 960;   // twips
+constexpr int kDefaultColWidth = 960;  // twips
 constexpr int kMinDefaultRowHeight = 240;
 constexpr int kTextMarginX = 2;  // pixels between a cell's edge and its text
 constexpr int kTextMarginY = 1;
 
-[[noreturn]] void RaiseInvalidValue() { rt::Raise(380, QStringLiteral("Invalid property value")); }
+[[noreturn]] void RaiseInvalidValue() {
+    rt::Raise(380, QStringLiteral("Invalid property value"));
+}
 
 int TwipsPerPixel(bool horizontal) {
     const QScreen* s = QGuiApplication::primaryScreen();
@@ -34,14 +36,20 @@ int TwipsPerPixel(bool horizontal) {
     return std::max(1, int(std::lround(1440.0 / (dpi > 0 ? dpi : 96.0))));
 }
 
-int ToPixels(int twips, int tpp) { return int(std::lround(double(twips) / tpp)); }
+int ToPixels(int twips, int tpp) {
+    return int(std::lround(double(twips) / tpp));
+}
 
 int VbButton(Qt::MouseButton b) {
     switch (b) {
-    case Qt::LeftButton: return vbLeftButton;
-    case Qt::RightButton: return vbRightButton;
-    case Qt::MiddleButton: return vbMiddleButton;
-    default: return 0;
+    case Qt::LeftButton:
+        return vbLeftButton;
+    case Qt::RightButton:
+        return vbRightButton;
+    case Qt::MiddleButton:
+        return vbMiddleButton;
+    default:
+        return 0;
     }
 }
 
@@ -91,7 +99,9 @@ FlexGridDragData::FlexGridDragData(FlexGrid* source) : source_(source) {
     setData(MimeType(), QByteArray::number(QCoreApplication::applicationPid()));
 }
 
-QString FlexGridDragData::MimeType() { return QStringLiteral("application/x-kalvendo-flexgrid"); }
+QString FlexGridDragData::MimeType() {
+    return QStringLiteral("application/x-kalvendo-flexgrid");
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -127,10 +137,10 @@ struct FlexGrid::Impl {
     bool syncingBars = false;
 
     // Mouse state of the press in progress.
-    bool selecting = false;        // left press on a data cell: moving extends the selection
-    bool pressed = false;          // a press of ours awaits its release
-    bool doubleClicked = false;    // the press was the second of a double-click: no Click
-    bool draggedInPress = false;   // the press started a drag: no cursor move and no Click
+    bool selecting = false;       // left press on a data cell: moving extends the selection
+    bool pressed = false;         // a press of ours awaits its release
+    bool doubleClicked = false;   // the press was the second of a double-click: no Click
+    bool draggedInPress = false;  // the press started a drag: no cursor move and no Click
     QPointer<QDrag> activeDrag;
     QPointer<FlexGrid> dragOverSource;
     QPointF lastDragPos;
@@ -151,8 +161,9 @@ struct FlexGrid::Impl {
         const int textRows = QFontMetrics(q->font()).height() + 3;
         return std::max(kMinDefaultRowHeight, textRows * TwipsPerPixel(false));
     }
-    int RowTwips(int r) const { return rowHeight[std::size_t(r)] < 0 ? DefaultRowHeight() : rowHeight[std::size_t(r)]; }
-    int ColTwips(int c) const { return colWidth[std::size_t(c)] < 0 ? kDefaultColWidth : colWidth[std::size_t(c)]; }
+    int ColTwips(int c) const {
+        return colWidth[std::size_t(c)] < 0 ? kDefaultColWidth : colWidth[std::size_t(c)];
+    }
 
     void EnsureEdges() {
         if (!edgesDirty) return;
@@ -189,7 +200,12 @@ struct FlexGrid::Impl {
         if (!layoutPosted) {
             layoutPosted = true;
             QMetaObject::invokeMethod(
-                q, [this] { layoutPosted = false; EnsureLayout(); }, Qt::QueuedConnection);
+                q,
+                [this] {
+                    layoutPosted = false;
+                    EnsureLayout();
+                },
+                Qt::QueuedConnection);
         }
         Repaint();
     }
@@ -232,7 +248,8 @@ struct FlexGrid::Impl {
 
     static int VisibleRuns(const std::vector<int>& edges, int first, int count, int avail) {
         int n = 0;
-        for (int i = first; i < count && edges[std::size_t(i) + 1] - edges[std::size_t(first)] <= avail; ++i) ++n;
+        for (int i = first; i < count && edges[std::size_t(i) + 1] - edges[std::size_t(first)] <= avail; ++i)
+            ++n;
         return n;
     }
 
@@ -240,11 +257,16 @@ struct FlexGrid::Impl {
     int RowOffset() const { return FixedHeight() - rowTop[std::size_t(topRow)]; }
     int ColOffset() const { return FixedWidth() - colLeft[std::size_t(leftCol)]; }
 
-    int RowPosPx(int r) const { return r < fixedRows ? rowTop[std::size_t(r)] : rowTop[std::size_t(r)] + RowOffset(); }
-    int ColPosPx(int c) const { return c < fixedCols ? colLeft[std::size_t(c)] : colLeft[std::size_t(c)] + ColOffset(); }
+    int RowPosPx(int r) const {
+        return r < fixedRows ? rowTop[std::size_t(r)] : rowTop[std::size_t(r)] + RowOffset();
+    }
+    int ColPosPx(int c) const {
+        return c < fixedCols ? colLeft[std::size_t(c)] : colLeft[std::size_t(c)] + ColOffset();
+    }
 
     // The run under a pixel as shown, or -1.
-    static int HitRun(const std::vector<int>& edges, int fixed, int count, int first, int offset, int fixedEnd, int p) {
+    static int HitRun(const std::vector<int>& edges, int fixed, int count, int first, int offset,
+                      int fixedEnd, int p) {
         if (p < 0) return -1;
         auto b = edges.begin();
         if (p < fixedEnd) {
@@ -301,20 +323,24 @@ struct FlexGrid::Impl {
     void ShowCurrent() {
         EnsureLayout();
         if (row >= fixedRows && row < rows) {
-            if (row < topRow) SetTop(row);
+            if (row < topRow)
+                SetTop(row);
             else {
                 const int avail = viewport.height() - FixedHeight();
                 int t = topRow;
-                while (t < row && rowTop[std::size_t(row) + 1] - rowTop[std::size_t(t)] > avail) ++t;
+                while (t < row && rowTop[std::size_t(row) + 1] - rowTop[std::size_t(t)] > avail)
+                    ++t;
                 SetTop(t);
             }
         }
         if (col >= fixedCols && col < cols) {
-            if (col < leftCol) SetLeft(col);
+            if (col < leftCol)
+                SetLeft(col);
             else {
                 const int avail = viewport.width() - FixedWidth();
                 int t = leftCol;
-                while (t < col && colLeft[std::size_t(col) + 1] - colLeft[std::size_t(t)] > avail) ++t;
+                while (t < col && colLeft[std::size_t(col) + 1] - colLeft[std::size_t(t)] > avail)
+                    ++t;
                 SetLeft(t);
             }
         }
@@ -454,15 +480,16 @@ struct FlexGrid::Impl {
     }
 
     // Paints rows [r0, r1) x columns [c0, c1) shifted by (dx, dy), clipped to `clip`.
-    void PaintBlock(QPainter& p, const Look& look, int rFirst, int rLast, int cFirst, int cLast, int dx, int dy,
-                    const QRect& clip) const {
+    void PaintBlock(QPainter& p, const Look& look, int rFirst, int rLast, int cFirst, int cLast, int dx,
+                    int dy, const QRect& clip) const {
         if (clip.isEmpty()) return;
         const auto [r0, r1] = RunsIn(rowTop, rFirst, rLast, dy, clip.top(), clip.bottom() + 1);
         const auto [c0, c1] = RunsIn(colLeft, cFirst, cLast, dx, clip.left(), clip.right() + 1);
         p.save();
         p.setClipRect(clip);
         for (int r = r0; r < r1; ++r) {
-            const int y = rowTop[std::size_t(r)] + dy, h = rowTop[std::size_t(r) + 1] - rowTop[std::size_t(r)];
+            const int y = rowTop[std::size_t(r)] + dy,
+                      h = rowTop[std::size_t(r) + 1] - rowTop[std::size_t(r)];
             if (h <= 0) continue;
             for (int c = c0; c < c1; ++c) {
                 const int x = colLeft[std::size_t(c)] + dx;
@@ -499,24 +526,32 @@ FlexGrid::~FlexGrid() = default;
 
 // ---- shape ----------------------------------------------------------------------------------
 
-int FlexGrid::Rows() const { return d->rows; }
+int FlexGrid::Rows() const {
+    return d->rows;
+}
 void FlexGrid::SetRows(int n) {
     if (n < 0 || n < d->fixedRows) RaiseInvalidValue();
     d->Reshape(n, d->cols);
 }
-int FlexGrid::Cols() const { return d->cols; }
+int FlexGrid::Cols() const {
+    return d->cols;
+}
 void FlexGrid::SetCols(int n) {
     if (n < 0 || n < d->fixedCols) RaiseInvalidValue();
     d->Reshape(d->rows, n);
 }
-int FlexGrid::FixedRows() const { return d->fixedRows; }
+int FlexGrid::FixedRows() const {
+    return d->fixedRows;
+}
 void FlexGrid::SetFixedRows(int n) {
     if (n < 0 || n > d->rows) RaiseInvalidValue();
     d->fixedRows = n;
     d->topRow = std::max(d->topRow, std::min(n, d->rows));
     d->Invalidate();
 }
-int FlexGrid::FixedCols() const { return d->fixedCols; }
+int FlexGrid::FixedCols() const {
+    return d->fixedCols;
+}
 void FlexGrid::SetFixedCols(int n) {
     if (n < 0 || n > d->cols) RaiseInvalidValue();
     d->fixedCols = n;
@@ -526,27 +561,35 @@ void FlexGrid::SetFixedCols(int n) {
 
 // ---- cursor and selection -------------------------------------------------------------------
 
-int FlexGrid::Row() const { return d->row; }
+int FlexGrid::Row() const {
+    return d->row;
+}
 void FlexGrid::SetRow(int r) {
     rt::CheckIndex(r, 0, d->rows - 1);
     d->row = d->rowSel = r;
     d->colSel = d->col;
     d->Repaint();
 }
-int FlexGrid::Col() const { return d->col; }
+int FlexGrid::Col() const {
+    return d->col;
+}
 void FlexGrid::SetCol(int c) {
     rt::CheckIndex(c, 0, d->cols - 1);
     d->col = d->colSel = c;
     d->rowSel = d->row;
     d->Repaint();
 }
-int FlexGrid::RowSel() const { return d->rowSel; }
+int FlexGrid::RowSel() const {
+    return d->rowSel;
+}
 void FlexGrid::SetRowSel(int r) {
     rt::CheckIndex(r, 0, d->rows - 1);
     d->rowSel = r;
     d->Repaint();
 }
-int FlexGrid::ColSel() const { return d->colSel; }
+int FlexGrid::ColSel() const {
+    return d->colSel;
+}
 void FlexGrid::SetColSel(int c) {
     rt::CheckIndex(c, 0, d->cols - 1);
     d->colSel = c;
@@ -571,12 +614,16 @@ void FlexGrid::SetLeftCol(int c) {
 
 // ---- current cell ---------------------------------------------------------------------------
 
-QString FlexGrid::Text() const { return d->Current().text; }
+QString FlexGrid::Text() const {
+    return d->Current().text;
+}
 void FlexGrid::SetText(const QString& text) {
     d->Current().text = text;
     d->Repaint();
 }
-Color FlexGrid::CellBackColor() const { return d->Current().back; }
+Color FlexGrid::CellBackColor() const {
+    return d->Current().back;
+}
 void FlexGrid::SetCellBackColor(Color c) {
     d->Current().back = c;
     d->Repaint();
@@ -591,31 +638,41 @@ void FlexGrid::SetCellForeColor(Color c) {
     cell.hasFore = true;
     d->Repaint();
 }
-int FlexGrid::CellAlignment() const { return d->Current().align; }
+int FlexGrid::CellAlignment() const {
+    return d->Current().align;
+}
 void FlexGrid::SetCellAlignment(int a) {
     Cell& cell = d->Current();
     if (a < 0 || a > 9) RaiseInvalidValue();
     cell.align = std::int8_t(a);
     d->Repaint();
 }
-QPixmap FlexGrid::CellPicture() const { return d->Current().picture; }
+QPixmap FlexGrid::CellPicture() const {
+    return d->Current().picture;
+}
 void FlexGrid::SetCellPicture(const QPixmap& p) {
     d->Current().picture = p;
     d->Repaint();
 }
-int FlexGrid::CellPictureAlignment() const { return d->Current().pictureAlign; }
+int FlexGrid::CellPictureAlignment() const {
+    return d->Current().pictureAlign;
+}
 void FlexGrid::SetCellPictureAlignment(int a) {
     Cell& cell = d->Current();
     if (a < 0 || a > 10) RaiseInvalidValue();
     cell.pictureAlign = std::int8_t(a);
     d->Repaint();
 }
-bool FlexGrid::CellFontBold() const { return d->Current().bold; }
+bool FlexGrid::CellFontBold() const {
+    return d->Current().bold;
+}
 void FlexGrid::SetCellFontBold(bool b) {
     d->Current().bold = b;
     d->Repaint();
 }
-bool FlexGrid::CellFontStrikeThrough() const { return d->Current().strike; }
+bool FlexGrid::CellFontStrikeThrough() const {
+    return d->Current().strike;
+}
 void FlexGrid::SetCellFontStrikeThrough(bool b) {
     d->Current().strike = b;
     d->Repaint();
@@ -668,22 +725,30 @@ int FlexGrid::ColPos(int c) const {
     return d->ColPosPx(c) * d->tppX;
 }
 
-Color FlexGrid::ForeColor() const { return d->foreColor; }
+Color FlexGrid::ForeColor() const {
+    return d->foreColor;
+}
 void FlexGrid::SetForeColor(Color c) {
     d->foreColor = c;
     d->Repaint();
 }
-Color FlexGrid::BackColor() const { return d->backColor; }
+Color FlexGrid::BackColor() const {
+    return d->backColor;
+}
 void FlexGrid::SetBackColor(Color c) {
     d->backColor = c;
     d->Repaint();
 }
-bool FlexGrid::WordWrap() const { return d->wordWrap; }
+bool FlexGrid::WordWrap() const {
+    return d->wordWrap;
+}
 void FlexGrid::SetWordWrap(bool w) {
     d->wordWrap = w;
     d->Repaint();
 }
-bool FlexGrid::Redraw() const { return d->redraw; }
+bool FlexGrid::Redraw() const {
+    return d->redraw;
+}
 void FlexGrid::SetRedraw(bool r) {
     if (r == d->redraw) return;
     d->redraw = r;
@@ -720,8 +785,12 @@ void FlexGrid::Clear() {
 
 // ---- as a control ---------------------------------------------------------------------------
 
-int FlexGrid::Width() const { return width() * TwipsPerPixelX(); }
-int FlexGrid::Height() const { return height() * TwipsPerPixelY(); }
+int FlexGrid::Width() const {
+    return width() * TwipsPerPixelX();
+}
+int FlexGrid::Height() const {
+    return height() * TwipsPerPixelY();
+}
 void FlexGrid::SetWidth(int twips) {
     if (twips < 0) RaiseInvalidValue();
     resize(ToPixels(twips, TwipsPerPixelX()), height());
@@ -730,7 +799,9 @@ void FlexGrid::SetHeight(int twips) {
     if (twips < 0) RaiseInvalidValue();
     resize(width(), ToPixels(twips, TwipsPerPixelY()));
 }
-QPixmap FlexGrid::DragIcon() const { return d->dragIcon; }
+QPixmap FlexGrid::DragIcon() const {
+    return d->dragIcon;
+}
 void FlexGrid::SetDragIcon(const QPixmap& icon) {
     d->dragIcon = icon;
     if (d->activeDrag && !icon.isNull()) d->activeDrag->setPixmap(icon);
@@ -742,8 +813,10 @@ void FlexGrid::Drag(int action) {
     case vbEndDrag:
         if (d->activeDrag) QDrag::cancel();
         return;
-    case vbBeginDrag: break;
-    default: rt::Raise(rt::errInvalidCall);
+    case vbBeginDrag:
+        break;
+    default:
+        rt::Raise(rt::errInvalidCall);
     }
     if (d->activeDrag) return;
     if (d->pressed) d->draggedInPress = true;
@@ -759,10 +832,16 @@ void FlexGrid::Drag(int action) {
     if (self) d->activeDrag = nullptr;
 }
 
-void FlexGrid::SetFocus() { setFocus(Qt::OtherFocusReason); }
+void FlexGrid::SetFocus() {
+    setFocus(Qt::OtherFocusReason);
+}
 
-int FlexGrid::TwipsPerPixelX() { return TwipsPerPixel(true); }
-int FlexGrid::TwipsPerPixelY() { return TwipsPerPixel(false); }
+int FlexGrid::TwipsPerPixelX() {
+    return TwipsPerPixel(true);
+}
+int FlexGrid::TwipsPerPixelY() {
+    return TwipsPerPixel(false);
+}
 
 // ---- events ---------------------------------------------------------------------------------
 
@@ -845,7 +924,8 @@ void FlexGrid::mouseMoveEvent(QMouseEvent* e) {
     if (!d->selecting || !(e->buttons() & Qt::LeftButton)) return;
     d->EnsureLayout();
     const QPointF pos = e->position();
-    const int r = d->NearestDataRow(int(std::floor(pos.y()))), c = d->NearestDataCol(int(std::floor(pos.x())));
+    const int r = d->NearestDataRow(int(std::floor(pos.y()))),
+              c = d->NearestDataCol(int(std::floor(pos.x())));
     if (r < 0 || c < 0 || (r == d->rowSel && c == d->colSel)) return;
     d->rowSel = r;
     d->colSel = c;
@@ -861,7 +941,8 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* e) {
     emit MouseUp(VbButton(e->button()), VbShift(e->modifiers()), float(pos.x() * TwipsPerPixelX()),
                  float(pos.y() * TwipsPerPixelY()));
     if (!self) return;
-    if (e->button() == Qt::LeftButton && !d->doubleClicked && !d->draggedInPress && rect().contains(pos.toPoint()))
+    if (e->button() == Qt::LeftButton && !d->doubleClicked && !d->draggedInPress &&
+        rect().contains(pos.toPoint()))
         emit Click();
 }
 
@@ -880,8 +961,10 @@ void FlexGrid::wheelEvent(QWheelEvent* e) {
     if (raw == 0) return;
     int steps = raw / 120 * 3;
     if (steps == 0) steps = raw > 0 ? 1 : -1;
-    if (horizontal || (e->modifiers() & Qt::ShiftModifier)) d->SetLeft(LeftCol() - steps);
-    else d->SetTop(TopRow() - steps);
+    if (horizontal || (e->modifiers() & Qt::ShiftModifier))
+        d->SetLeft(LeftCol() - steps);
+    else
+        d->SetTop(TopRow() - steps);
     e->accept();
 }
 
@@ -893,21 +976,38 @@ void FlexGrid::keyPressEvent(QKeyEvent* e) {
     d->EnsureLayout();
     const int page = std::max(1, d->vbar->pageStep());
     switch (e->key()) {
-    case Qt::Key_Up: --r; break;
-    case Qt::Key_Down: ++r; break;
-    case Qt::Key_Left: --c; break;
-    case Qt::Key_Right: ++c; break;
-    case Qt::Key_PageUp: r -= page; break;
-    case Qt::Key_PageDown: r += page; break;
+    case Qt::Key_Up:
+        --r;
+        break;
+    case Qt::Key_Down:
+        ++r;
+        break;
+    case Qt::Key_Left:
+        --c;
+        break;
+    case Qt::Key_Right:
+        ++c;
+        break;
+    case Qt::Key_PageUp:
+        r -= page;
+        break;
+    case Qt::Key_PageDown:
+        r += page;
+        break;
     case Qt::Key_Home:
-        if (e->modifiers() & Qt::ControlModifier) r = firstRow;
-        else c = firstCol;
+        if (e->modifiers() & Qt::ControlModifier)
+            r = firstRow;
+        else
+            c = firstCol;
         break;
     case Qt::Key_End:
-        if (e->modifiers() & Qt::ControlModifier) r = d->rows - 1;
-        else c = d->cols - 1;
+        if (e->modifiers() & Qt::ControlModifier)
+            r = d->rows - 1;
+        else
+            c = d->cols - 1;
         break;
-    default: return QWidget::keyPressEvent(e);
+    default:
+        return QWidget::keyPressEvent(e);
     }
     r = std::clamp(r, firstRow, d->rows - 1);
     c = std::clamp(c, firstCol, d->cols - 1);
@@ -939,8 +1039,8 @@ void FlexGrid::dragEnterEvent(QDragEnterEvent* e) {
     e->accept();
     d->dragOverSource = source;
     d->lastDragPos = e->position();
-    emit DragOver(source, float(e->position().x() * TwipsPerPixelX()), float(e->position().y() * TwipsPerPixelY()),
-                  vbEnter);
+    emit DragOver(source, float(e->position().x() * TwipsPerPixelX()),
+                  float(e->position().y() * TwipsPerPixelY()), vbEnter);
 }
 
 void FlexGrid::dragMoveEvent(QDragMoveEvent* e) {
@@ -950,8 +1050,8 @@ void FlexGrid::dragMoveEvent(QDragMoveEvent* e) {
     e->accept();
     d->dragOverSource = source;
     d->lastDragPos = e->position();
-    emit DragOver(source, float(e->position().x() * TwipsPerPixelX()), float(e->position().y() * TwipsPerPixelY()),
-                  vbOver);
+    emit DragOver(source, float(e->position().x() * TwipsPerPixelX()),
+                  float(e->position().y() * TwipsPerPixelY()), vbOver);
 }
 
 void FlexGrid::dragLeaveEvent(QDragLeaveEvent* e) {
@@ -969,12 +1069,14 @@ void FlexGrid::dropEvent(QDropEvent* e) {
     if (!source) return e->ignore();
     e->setDropAction(Qt::MoveAction);
     e->accept();
-    emit DragDrop(source, float(e->position().x() * TwipsPerPixelX()), float(e->position().y() * TwipsPerPixelY()));
+    emit DragDrop(source, float(e->position().x() * TwipsPerPixelX()),
+                  float(e->position().y() * TwipsPerPixelY()));
 }
 
 // ---------------------------------------------------------------------------------------------
 
-WindowUpdateLock::WindowUpdateLock(QWidget* window) : window_(window), wasEnabled_(window && window->updatesEnabled()) {
+WindowUpdateLock::WindowUpdateLock(QWidget* window)
+    : window_(window), wasEnabled_(window && window->updatesEnabled()) {
     if (window_) window_->setUpdatesEnabled(false);
 }
 

@@ -6,16 +6,26 @@ QColor ColorFromBgr(Color c, const QPalette& palette) {
     const auto u = static_cast<std::uint32_t>(c);
     if (u & 0x80000000u) {
         switch (u & 0xFFu) {
-        case 5: return palette.color(QPalette::Base);              // window background
-        case 8: return palette.color(QPalette::Text);              // window text
-        case 13: return palette.color(QPalette::Highlight);        // highlight
-        case 14: return palette.color(QPalette::HighlightedText);  // highlighted text
-        case 15: return palette.color(QPalette::Button);           // button face
-        case 16: return palette.color(QPalette::Dark);             // button shadow
-        case 18: return palette.color(QPalette::ButtonText);       // button text
-        case 20: return palette.color(QPalette::Light);            // button highlight
-        case 12: return palette.color(QPalette::Dark);             // application workspace
-        default: return palette.color(QPalette::WindowText);
+        case 5:
+            return palette.color(QPalette::Base);  // window background
+        case 8:
+            return palette.color(QPalette::Text);  // window text
+        case 13:
+            return palette.color(QPalette::Highlight);  // highlight
+        case 14:
+            return palette.color(QPalette::HighlightedText);  // highlighted text
+        case 15:
+            return palette.color(QPalette::Button);  // button face
+        case 16:
+            return palette.color(QPalette::Dark);  // button shadow
+        case 18:
+            return palette.color(QPalette::ButtonText);  // button text
+        case 20:
+            return palette.color(QPalette::Light);  // button highlight
+        case 12:
+            return palette.color(QPalette::Dark);  // application workspace
+        default:
+            return palette.color(QPalette::WindowText);
         }
     }
     return QColor(int(u & 0xFFu), int((u >> 8) & 0xFFu), int((u >> 16) & 0xFFu));
@@ -36,7 +46,8 @@ void WrapParagraph(const QString& par, const QFontMetrics& fm, int width, QStrin
     while (i < n) {
         const bool blank = par.at(i) == QLatin1Char(' ');
         int j = i;
-        while (j < n && (par.at(j) == QLatin1Char(' ')) == blank) ++j;
+        while (j < n && (par.at(j) == QLatin1Char(' ')) == blank)
+            ++j;
         const QString run = par.mid(i, j - i);
         i = j;
         if (blank) {
@@ -49,7 +60,8 @@ void WrapParagraph(const QString& par, const QFontMetrics& fm, int width, QStrin
         }
         const bool lineHasWord = !line.trimmed().isEmpty();
         if (lineHasWord) {
-            while (line.endsWith(QLatin1Char(' '))) line.chop(1);
+            while (line.endsWith(QLatin1Char(' ')))
+                line.chop(1);
             out << line;
             line.clear();
             if (fm.horizontalAdvance(run) <= width) {
@@ -66,7 +78,8 @@ void WrapParagraph(const QString& par, const QFontMetrics& fm, int width, QStrin
             line += ch;
         }
     }
-    while (line.endsWith(QLatin1Char(' ')) && !line.trimmed().isEmpty()) line.chop(1);
+    while (line.endsWith(QLatin1Char(' ')) && !line.trimmed().isEmpty())
+        line.chop(1);
     out << line;
 }
 
@@ -81,7 +94,8 @@ QStringList BreakLines(const QString& text, const QFontMetrics& fm, int width, b
         return {t};
     }
     QStringList out;
-    for (const QString& par : t.split(QLatin1Char('\n'))) WrapParagraph(par, fm, width, out);
+    for (const QString& par : t.split(QLatin1Char('\n')))
+        WrapParagraph(par, fm, width, out);
     return out;
 }
 

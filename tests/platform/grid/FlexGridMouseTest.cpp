@@ -5,8 +5,8 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QMimeData>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -203,7 +203,9 @@ TEST_F(MouseGrid, ARealDragOntoTheGridEndsInDragDropOnIt) {
     QObject::connect(&g, &FlexGrid::DragOver, [&](QWidget* s, float x, float y, int state) {
         overs.push_back({s, x, y, state});
     });
-    QObject::connect(&g, &FlexGrid::DragDrop, [&](QWidget* s, float x, float y) { drops.push_back({s, x, y, -1}); });
+    QObject::connect(&g, &FlexGrid::DragDrop, [&](QWidget* s, float x, float y) {
+        drops.push_back({s, x, y, -1});
+    });
     QObject::connect(&g, &FlexGrid::MouseDown, [&](int, int shift, float, float) {
         if (shift != vbCtrlMask) return;
         // The user's hand, inside the drag's loop: two moves to another cell, then the release.
@@ -215,8 +217,8 @@ TEST_F(MouseGrid, ARealDragOntoTheGridEndsInDragDropOnIt) {
                 QApplication::sendEvent(&g, &move);
             }
             const QPoint p = Centre(5, 3) + QPoint(1, 0);
-            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), QPointF(g.mapToGlobal(p)), Qt::LeftButton,
-                                Qt::NoButton, Qt::ControlModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), QPointF(g.mapToGlobal(p)),
+                                Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
             QApplication::sendEvent(&g, &release);
         });
         QTimer::singleShot(5000, &g, [&] { g.Drag(vbCancel); });  // never hang the test run
@@ -230,7 +232,7 @@ TEST_F(MouseGrid, ARealDragOntoTheGridEndsInDragDropOnIt) {
     EXPECT_FLOAT_EQ(drops[0].y, 110.0f * Ty());
     ASSERT_FALSE(overs.empty());
     EXPECT_EQ(overs.front().state, vbEnter);
-    EXPECT_EQ(g.Row(), 1);  // neither the press nor the drop moved the cursor
+    EXPECT_EQ(g.Row(), 1);              // neither the press nor the drop moved the cursor
     QCoreApplication::processEvents();  // the release Qt hands back after the drag
     EXPECT_EQ(clicks, 0);
 }
@@ -242,7 +244,9 @@ TEST_F(MouseGrid, DragOverAndDragDropReportTheSourceAndTwips) {
     QObject::connect(&g, &FlexGrid::DragOver, [&](QWidget* s, float x, float y, int state) {
         overs.push_back({s, x, y, state});
     });
-    QObject::connect(&g, &FlexGrid::DragDrop, [&](QWidget* s, float x, float y) { drops.push_back({s, x, y, -1}); });
+    QObject::connect(&g, &FlexGrid::DragDrop, [&](QWidget* s, float x, float y) {
+        drops.push_back({s, x, y, -1});
+    });
 
     FlexGridDragData data(&source);
     QDragEnterEvent enter(Centre(3, 2), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -257,7 +261,8 @@ TEST_F(MouseGrid, DragOverAndDragDropReportTheSourceAndTwips) {
     EXPECT_EQ(overs[0].state, vbEnter);
     EXPECT_EQ(overs[1].state, vbOver);
     EXPECT_EQ(overs[2].state, vbLeave);
-    for (const Over& o : overs) EXPECT_EQ(o.source, &source);
+    for (const Over& o : overs)
+        EXPECT_EQ(o.source, &source);
     EXPECT_FLOAT_EQ(overs[0].x, 150.0f * Tx());
     EXPECT_FLOAT_EQ(overs[0].y, 70.0f * Ty());
     EXPECT_FLOAT_EQ(overs[1].x, 210.0f * Tx());
@@ -289,8 +294,9 @@ TEST_F(MouseGrid, DragsThatAreNotAGridOfThisProgramAreRefused) {
     auto* gone = new FlexGrid;
     FlexGridDragData orphan(gone);
     delete gone;
-    for (const QMimeData* data : {static_cast<const QMimeData*>(&text), static_cast<const QMimeData*>(&lookalike),
-                                  static_cast<const QMimeData*>(&orphan)}) {
+    for (const QMimeData* data :
+         {static_cast<const QMimeData*>(&text), static_cast<const QMimeData*>(&lookalike),
+          static_cast<const QMimeData*>(&orphan)}) {
         QDragEnterEvent enter(Centre(2, 2), Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&g, &enter);
         EXPECT_FALSE(enter.isAccepted());  // and so Qt sends it no drop either

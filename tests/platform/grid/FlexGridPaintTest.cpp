@@ -17,22 +17,32 @@ using gridtest::Ty;
 
 namespace {
 
-QColor ButtonFace() { return QApplication::palette().color(QPalette::Button); }
+QColor ButtonFace() {
+    return QApplication::palette().color(QPalette::Button);
+}
 
 // The pixel of an image in the middle of a rectangle, or at an offset from its top left.
-QColor At(const QImage& img, const QRect& r) { return img.pixelColor(r.center()); }
-QColor At(const QImage& img, const QRect& r, int dx, int dy) { return img.pixelColor(r.left() + dx, r.top() + dy); }
+QColor At(const QImage& img, const QRect& r) {
+    return img.pixelColor(r.center());
+}
+QColor At(const QImage& img, const QRect& r, int dx, int dy) {
+    return img.pixelColor(r.left() + dx, r.top() + dy);
+}
 
 // Cell rectangle in an unscrolled picture: sums of the widths and heights before it.
 QRect PictureCell(const FlexGrid& g, int r, int c) {
     int x = 0, y = 0;
-    for (int i = 0; i < c; ++i) x += g.ColWidth(i) / Tx();
-    for (int i = 0; i < r; ++i) y += g.RowHeight(i) / Ty();
+    for (int i = 0; i < c; ++i)
+        x += g.ColWidth(i) / Tx();
+    for (int i = 0; i < r; ++i)
+        y += g.RowHeight(i) / Ty();
     return QRect(x, y, g.ColWidth(c) / Tx(), g.RowHeight(r) / Ty());
 }
 
 // The part of a cell inside its grid lines.
-QRect Inside(const QRect& r) { return r.adjusted(0, 0, -1, -1); }
+QRect Inside(const QRect& r) {
+    return r.adjusted(0, 0, -1, -1);
+}
 
 }  // namespace
 
@@ -76,12 +86,12 @@ TEST(FlexGridPicture, ShowsTheWholeGridUnscrolledWithColoursPicturesAndText) {
 
     EXPECT_EQ(At(img, PictureCell(g, 25, 6)), QColor(255, 0, 0));
     EXPECT_EQ(At(img, PictureCell(g, 28, 7)), QColor(0xD0, 0xE0, 0xF0));  // the grid's BackColor
-    EXPECT_EQ(At(img, PictureCell(g, 0, 5)), ButtonFace());                // fixed row
-    EXPECT_EQ(At(img, PictureCell(g, 17, 0)), ButtonFace());               // fixed column
-    EXPECT_EQ(At(img, PictureCell(g, 4, 4)), QColor(0xD0, 0xE0, 0xF0));    // no selection in the picture
+    EXPECT_EQ(At(img, PictureCell(g, 0, 5)), ButtonFace());               // fixed row
+    EXPECT_EQ(At(img, PictureCell(g, 17, 0)), ButtonFace());              // fixed column
+    EXPECT_EQ(At(img, PictureCell(g, 4, 4)), QColor(0xD0, 0xE0, 0xF0));   // no selection in the picture
 
     const QRect pic = PictureCell(g, 20, 5);
-    EXPECT_EQ(At(img, pic, 0, 0), QColor(120, 230, 120));    // picture at the top left
+    EXPECT_EQ(At(img, pic, 0, 0), QColor(120, 230, 120));  // picture at the top left
     EXPECT_EQ(At(img, pic, 15, 15), QColor(120, 230, 120));
     EXPECT_EQ(At(img, pic, 30, 10), QColor(0xD0, 0xE0, 0xF0));
     EXPECT_EQ(At(img, pic, pic.width() - 1, 10), QColor(0xC0, 0xC0, 0xC0));  // grid line
@@ -149,7 +159,8 @@ TEST(FlexGridPicture, AlignmentWrapFontAndColourOfText) {
     const auto widestRow = [&](int c) {
         const QRect b = box(img, c);
         int most = 0;
-        for (int y = b.top(); y <= b.bottom(); ++y) most = std::max(most, InkCount(img, QRect(b.left(), y, b.width(), 1)));
+        for (int y = b.top(); y <= b.bottom(); ++y)
+            most = std::max(most, InkCount(img, QRect(b.left(), y, b.width(), 1)));
         return std::pair(most, b.width());
     };
     const auto [plainRow, plainWidth] = widestRow(6);
@@ -185,11 +196,11 @@ TEST(FlexGridScreen, FixedRowAndColumnStayInPlaceAndTheSelectionIsHighlighted) {
     g.SetLeftCol(3);
 
     const QImage shown = g.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(At(shown, QRect(5, 5, 10, 5)), ButtonFace());            // row 0, column 0
-    EXPECT_EQ(At(shown, CellRect(g, 0, 3), 50, 2), ButtonFace());      // column title above its column
-    EXPECT_EQ(CellRect(g, 20, 3).topLeft(), QPoint(60, 20));           // first scrolled row and column
+    EXPECT_EQ(At(shown, QRect(5, 5, 10, 5)), ButtonFace());        // row 0, column 0
+    EXPECT_EQ(At(shown, CellRect(g, 0, 3), 50, 2), ButtonFace());  // column title above its column
+    EXPECT_EQ(CellRect(g, 20, 3).topLeft(), QPoint(60, 20));       // first scrolled row and column
     EXPECT_EQ(At(shown, CellRect(g, 20, 3)), QColor(255, 0, 0));
-    EXPECT_EQ(At(shown, CellRect(g, 20, 0)), ButtonFace());            // fixed column beside it
+    EXPECT_EQ(At(shown, CellRect(g, 20, 0)), ButtonFace());  // fixed column beside it
     EXPECT_EQ(At(shown, CellRect(g, 21, 3)), QColor(0, 0, 255));
 
     // A range selection: every cell but the cursor's in the highlight colour.
@@ -237,9 +248,7 @@ TEST(FlexGridScreen, NothingIsPaintedWhileUpdatesAreLocked) {
 
     {
         WindowUpdateLock lock(&window);
-        {
-            WindowUpdateLock nested(&window);
-        }
+        { WindowUpdateLock nested(&window); }
         EXPECT_FALSE(window.updatesEnabled());  // the inner lock left the outer one in force
         busyWork();
         EXPECT_EQ(counter.paints, 0);

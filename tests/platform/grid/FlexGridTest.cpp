@@ -126,7 +126,8 @@ TEST(FlexGrid, ReshapingKeepsCellsSizesAndClampsTheCursor) {
     g.SetRows(4);
     g.SetCols(4);
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) g.SetTextMatrix(r, c, QString("%1,%2").arg(r).arg(c));
+        for (int c = 0; c < 4; ++c)
+            g.SetTextMatrix(r, c, QString("%1,%2").arg(r).arg(c));
     g.SetRow(3);
     g.SetCol(3);
     g.SetCellBackColor(0x0000FF);
@@ -171,7 +172,8 @@ TEST(FlexGrid, PositionsOutsideTheGridRaiseSubscriptOutOfRange) {
         {"TextMatrix", [&] { (void)g.TextMatrix(5, 0); }},
         {"SetTextMatrix", [&] { g.SetTextMatrix(0, 3, "x"); }},
     };
-    for (const auto& [name, call] : calls) EXPECT_EQ(ErrorOf(call), rt::errSubscript) << name;
+    for (const auto& [name, call] : calls)
+        EXPECT_EQ(ErrorOf(call), rt::errSubscript) << name;
     EXPECT_EQ(g.Row(), 1);  // a refused position leaves the cursor
 
     // A grid without cells has no current cell: its attributes raise the same error.
@@ -188,7 +190,8 @@ TEST(FlexGrid, PositionsOutsideTheGridRaiseSubscriptOutOfRange) {
         {"CellFontBold", [&] { (void)g.CellFontBold(); }},
         {"CellFontStrikeThrough", [&] { g.SetCellFontStrikeThrough(true); }},
     };
-    for (const auto& [name, call] : cellCalls) EXPECT_EQ(ErrorOf(call), rt::errSubscript) << name;
+    for (const auto& [name, call] : cellCalls)
+        EXPECT_EQ(ErrorOf(call), rt::errSubscript) << name;
     EXPECT_EQ(g.Picture().isNull(), true);
 }
 
@@ -281,10 +284,11 @@ TEST_F(ScrollingGrid, TopRowStopsWhereTheLastRowIsShownWhole) {
 
 TEST_F(ScrollingGrid, KeysMoveTheCursorAndKeepItInView) {
     g.SetCols(4);
-    for (int i = 0; i < 12; ++i) QTest::keyClick(&g, Qt::Key_Down);
+    for (int i = 0; i < 12; ++i)
+        QTest::keyClick(&g, Qt::Key_Down);
     EXPECT_EQ(g.Row(), 13);
     EXPECT_EQ(g.RowSel(), 13);
-    EXPECT_EQ(g.TopRow(), 5);  // row 13 is the last whole row shown
+    EXPECT_EQ(g.TopRow(), 5);                               // row 13 is the last whole row shown
     QTest::keyClick(&g, Qt::Key_Right, Qt::ShiftModifier);  // Shift extends the selection
     EXPECT_EQ(g.Col(), 1);
     EXPECT_EQ(g.ColSel(), 2);
@@ -296,12 +300,12 @@ TEST_F(ScrollingGrid, KeysMoveTheCursorAndKeepItInView) {
 }
 
 TEST_F(ScrollingGrid, TheWheelScrollsThreeRowsANotch) {
-    QWheelEvent down(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                     Qt::NoScrollPhase, false);
+    QWheelEvent down(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&g, &down);
     EXPECT_EQ(g.TopRow(), 4);
-    QWheelEvent up(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
-                   Qt::NoScrollPhase, false);
+    QWheelEvent up(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, 240), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&g, &up);
     EXPECT_EQ(g.TopRow(), 1);
     EXPECT_EQ(g.Row(), 1);  // scrolling leaves the cursor

@@ -8,7 +8,9 @@ using grid::BreakLines;
 using grid::ColorFromBgr;
 
 namespace {
-QFontMetrics Metrics() { return QFontMetrics(QFontDatabase::systemFont(QFontDatabase::FixedFont)); }
+QFontMetrics Metrics() {
+    return QFontMetrics(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+}
 }  // namespace
 
 TEST(BreakLines, LineEndsBlanksAndWidth) {
@@ -29,12 +31,20 @@ TEST(BreakLines, LineEndsBlanksAndWidth) {
         {"empty line kept", "Smith\r\rJones", wide, true, {"Smith", "", "Jones"}},
         {"leading blanks kept", "       Smith Jones", fits, true, {"       Smith", "Jones"}},
         {"leading blanks of a short text", "       Smith", wide, true, {"       Smith"}},
-        {"breaks at the last blank that fits", "aa bb cc dd", fm.horizontalAdvance("aa bb "), true, {"aa bb", "cc dd"}},
+        {"breaks at the last blank that fits",
+         "aa bb cc dd",
+         fm.horizontalAdvance("aa bb "),
+         true,
+         {"aa bb", "cc dd"}},
         {"long word broken inside", "abcdefgh", fm.horizontalAdvance("abc"), true, {"abc", "def", "gh"}},
-        {"no wrap: one line, line ends as blanks", "Smith\r\nJones\rX", fm.horizontalAdvance("S"), false,
+        {"no wrap: one line, line ends as blanks",
+         "Smith\r\nJones\rX",
+         fm.horizontalAdvance("S"),
+         false,
          {"Smith Jones X"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(BreakLines(c.text, fm, c.width, c.wrap), c.lines) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(BreakLines(c.text, fm, c.width, c.wrap), c.lines) << c.name;
 }
 
 TEST(BreakLines, EveryWrappedLineFitsUnlessOneCharacterIsWider) {

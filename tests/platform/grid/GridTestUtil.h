@@ -6,15 +6,21 @@
 
 namespace gridtest {
 
-inline int Tx() { return grid::FlexGrid::TwipsPerPixelX(); }
-inline int Ty() { return grid::FlexGrid::TwipsPerPixelY(); }
+inline int Tx() {
+    return grid::FlexGrid::TwipsPerPixelX();
+}
+inline int Ty() {
+    return grid::FlexGrid::TwipsPerPixelY();
+}
 
 // Every column `colPx` pixels wide and every row `rowPx` pixels high.
 inline void Shape(grid::FlexGrid& g, int rows, int cols, int colPx, int rowPx) {
     g.SetRows(rows);
     g.SetCols(cols);
-    for (int c = 0; c < cols; ++c) g.SetColWidth(c, colPx * Tx());
-    for (int r = 0; r < rows; ++r) g.SetRowHeight(r, rowPx * Ty());
+    for (int c = 0; c < cols; ++c)
+        g.SetColWidth(c, colPx * Tx());
+    for (int r = 0; r < rows; ++r)
+        g.SetRowHeight(r, rowPx * Ty());
 }
 
 // A cell's rectangle in pixels, as shown (RowPos/ColPos are twips).
