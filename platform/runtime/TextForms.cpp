@@ -13,8 +13,9 @@ std::optional<QLocale>& LocaleOverride() {
 
 // Widen a two-digit year ("yy" not part of "yyyy") to four digits.
 QString WidenYear(QString p) {
+    static const QRegularExpression years("y+");
     if (p.contains("yyyy")) return p;
-    p.replace(QRegularExpression("y+"), "yyyy");
+    p.replace(years, "yyyy");
     return p;
 }
 
