@@ -1,0 +1,292 @@
+#include "schedule/clsMsgSchedSlot.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/runtime/ErrorBox.h"
+#include "platform/runtime/Numbers.h"
+#include "platform/runtime/Shell.h"
+#include "schedule/Module1.h"
+#include "schedule/Module2.h"
+#include "schedule/Pictures.h"
+#include "schedule/ScheduleState.h"
+#include "schedule/clsMsgSchedCell.h"
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kModule = "clsMsgSchedSlot";
+
+QPixmap PlusPicture() {
+    return LoadPicture(rt::JoinPath(rt::ProgramFolder(), QStringLiteral("plus.gif")));
+}
+
+// An empty colour text draws as black (0).
+std::int32_t ColorOf(const QString& text) {
+    return text.isEmpty() ? 0 : rt::CLng(text);
+}
+
+} // namespace
+
+void clsMsgSchedSlot::Initialize(int TimeSlot, int DayCol) {
+    int line = 0;
+    try {
+        line = 10;
+        FirstDayCol_ = gFirstDayCol;
+        RowsPerSlot_ = gRowsPerSlot;
+        FirstDate_ = gFirstDate;
+        TimeSlot_ = TimeSlot;
+        DayCol_ = DayCol;
+        line = 20;
+        FirstRow_ = RowsPerSlot_ * TimeSlot_ + 1;
+        SlotCells_.assign(static_cast<size_t>(std::max(RowsPerSlot_, 0)), SlotCell{});
+    } catch (...) {
+        rt::ReportError({kModule, "Sub", "Initialize"}, line);
+    }
+}
+
+void clsMsgSchedSlot::DeleteCell(const QString& ActivityID) {
+    int line = 0;
+    try {
+        line = 10;
+        for (SlotCell& c : SlotCells_) {
+            if (c.ActivityID == ActivityID) {
+                c.InUse = false;
+                Changed_ = true;
+                break;
+            }
+        }
+    } catch (...) {
+        rt::ReportError({kModule, "Sub", "DeleteCell"}, line);
+    }
+}
+
+void clsMsgSchedSlot::ClearCells() {
+    int line = 0;
+    try {
+        line = 10;
+        SlotCells_.assign(static_cast<size_t>(std::max(RowsPerSlot_, 0)), SlotCell{});
+    } catch (...) {
+        rt::ReportError({kModule, "Sub", "ClearCells"}, line);
+    }
+}
+
+void clsMsgSchedSlot::SetCell(const QString& ActivityID, const QString& ContactID, const QString& Recurring,
+                              const QString& Cleared, const QString& BackColor, const QString& ForeColor,
+                              const QString& ActivityType, const QString& Text, const QString& SortText,
+                              const QString& HasDetails, int Span) {
+    int line = 0;
+    try {
+        line = 10;
+        const SlotCell filled{true,      ActivityID,   ContactID, Recurring, Cleared,    BackColor,
+                              ForeColor, ActivityType, Text,      SortText,  HasDetails, Span};
+        line = 20;
+        auto free =
+            std::find_if(SlotCells_.begin(), SlotCells_.end(), [](const SlotCell& c) { return !c.InUse; });
+        if (free != SlotCells_.end())
+            *free = filled;
+        else
+            SlotCells_.push_back(filled);
+        line = 30;
+        Changed_ = true;
+    } catch (...) {
+        rt::ReportError({kModule, "Sub", "SetCell"}, line);
+    }
+}
+
+rt::DateTime clsMsgSchedSlot::Time() const {
+    rt::DateTime result;
+    int line = 0;
+    try {
+        line = 10;
+        result = SlotStartTime(TimeSlot_);
+    } catch (...) {
+        rt::ReportError({kModule, "Property Get", "Time"}, line);
+    }
+    return result;
+}
+
+bool clsMsgSchedSlot::Changed() const {
+    return Changed_;
+}
+
+QString clsMsgSchedSlot::ExtractUserName(const QString& SortText) const {
+    QString result;
+    int line = 0;
+    try {
+        line = 10;
+        const qsizetype at = SortText.indexOf(QLatin1String("||"));
+        result = at < 0 ? SortText : SortText.left(at);
+    } catch (...) {
+        rt::ReportError({kModule, "Function", "ExtractUserName"}, line);
+    }
+    return result;
+}
+
+int clsMsgSchedSlot::GetCorrectCell(grid::FlexGrid& /*Grid*/, const QString& UserName, int FirstRow) const {
+    int result = -1;
+    int line = 0;
+    try {
+        line = 10;
+        for (int r = FirstRow; r <= FirstRow + RowsPerSlot_ - 1; ++r) {
+            line = 20;
+            if (gCells(r, DayCol_).User() == UserName) {
+                result = r;
+                break;
+            }
+        }
+    } catch (...) {
+        rt::ReportError({kModule, "Sub", "GetCorrectCell"}, line);
+    }
+    return result;
+}
+
+QString clsMsgSchedSlot::Write_To_Grid(grid::FlexGrid& Grid, const QString& SelectActivityID, bool UserRows) {
+    QString result;
+    int line = 0;
+    // Once a drawn activity has its text colour, a failing step (a missing icon file, say) is
+    // skipped and the drawing goes on.
+    bool resumeNext = false;
+    auto step = [&resumeNext](auto&& action) {
+        if (!resumeNext) {
+            action();
+            return;
+        }
+        try {
+            action();
+        } catch (...) {
+        }
+    };
+    try {
+        line = 10;
+        std::vector<Module2::KeyColumn> order;
+        order.reserve(SlotCells_.size());
+        for (size_t i = 0; i < SlotCells_.size(); ++i)
+            order.push_back({static_cast<int>(i), SlotCells_[i].SortText});
+        Module2::SortByKey(order, false);
+
+        line = 20;
+        for (int row = FirstRow_; row <= FirstRow_ + RowsPerSlot_ - 1; ++row) {
+            Grid.SetRow(row);
+            Grid.SetCol(DayCol_);
+            Grid.SetText(QString());
+            gCells(row, DayCol_).Clear();
+            Grid.SetCellPicture(QPixmap());
+        }
+
+        line = 30;
+        Grid.SetRow(FirstRow_ - 1);
+        int placed = 0;
+        bool plusShown = false;
+        const bool overfull = static_cast<int>(SlotCells_.size()) > RowsPerSlot_;
+
+        for (const Module2::KeyColumn& column : order) {
+            SlotCell& c = SlotCells_[static_cast<size_t>(column.Item)];
+            if (!c.InUse) continue;
+
+            line = 40;
+            bool skip = false;
+            step([&] {
+                if (!UserRows) {
+                    ++placed;
+                    // A record beyond the slot's rows is not drawn; the cursor stays in the slot.
+                    if (placed > RowsPerSlot_) {
+                        skip = true;
+                        return;
+                    }
+                    Grid.SetRow(Grid.Row() + 1);
+                    if (overfull && placed == RowsPerSlot_) {
+                        plusShown = true;
+                        Grid.SetCellPicture(PlusPicture());
+                    }
+                    return;
+                }
+                const int row = GetCorrectCell(Grid, ExtractUserName(c.SortText), FirstRow_);
+                if (row == -1) {
+                    skip = true;
+                    return;
+                }
+                Grid.SetRow(row);
+                clsMsgSchedCell& there = gCells(row, DayCol_);
+                if (there.ActivityID() == c.ActivityID) {
+                    skip = true;
+                    return;
+                }
+                if (there.IsOccupied()) {
+                    // The user's row already shows an activity: mark that more are hidden.
+                    skip = true;
+                    Grid.SetCellPicture(PlusPicture());
+                    if (!gShowIcons) Grid.SetText(kIconGap + Grid.Text());
+                }
+            });
+            if (skip) continue;
+
+            const int row = Grid.Row();
+            const int col = Grid.Col();
+            line = 50;
+            step([&] { gGridIDs.insert(c.ActivityID, QString::number(row) + "|" + QString::number(col)); });
+
+            line = 60;
+            step([&] {
+                Grid.SetCellAlignment(grid::flexAlignLeftTop);
+                if (!c.BackColor.isEmpty()) Grid.SetCellBackColor(rt::CLng(c.BackColor));
+                Grid.SetCellForeColor(ColorOf(c.ForeColor));
+            });
+            if (!c.ForeColor.isEmpty()) resumeNext = true;
+
+            line = 70;
+            if (!c.Text.isEmpty()) {
+                if (gShowIcons) {
+                    step([&] {
+                        if (!plusShown)
+                            Grid.SetCellPicture(LoadPicture(Module1::GetPicture(
+                                rt::CInt(c.ActivityType), c.Recurring == "1", c.HasDetails == "1")));
+                    });
+                    step([&] { Grid.SetCellPictureAlignment(grid::flexAlignLeftTop); });
+                    step([&] {
+                        c.Text = kIconGap + TrimBlanks(c.Text);
+                        const int type = rt::CInt(c.ActivityType);
+                        Module1::Add_toGridID(row, col, {.IconIndex = c.Recurring == "1" ? type + 3 : type});
+                    });
+                }
+                line = 80;
+                step([&] { Grid.SetCellFontStrikeThrough(c.Cleared == "1"); });
+                step([&] { Grid.SetText(plusShown ? kIconGap + c.Text : c.Text); });
+            }
+
+            line = 90;
+            step([&] {
+                Module1::Add_toGridID(row, col,
+                                      {.ActivityID = c.ActivityID,
+                                       .ContactID = c.ContactID,
+                                       .Recurring = rt::Val(c.Recurring),
+                                       .Cleared = rt::Val(c.Cleared),
+                                       .ForeColor = ColorOf(c.ForeColor),
+                                       .SortText = c.SortText,
+                                       .Text = c.Text,
+                                       .HasDetails = rt::Val(c.HasDetails)});
+            });
+
+            line = 100;
+            if (c.ActivityID == SelectActivityID) result = QString::number(row) + "," + QString::number(col);
+
+            line = 110;
+            if (c.Cleared != "1" && c.Span >= 1) {
+                for (int k = 1; k <= c.Span; ++k) {
+                    step([&] {
+                        const int r = row + k * gRowsPerSlot;
+                        gSpanList +=
+                            QString::number(r) + "," + QString::number(col) + "," + c.ForeColor + "|";
+                        clsMsgSchedCell& continued = gCells(r, col);
+                        continued.SetDependsOnActivity(c.ActivityID);
+                        continued.SetDependsOnActivityX(row);
+                        continued.SetDependsOnActivityY(col);
+                    });
+                }
+            }
+        }
+
+        line = 120;
+        Changed_ = false;
+    } catch (...) {
+        rt::ReportError({kModule, "Function", "Write_To_Grid"}, line);
+    }
+    return result;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// One time slot of one day column: the activities that start in it, and their drawing into the
+// slot's block of grid rows. The slot, not the grid, is the model: the grid and the cell
+// records are redrawn from it whenever it changed.
+#include "platform/runtime/DateTime.h"
+#include <QString>
+#include <vector>
+
+namespace grid {
+class FlexGrid;
+}
+
+class clsMsgSchedSlot {
+public:
+    // One activity of the slot; all texts, as the activity loading hands them over.
+    struct SlotCell {
+        bool InUse = false; // a freed record keeps its texts but is skipped
+        QString ActivityID;
+        QString ContactID;
+        QString Recurring;    // "1" or "0"
+        QString Cleared;      // "1" or "0"
+        QString BackColor;    // decimal, or empty for none
+        QString ForeColor;    // decimal
+        QString ActivityType; // "1" call, "2" meeting, "3" to-do
+        QString Text;
+        QString SortText;   // user name, "||", start, text
+        QString HasDetails; // "1" or "0"
+        int Span = 0;       // following slots the activity runs into
+    };
+
+    void Initialize(int TimeSlot, int DayCol);
+    // Frees the first record (in list order, freed ones included) with this ActivityID.
+    void DeleteCell(const QString& ActivityID);
+    void ClearCells(); // RowsPerSlot empty records again; Changed stays
+    void SetCell(const QString& ActivityID, const QString& ContactID, const QString& Recurring,
+                 const QString& Cleared, const QString& BackColor, const QString& ForeColor,
+                 const QString& ActivityType, const QString& Text, const QString& SortText,
+                 const QString& HasDetails, int Span);
+    rt::DateTime Time() const; // start time of the slot, from the settings file
+    bool Changed() const;
+    // Draws the slot into its rows; returns "row,col" of the cell where SelectActivityID was
+    // drawn, or empty text.
+    QString Write_To_Grid(grid::FlexGrid& Grid, const QString& SelectActivityID, bool UserRows);
+
+    // Helpers of Write_To_Grid.
+    QString ExtractUserName(const QString& SortText) const; // text before the first "||"
+    // The first of the slot's rows from FirstRow whose user equals UserName exactly, or -1.
+    int GetCorrectCell(grid::FlexGrid& Grid, const QString& UserName, int FirstRow) const;
+
+    int TimeSlot() const { return TimeSlot_; }
+    int DayCol() const { return DayCol_; }
+    int FirstRow() const { return FirstRow_; }
+    int RowsPerSlot() const { return RowsPerSlot_; }
+    rt::DateTime FirstDate() const { return FirstDate_; }
+    const std::vector<SlotCell>& SlotCells() const { return SlotCells_; }
+
+private:
+    int TimeSlot_ = 0;
+    int DayCol_ = 0;
+    int FirstRow_ = 0;
+    int FirstDayCol_ = 0;
+    int RowsPerSlot_ = 0;
+    rt::DateTime FirstDate_;
+    std::vector<SlotCell> SlotCells_;
+    bool Changed_ = false;
+};
