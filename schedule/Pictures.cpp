@@ -1,15 +1,23 @@
 #include "schedule/Pictures.h"
 #include "platform/runtime/RuntimeError.h"
-#include <QDateTime>
-#include <QFileInfo>
+#include <QFile>
 #include <QHash>
+#include <sys/stat.h>
 
 namespace {
 
+// What tells a file that changed on disk from the one that was decoded.
+struct FileStamp {
+    qint64 size = -1;
+    qint64 mtimeSec = 0;
+    qint64 mtimeNsec = 0;
+    quint64 inode = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
 struct CachedPicture {
     QPixmap picture;
-    QDateTime modified;
-    qint64 size = -1;
+    FileStamp stamp;
 };
 
 QHash<QString, CachedPicture>& Cache() {
@@ -17,26 +25,32 @@ QHash<QString, CachedPicture>& Cache() {
     return cache;
 }
 
+bool StampOf(const QString& path, FileStamp& stamp) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    stamp = {static_cast<qint64>(st.st_size), static_cast<qint64>(st.st_mtim.tv_sec),
+             static_cast<qint64>(st.st_mtim.tv_nsec), static_cast<quint64>(st.st_ino)};
+    return true;
+}
+
 } // namespace
 
 QPixmap LoadPicture(const QString& path) {
     // One stat per call tells a file that changed or went away from the cached one.
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) {
+    FileStamp stamp;
+    if (!StampOf(path, stamp)) {
         Cache().remove(path);
         rt::Raise(rt::errFileNotFound);
     }
-    const QDateTime modified = info.lastModified();
-    const qint64 size = info.size();
     auto it = Cache().find(path);
-    if (it != Cache().end() && it->modified == modified && it->size == size) return it->picture;
+    if (it != Cache().end() && it->stamp == stamp) return it->picture;
 
     QPixmap picture(path);
     if (picture.isNull()) {
         Cache().remove(path);
         rt::Raise(481, QStringLiteral("Invalid picture"));
     }
-    Cache().insert(path, CachedPicture{picture, modified, size});
+    Cache().insert(path, CachedPicture{picture, stamp});
     return picture;
 }
 
