@@ -16,18 +16,13 @@ using detail::Transaction;
 
 namespace {
 
-#define ACTY_COLUMNS                                                                                      \
+#define ACTY_COLUMNS                                                                                     \
     "rid, uid, created, alarm, type, priority, regarding, start, end_at, duration, lead_time, private, " \
     "color, scheduled_for, grp, contact, contact_count, cleared, details, rec_type, rec_freq, rec_until, " \
     "rec_dow, rec_dom, rec_wom"
 
-constexpr const char* kSelectList =
-    "SELECT " ACTY_COLUMNS " FROM activity"
-    " WHERE ((1 << type) & ?1) = 0 AND ((1 << priority) & ?2) = 0 AND (?3 = 0 OR cleared = 0)"
-    " AND (?4 = 0"
-    "  OR (rec_type = 0 AND start >= ?5 AND start < ?6)"
-    "  OR (rec_type <> 0 AND start < ?6 AND (rec_until = 0 OR rec_until >= ?5)))"
-    " ORDER BY rid";
+constexpr const char* kSelectIndex =
+    "SELECT rid, uid, created, rec_type, type, priority, cleared, start, rec_until FROM activity ORDER BY rid";
 constexpr const char* kSelectByUid = "SELECT " ACTY_COLUMNS " FROM activity WHERE uid = ?1";
 constexpr const char* kSelectByRid = "SELECT " ACTY_COLUMNS " FROM activity WHERE rid = ?1";
 
@@ -137,6 +132,18 @@ QStringList ReadContacts(Connection& conn, long long rid) {
 
 }  // namespace
 
+// What the list needs of every activity: the columns that the filters and the scope test, and
+// the ID and created stamp that the quick refresh reads of every record.
+struct detail::ActivityIndex {
+    struct Item {
+        long long rid;
+        QString uid;
+        double created, start, until;
+        int recType, type, priority, cleared;
+    };
+    std::vector<Item> items;
+};
+
 // ---- ExceptionList ----
 
 ExceptionList::ExceptionList(std::shared_ptr<detail::Connection> conn, long long rid)
@@ -171,13 +178,35 @@ ActivityTable::ActivityTable(std::shared_ptr<detail::Connection> conn)
     detail::RegisterDateTimeVariant();
 }
 
-std::vector<ActivityTable::Row> ActivityTable::LoadList() {
-    std::vector<Row> rows;
-    auto st = Live(conn_).Prepare(kSelectList);
-    st.Bind(1, hiddenTypes_).Bind(2, hiddenPriorities_).Bind(3, hideCleared_ ? 1 : 0);
-    st.Bind(4, scope_ ? 1 : 0).Bind(5, scope_ ? scope_->first : 0.0).Bind(6, scope_ ? scope_->second : 0.0);
-    while (st.Step()) rows.push_back(ReadRow(st));
-    return rows;
+// The list: the index of every activity, read again only when this or another connection has
+// changed the file since, then filtered here.
+std::vector<ActivityTable::Entry> ActivityTable::LoadList() {
+    auto& conn = Live(conn_);
+    const auto generation = conn.Generation();
+    if (!conn.activityIndex || conn.activityIndexGeneration != generation) {
+        auto index = std::make_shared<detail::ActivityIndex>();
+        auto st = conn.Prepare(kSelectIndex);
+        while (st.Step())
+            index->items.push_back({st.Int64(0), st.Text(1), st.Double(2), st.Double(7), st.Double(8), st.Int(3),
+                                    st.Int(4), st.Int(5), st.Int(6)});
+        conn.activityIndex = std::move(index);
+        conn.activityIndexGeneration = generation;
+    }
+    std::vector<Entry> list;
+    list.reserve(conn.activityIndex->items.size());
+    for (const auto& it : conn.activityIndex->items) {
+        if ((hiddenTypes_ >> it.type) & 1) continue;
+        if ((hiddenPriorities_ >> it.priority) & 1) continue;
+        if (hideCleared_ && it.cleared) continue;
+        if (scope_) {
+            const auto [from, afterLast] = *scope_;
+            const bool in = it.recType == recurNone ? it.start >= from && it.start < afterLast
+                                                    : it.start < afterLast && (it.until == 0 || it.until >= from);
+            if (!in) continue;
+        }
+        list.push_back(Entry{it.rid, it.uid, it.created, it.recType, nullptr, false});
+    }
+    return list;
 }
 
 std::optional<ActivityTable::Row> ActivityTable::Fetch(const char* sql, const QString* uid, long long rid) {
@@ -199,7 +228,7 @@ bool ActivityTable::Goto(const QString& id) {
     CancelEdit();
     Live(conn_);
     if (auto row = Fetch(kSelectByUid, &id, 0)) {
-        cursor_.StandOn(std::move(*row));
+        cursor_.StandOn(EntryOf(std::move(*row)));
         return true;
     }
     cursor_.SetEOF();
@@ -265,16 +294,38 @@ void ActivityTable::ClearClearedFilter() {
     Reset();
 }
 
-ActivityTable::Row* ActivityTable::Current() {
-    Live(conn_);
-    if (mode_ != Mode::None) return &edit_;
-    return cursor_.Current();
+ActivityTable::Entry ActivityTable::EntryOf(Row row) {
+    Entry e{row.rid, row.uid, row.created, row.recType, nullptr, false};
+    e.full = std::make_shared<const Row>(std::move(row));
+    return e;
 }
 
-ActivityTable::Row& ActivityTable::CurrentOrRaise() {
-    Row* r = Current();
+const ActivityTable::Row* ActivityTable::Full(Entry& e) {
+    if (!e.full && !e.gone) {
+        if (auto row = Fetch(kSelectByRid, nullptr, e.rid))
+            e.full = std::make_shared<const Row>(std::move(*row));
+        else
+            e.gone = true;
+    }
+    return e.full.get();
+}
+
+const ActivityTable::Row* ActivityTable::Current() {
+    Live(conn_);
+    if (mode_ != Mode::None) return &edit_;
+    Entry* e = cursor_.Current();
+    return e ? Full(*e) : nullptr;
+}
+
+const ActivityTable::Row& ActivityTable::CurrentOrRaise() {
+    const Row* r = Current();
     if (!r) detail::RaiseNoCurrentRecord();
     return *r;
+}
+
+// The cursor stands on the record as it now is in the database.
+void ActivityTable::StandOnFresh(long long rid) {
+    if (auto fresh = Fetch(kSelectByRid, nullptr, rid)) cursor_.StandOn(EntryOf(std::move(*fresh)));
 }
 
 QVariant ActivityTable::Read(const Row& r, int field) {
@@ -304,9 +355,15 @@ QVariant ActivityTable::Read(const Row& r, int field) {
 }
 
 QVariant ActivityTable::Data(int field) {
-    const Row* r = Current();
+    static const Row empty;
+    Live(conn_);
+    if (mode_ != Mode::None) return Read(edit_, field);
+    Entry* e = cursor_.Current();
+    // The list answers the two fields that a walk over every record reads.
+    if (e && field == fldActyID) return e->uid;
+    if (e && field == fldActyCreated) return QVariant::fromValue(rt::DateTime(e->created));
+    const Row* r = e ? Full(*e) : nullptr;
     if (!r) {
-        static const Row empty;
         Read(empty, field);  // an unknown field raises here too
         return QVariant();
     }
@@ -431,15 +488,14 @@ QString ActivityTable::Update() {
         tx.Commit();
     }
     mode_ = Mode::None;
-    auto fresh = Fetch(kSelectByRid, nullptr, row.rid);
-    if (fresh) cursor_.StandOn(std::move(*fresh));
+    StandOnFresh(row.rid);
     return row.uid;
 }
 
 void ActivityTable::Delete() {
     if (mode_ == Mode::Add) detail::RaiseNoCurrentRecord();
     CancelEdit();
-    Row& r = CurrentOrRaise();
+    const Row& r = CurrentOrRaise();
     Live(conn_).Prepare("DELETE FROM activity WHERE rid = ?1").Bind(1, r.rid).Run();
     cursor_.MarkDeleted();
 }
@@ -472,8 +528,10 @@ void ActivityTable::WriteContacts(long long rid, const QStringList& ids, bool re
 bool ActivityTable::isRecurring() { return recurringType() != recurNone; }
 
 int ActivityTable::recurringType() {
-    const Row* r = Current();
-    return r ? r->recType : recurNone;
+    Live(conn_);
+    if (mode_ != Mode::None) return edit_.recType;
+    const Entry* e = cursor_.Current();
+    return e ? e->recType : recurNone;
 }
 
 int ActivityTable::GetRecurringFrequency() {
@@ -570,16 +628,9 @@ void ActivityTable::FirstScheduledWith(const QString& contactId) {
         if (!contactId.isEmpty()) addContacts_ << contactId;
         return;
     }
-    Row& r = CurrentOrRaise();
-    const long long rid = r.rid;
+    const long long rid = CurrentOrRaise().rid;
     WriteContacts(rid, QStringList{contactId}, true);
-    if (auto fresh = Fetch(kSelectByRid, nullptr, rid)) {
-        if (mode_ == Mode::Edit) {
-            edit_.contact = fresh->contact;
-            edit_.contactCount = fresh->contactCount;
-        }
-        cursor_.StandOn(std::move(*fresh));
-    }
+    AfterContactsWritten(rid);
 }
 
 void ActivityTable::NextScheduledWith(const QString& contactId) {
@@ -588,15 +639,20 @@ void ActivityTable::NextScheduledWith(const QString& contactId) {
         return;
     }
     if (contactId.isEmpty()) return;
-    Row& r = CurrentOrRaise();
-    const long long rid = r.rid;
+    const long long rid = CurrentOrRaise().rid;
     WriteContacts(rid, QStringList{contactId}, false);
-    if (auto fresh = Fetch(kSelectByRid, nullptr, rid)) {
-        if (mode_ == Mode::Edit) {
+    AfterContactsWritten(rid);
+}
+
+// The first contact and the count are fields of the record: the cursor and a pending edit see
+// the new ones.
+void ActivityTable::AfterContactsWritten(long long rid) {
+    StandOnFresh(rid);
+    if (mode_ == Mode::Edit) {
+        if (auto fresh = Fetch(kSelectByRid, nullptr, rid)) {
             edit_.contact = fresh->contact;
             edit_.contactCount = fresh->contactCount;
         }
-        cursor_.StandOn(std::move(*fresh));
     }
 }
 

@@ -11,10 +11,12 @@
 // ID" is simply false there. A field number the table does not have raises error 5.
 //
 // Order and list: records come in table order (the order they were added). Rebuild and every
-// filter or scope change re-read the list from the database the next time the cursor is used;
-// the cursor then stands on the first record that passes. MoveFirst does not re-read.
-// Goto(ID) finds any record of the table, also one the filters or the scope hide; on a miss the
-// cursor goes past the end (isEOF true).
+// filter or scope change make a new list the next time the cursor is used, and the cursor then
+// stands on the first record that passes; MoveFirst keeps the list. The list holds each record's
+// ID, created stamp and recurrence kind (read from the database again only when this or another
+// program has changed the file since); the other fields of a record are read, once, when the
+// cursor first needs them there. Goto(ID) reads its record afresh and finds any record of the
+// table, also one the filters or the scope hide; on a miss the cursor goes past the end.
 //
 // Date scope: a single activity passes when the day of its start lies from the day of `from` to
 // the day of `to`, both included. A recurring series passes when it can have an occurrence in
@@ -124,6 +126,7 @@ public:
     void FirstScheduledWith(const QString& contactId);
     void NextScheduledWith(const QString& contactId);
 
+    // A whole record.
     struct Row {
         long long rid = 0;
         QString uid;
@@ -139,21 +142,36 @@ public:
         double recUntil = 0;  // 0: open-ended
         int recDow = 0, recDom = 0, recWom = 0;
     };
+    // A record of the cursor's list: what the list holds of every record (the ID and created
+    // stamp that the quick refresh reads of all of them, and whether it recurs); the whole record
+    // is read when a field beyond these is first asked for.
+    struct Entry {
+        long long rid = 0;
+        QString uid;
+        double created = 0;
+        int recType = 0;
+        std::shared_ptr<const Row> full;
+        bool gone = false;  // deleted since the list was read
+    };
 
 private:
     enum class Mode { None, Edit, Add };
-    std::vector<Row> LoadList();
+    std::vector<Entry> LoadList();
     std::optional<Row> Fetch(const char* sql, const QString* uid, long long rid);
-    Row* Current();
-    Row& CurrentOrRaise();
+    static Entry EntryOf(Row row);
+    const Row* Full(Entry& e);
+    const Row* Current();  // the record being written, or the one the cursor stands on
+    const Row& CurrentOrRaise();
     void CancelEdit() { mode_ = Mode::None; }
     Row& Pending();
     void Reset();
+    void StandOnFresh(long long rid);
+    void AfterContactsWritten(long long rid);
     void WriteContacts(long long rid, const QStringList& ids, bool replace);
     static QVariant Read(const Row& r, int field);
 
     std::shared_ptr<detail::Connection> conn_;
-    detail::Cursor<Row> cursor_;
+    detail::Cursor<Entry> cursor_;
     int hiddenTypes_ = 0;       // bit t hides type t
     int hiddenPriorities_ = 0;  // bit p hides priority p
     bool hideCleared_ = false;

@@ -11,6 +11,8 @@ constexpr const char* kVersion = "1";
 void CreateSchema(Connection& conn) {
     Transaction tx(conn);
     conn.Exec(R"sql(
+-- The activity table's columns run from those every list reads to the long texts, which are
+-- read only for the record the cursor stands on.
 CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE users(
   rid INTEGER PRIMARY KEY, uid TEXT NOT NULL UNIQUE, name TEXT NOT NULL,
@@ -22,15 +24,14 @@ CREATE TABLE contact_value(
   field INTEGER NOT NULL, value, PRIMARY KEY(contact, field)) WITHOUT ROWID;
 CREATE TABLE activity(
   rid INTEGER PRIMARY KEY, uid TEXT NOT NULL UNIQUE, created REAL NOT NULL,
-  alarm INTEGER NOT NULL DEFAULT 0, type INTEGER NOT NULL DEFAULT 0, priority INTEGER NOT NULL DEFAULT 1,
-  regarding TEXT NOT NULL DEFAULT '', start REAL NOT NULL, end_at REAL NOT NULL,
-  duration INTEGER NOT NULL DEFAULT 0, lead_time INTEGER NOT NULL DEFAULT 0, private INTEGER NOT NULL DEFAULT 0,
-  color INTEGER NOT NULL DEFAULT 0, scheduled_for TEXT NOT NULL DEFAULT '', grp TEXT NOT NULL DEFAULT '',
-  contact TEXT NOT NULL DEFAULT '', contact_count INTEGER NOT NULL DEFAULT 0, cleared INTEGER NOT NULL DEFAULT 0,
-  details TEXT NOT NULL DEFAULT '',
-  rec_type INTEGER NOT NULL DEFAULT 0, rec_freq INTEGER NOT NULL DEFAULT 1, rec_until REAL NOT NULL DEFAULT 0,
+  rec_type INTEGER NOT NULL DEFAULT 0, type INTEGER NOT NULL DEFAULT 0, priority INTEGER NOT NULL DEFAULT 1,
+  cleared INTEGER NOT NULL DEFAULT 0, start REAL NOT NULL, rec_until REAL NOT NULL DEFAULT 0,
+  end_at REAL NOT NULL, duration INTEGER NOT NULL DEFAULT 0, alarm INTEGER NOT NULL DEFAULT 0,
+  lead_time INTEGER NOT NULL DEFAULT 0, private INTEGER NOT NULL DEFAULT 0, color INTEGER NOT NULL DEFAULT 0,
+  contact_count INTEGER NOT NULL DEFAULT 0, rec_freq INTEGER NOT NULL DEFAULT 1,
   rec_dow INTEGER NOT NULL DEFAULT 0, rec_dom INTEGER NOT NULL DEFAULT 0, rec_wom INTEGER NOT NULL DEFAULT 0,
-  edited REAL NOT NULL DEFAULT 0);
+  edited REAL NOT NULL DEFAULT 0, scheduled_for TEXT NOT NULL DEFAULT '', grp TEXT NOT NULL DEFAULT '',
+  contact TEXT NOT NULL DEFAULT '', regarding TEXT NOT NULL DEFAULT '', details TEXT NOT NULL DEFAULT '');
 CREATE TABLE activity_contact(
   acty INTEGER NOT NULL REFERENCES activity(rid) ON DELETE CASCADE,
   pos INTEGER NOT NULL, contact TEXT NOT NULL, PRIMARY KEY(acty, pos)) WITHOUT ROWID;

@@ -96,6 +96,7 @@ Connection::~Connection() { Close(); }
 
 void Connection::Close() {
     if (!db_) return;
+    activityIndex.reset();
     for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
     cache_.clear();
     byStmt_.clear();
@@ -165,6 +166,12 @@ QString Connection::NewUniqueId(const char* existsSql) {
         if (!st.Step()) return id;
     }
     rt::Raise(rt::errAutomation, QStringLiteral("No unique ID could be made for a new record"));
+}
+
+std::pair<long long, long long> Connection::Generation() {
+    auto st = Prepare("PRAGMA data_version");
+    st.Step();
+    return {st.Int64(0), static_cast<long long>(sqlite3_total_changes64(db_))};
 }
 
 rt::DateTime Connection::Stamp() const { return clock_ ? clock_() : rt::Now(); }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -14,6 +15,7 @@ struct sqlite3_stmt;
 namespace act::detail {
 
 class Connection;
+struct ActivityIndex;
 
 // One use of a prepared statement; resets it and clears its bindings when it goes out of scope.
 class Stmt {
@@ -75,6 +77,12 @@ public:
     QString NewUniqueId(const char* existsSql);
     // The moment written into created and edited stamps, to the millisecond.
     rt::DateTime Stamp() const;
+    // Moves on whenever this connection or another one has committed a change to the file.
+    std::pair<long long, long long> Generation();
+    // What the activity tables' list reads of every record, kept while the generation stays.
+    std::shared_ptr<const ActivityIndex> activityIndex;
+    std::pair<long long, long long> activityIndexGeneration{-1, -1};
+
     void SetIdGenerator(std::function<QString()> gen) { idGen_ = std::move(gen); }
     void SetClock(std::function<rt::DateTime()> clock) { clock_ = std::move(clock); }
 

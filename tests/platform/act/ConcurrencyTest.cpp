@@ -52,8 +52,8 @@ TEST_F(ConcurrencyTest, TwoProcessesWriteTheSameFileAtOnce) {
     }
 }
 
-// Two connections in one process: what one writes, the other reads at its next Goto or Rebuild;
-// a table object keeps reading its own list until then.
+// Two connections in one process: what one writes, the other reads at its next Goto or Rebuild,
+// and an edit of a record the other deleted meanwhile fails instead of writing nothing.
 TEST_F(ConcurrencyTest, ASecondConnectionSeesWritesAtGotoAndRebuild) {
     ActDatabase second;
     second.OpenEx(path_);
@@ -65,13 +65,20 @@ TEST_F(ConcurrencyTest, ASecondConnectionSeesWritesAtGotoAndRebuild) {
     mine->Edit();
     mine->SetData(fldActyRegarding, QStringLiteral("changed"));
     mine->Update();
-    EXPECT_NE(theirs->Data(fldActyRegarding).toString(), QStringLiteral("changed"));
     ASSERT_TRUE(theirs->Goto(id));
     EXPECT_EQ(theirs->Data(fldActyRegarding).toString(), QStringLiteral("changed"));
 
+    // Added by one, listed by the other after Rebuild.
+    mine->Add();
+    const QString added = mine->Update();
+    theirs->Rebuild();
+    EXPECT_EQ(kvtest::Walk(*theirs).back().id, added);
+
     // A record deleted by the other connection: Edit on the stale copy, then Update, fails.
+    ASSERT_TRUE(theirs->Goto(id));
     theirs->Edit();
     theirs->SetData(fldActyPriority, priLow);
+    ASSERT_TRUE(mine->Goto(id));
     mine->Delete();
     EXPECT_EQ(kvtest::ErrorOf([&] { theirs->Update(); }), 3167);
     EXPECT_FALSE(theirs->Goto(id));
