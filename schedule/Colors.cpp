@@ -1,0 +1,136 @@
+#include "schedule/Colors.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/runtime/ErrorBox.h"
+#include "platform/runtime/Numbers.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/TextForms.h"
+#include "schedule/GridLayout.h"
+#include "schedule/Module1.h"
+#include "schedule/ScheduleState.h"
+#include "schedule/modColorOffSlot.h"
+#include "settings/Cp1252.h"
+#include "settings/IniLib.h"
+#include "settings/modFolderFileExists.h"
+#include <QFile>
+
+namespace {
+
+constexpr const char* kForm = "frmMain";
+
+grid::FlexGrid& Grid(const frmMainParts& Main) { return rt::Deref(Main.msgSched); }
+
+// The band of a grid row, as Color_BackGround paints it: colour and palette index.
+void PaintBand(grid::FlexGrid& g, int r, int c) {
+    const bool odd = FloorDiv(r - 1, gRowsPerSlot) % 2 != 0;
+    Module1::Write_Cell(g, r, c, QString(), std::nullopt, 0, rt::CLng(odd ? gColor1 : gColor0), 0, 0, 0, 0, 0, 0);
+    Module1::Add_toGridID(r, c, {.BackColor = odd ? 2 : 1});
+}
+
+}  // namespace
+
+bool IsHoliday(rt::DateTime d) {
+    return gHolidayList.contains(QLatin1Char('|') + rt::Format(d, "Short Date") + QLatin1Char('|'));
+}
+
+void Refresh_Colors(frmMainParts& Main) {
+    int line = 0;
+    try {
+        line = 10;
+        grid::WindowUpdateLock lock(Main.MainWindow());
+        line = 20;
+        Write_RowTitles(Main);
+        line = 30;
+        Color_BackGround(Main);
+        line = 40;
+        Insert_Holidays(Main);
+        line = 50;
+        modColorOffSlot::Color_offSlots(Main.MainWindow(), Grid(Main), true);
+    } catch (...) {
+        rt::ReportError({kForm, "Sub", "Refresh_Colors"}, line);
+    }
+}
+
+void Color_BackGround(frmMainParts& Main) {
+    int line = 0;
+    try {
+        line = 10;
+        gColor0 = IniLib::GetKeyValue("Settings", "Color0", "&H00FFFFFF");
+        gColor1 = IniLib::GetKeyValue("Settings", "Color1", "&HC0E0FF");
+        line = 20;
+        grid::FlexGrid& g = Grid(Main);
+        for (int r = 1; r < g.Rows(); ++r)
+            for (int c = 0; c < g.Cols(); ++c) PaintBand(g, r, c);
+    } catch (...) {
+        rt::ReportError({kForm, "Sub", "Color_BackGround"}, line);
+    }
+}
+
+void Remove_Holidays(frmMainParts& Main) {
+    int line = 0;
+    try {
+        line = 10;
+        grid::FlexGrid& g = Grid(Main);
+        for (int c = gFirstDayCol; c < g.Cols(); ++c) {
+            line = 20;
+            if (!IsHoliday(gFirstDate + (c - gFirstDayCol))) continue;
+            line = 30;
+            for (int r = 1; r < g.Rows(); ++r) PaintBand(g, r, c);
+        }
+    } catch (...) {
+        rt::ReportError({kForm, "Sub", "Remove_Holidays"}, line);
+    }
+}
+
+void Insert_Holidays(frmMainParts& Main) {
+    int line = 0;
+    try {
+        line = 10;
+        grid::WindowUpdateLock lock(Main.MainWindow());
+        gColor3 = IniLib::GetKeyValue("Settings", "Color3", "&HFFC0C0");
+        line = 20;
+        grid::FlexGrid& g = Grid(Main);
+        const std::int32_t color3 = rt::CLng(gColor3);
+        const QString today = Form_Dat(rt::Today());
+        for (int c = gFirstDayCol; c < g.Cols(); ++c) {
+            line = 30;
+            const rt::DateTime d = gFirstDate + (c - gFirstDayCol);
+            if (!IsHoliday(d)) continue;
+            line = 40;
+            for (int r = 1; r < g.Rows(); ++r) {
+                Module1::Write_Cell(g, r, c, QString(), std::nullopt, 0, color3, 0, 0, 0, 0, 0, 0);
+                Module1::Add_toGridID(r, c, {.BackColor = 3});
+            }
+            line = 50;
+            const QString title = IniLib::GetKeyValue("Holidays", rt::Format(d, "Short Date"), "", gHolidaysFile);
+            Module1::Write_Cell(g, 0, c, QString(), title, Form_Dat(d) == today ? 2 : 1, 0, 0,
+                                grid::flexAlignCenterCenter, 0, 0, 0, 0);
+        }
+    } catch (...) {
+        rt::ReportError({kForm, "Sub", "Insert_Holidays"}, line);
+    }
+}
+
+QString Get_Holidays() {
+    QString result;
+    int line = 0;
+    try {
+        line = 10;
+        if (!modFolderFileExists::FileExists(gHolidaysFile)) return result;
+        line = 20;
+        QFile file(gHolidaysFile);
+        if (!file.open(QIODevice::ReadOnly)) rt::Raise(rt::errFileNotFound);
+        const QString text = cp1252::Decode(file.readAll());
+        line = 30;
+        QStringList lines = text.split(QLatin1Char('\n'));
+        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // the last line's end
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            QString holiday = lines[i];
+            if (holiday.endsWith(QLatin1Char('\r'))) holiday.chop(1);
+            const qsizetype eq = holiday.indexOf(QLatin1Char('='));
+            result += QLatin1Char('|') + (eq < 0 ? holiday : holiday.left(eq)) + QLatin1Char('|');
+        }
+    } catch (...) {
+        rt::ReportError({kForm, "Function", "Get_Holidays"}, line);
+    }
+    return result;
+}

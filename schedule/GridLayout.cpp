@@ -1,0 +1,355 @@
+#include "schedule/GridLayout.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/runtime/ErrorBox.h"
+#include "platform/runtime/Numbers.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/TextForms.h"
+#include "schedule/Colors.h"
+#include "schedule/Module1.h"
+#include "schedule/ScheduleState.h"
+#include "schedule/clsMsgSchedCell.h"
+#include "schedule/clsMsgSchedSlot.h"
+#include "settings/CRegSettings.h"
+#include "settings/IniLib.h"
+#include "settings/modLocaleINfo.h"
+#include <QComboBox>
+#include <QHash>
+#include <QLabel>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr const char* kForm = "frmMain";
+
+grid::FlexGrid& Grid(const frmMainParts& Main) { return rt::Deref(Main.msgSched); }
+
+bool IsDayOff(rt::DateTime d) { return gHiddenDays.contains(QString::number(rt::Weekday(d, 1))); }
+
+bool IsToday(rt::DateTime d) { return Form_Dat(d) == Form_Dat(rt::Today()); }
+
+}  // namespace
+
+QWidget* frmMainParts::MainWindow() const {
+    if (Window) return Window;
+    return msgSched ? msgSched->window() : nullptr;
+}
+
+void Initialize_Dates(frmMainParts& Main, rt::DateTime D) {
+    int line = 0;
+    try {
+        line = 10;
+        gFirstDayOfWeek = rt::CInt(IniLib::GetKeyValue("Settings", "1stday", "1"));
+        line = 20;
+        if (gNbDays != 7) {
+            gFirstDate = GetNextNotHiddenDay(D.DatePart(), false);
+        } else {
+            line = 30;
+            const int w = rt::Weekday(D, gFirstDayOfWeek);
+            gFirstDate = D.DatePart() - (w - 1);
+        }
+        line = 40;
+        if (Main.lblYear) Main.lblYear->setText(QString::number(rt::Year(gFirstDate)));
+        line = 50;
+        gLastDate = gFirstDate + (gNbDays - 1);
+    } catch (...) {
+        rt::ReportError({kForm, "Sub", "Initialize_Dates"}, line);
+    }
+}
+
+void Setup_Calendar(frmMainParts& Main, rt::DateTime /*StartDate*/, rt::DateTime /*EndDate*/) {
+    int line = 0;
+    try {
+        line = 10;
+        grid::WindowUpdateLock lock(Main.MainWindow());
+        line = 20;
+        Initialize_Calendar(Main);
+        line = 30;
+        if (!Main.KeepCellDims) Restore_CellDims(Main);
+        line = 40;
+        Write_ColTitles(Main);
+        line = 50;
+        Refresh_Colors(Main);
+        line = 60;
+        Hide_DaysOff(Main);
+    } catch (...) {
+        rt::ReportError({kForm, "Sub", "Setup_Calendar"}, line);
+    }
+}
+
+void Initialize_Calendar(frmMainParts& Main) {
+    int line = 0;
+    try {
+        line = 10;
+        gColor0 = IniLib::GetKeyValue("Settings", "Color0", "&H00FFFFFF");
+        gColor1 = IniLib::GetKeyValue("Settings", "Color1", "&HC0E0FF");
+        gColor3 = IniLib::GetKeyValue("Settings", "Color3", "&HFFC0C0");
+        gColor4 = IniLib::GetKeyValue("Settings", "Color4", "&H40C0");
+        line = 20;
+        gNbSlots = rt::CInt(IniLib::GetKeyValue("Slots", "SlotsCount", "9"));
+        line = 30;
+        gRowsPerSlot = gOneRowPerUser ? rt::Deref(Main.cboUsers).count()
+                                      : rt::CInt(IniLib::GetKeyValue("Settings", "CellsPerSlot", "4"));
+        line = 40;
+        grid::FlexGrid& g = Grid(Main);
+        const int cols = gFirstDayCol + gNbDays;
+        const int rows = gRowsPerSlot * gNbSlots + 1;
+        if (cols < 1 || rows < 1) rt::Raise(rt::errInvalidCall);
+        g.SetCols(cols);
+        g.SetRows(rows);
+        g.SetFixedCols(std::min(gFirstDayCol, cols));
+        line = 50;
+        gSlots.ReDim(0, gNbSlots - 1, gFirstDayCol, cols - 1);
+        for (int i = 0; i < gNbSlots; ++i)
+            for (int c = gFirstDayCol; c < cols; ++c) gSlots(i, c).Initialize(i, c);
+        line = 60;
+        gCells.ReDim(0, rows - 1, 0, cols - 1);
+    } catch (...) {
+        rt::ReportError({kForm, "Sub", "Initialize_Calendar"}, line);
+    }
+}
+
+void Restore_CellDims(frmMainParts& Main) {
+    int line = 0;
+    try {
+        line = 10;
+        grid::FlexGrid& g = Grid(Main);
+        g.Clear();
+        line = 20;
+        CRegSettings registry;
+        for (int i = 0; i < gFirstDayCol; ++i) {
+            const QString width = registry.GetSetting("Settings", "FixedColWidth" + QString::number(i),
+                                                      QString::number(1000 + 300 * i));
+            g.SetColWidth(i, rt::CLng(width));
+        }
+        line = 30;
+        for (int c = gFirstDayCol; c < g.Cols(); ++c) g.SetColWidth(c, gStdColWidth);
+        line = 40;
+        for (int r = 1; r < g.Rows(); ++r) g.SetRowHeight(r, gStdRowHeight);
+    } catch (...) {
+        rt::ReportError({kForm, "Sub", "Restore_CellDims"}, line);
+    }
+}
+
+void Write_RowTitles(frmMainParts& Main) {
+    int line = 0;
+    try {
+        line = 10;
+        const rt::DateTime afternoon = rt::CDate(IniLib::GetKeyValue("Settings", "PM", "12:00:00PM")).TimePart();
+        const int afternoonSecond = SecondOfDay(afternoon);
+        Main.PMRow = 0;
+        line = 20;
+        grid::FlexGrid& g = Grid(Main);
+        gRowTimes = QStringList();
+        const int rows = gRowsPerSlot * gNbSlots + 1;
+        for (int r = 0; r <= rows; ++r) gRowTimes.append(QString());
+        for (int i = 0; i < gNbSlots; ++i) {
+            line = 30;
+            const rt::DateTime t = SlotStartTime(i);
+            if (Main.PMRow == 0 && SecondOfDay(t) >= afternoonSecond) Main.PMRow = i * gRowsPerSlot + 1;
+            const QString timeText = rt::CStr(t);
+            for (int j = 0; j < gRowsPerSlot; ++j) {
+                line = 40;
+                const int r = i * gRowsPerSlot + j + 1;
+                gRowTimes[r] = timeText;
+                if (j == 0) {
+                    const QString title = modLocaleINfo::FormatTime(t);
+                    Module1::Write_Cell(g, r, 0, QString(), title, 2, 0, 0, grid::flexAlignCenterCenter, 0, 0, 0, 0);
+                    gCells(r, 0).Initialize(r, 0, title, QString());
+                } else {
+                    Module1::Write_Cell(g, r, 0, QString(), QString(), 0, 0, 0, grid::flexAlignCenterCenter, 0, 0,
+                                        0, 0);
+                    gCells(r, 0).Initialize(r, 0, QString(), QString());
+                }
+                if (gOneRowPerUser) {
+                    line = 50;
+                    QComboBox& users = rt::Deref(Main.cboUsers);
+                    const QString name = j < users.count() ? users.itemText(j) : QString();
+                    Module1::Write_Cell(g, r, 1, QString(), name, 0, 0, rt::CLng(gColor4), grid::flexAlignLeftCenter,
+                                        0, 0, 0, 0);
+                    gCells(r, 1).Initialize(r, 1, name, QString());
+                }
+            }
+        }
+    } catch (...) {
+        rt::ReportError({kForm, "Sub", "Write_RowTitles"}, line);
+    }
+}
+
+void Write_ColTitles(frmMainParts& Main) {
+    int line = 0;
+    try {
+        line = 10;
+        grid::FlexGrid& g = Grid(Main);
+        Module1::Write_Cell(g, 0, 0, QString(), QString(), 0, 0, 0, grid::flexAlignCenterCenter, 0, 0, 0, 0);
+        gCells(0, 0).Initialize(0, 0, QString(), QString());
+        if (gOneRowPerUser) {
+            line = 20;
+            const QString users = QStringLiteral("Users");
+            Module1::Write_Cell(g, 0, 1, QString(), users, 0, 0, 0, grid::flexAlignCenterCenter, 0, 0, 0, 0);
+            gCells(0, 1).Initialize(0, 1, users, QString());
+        }
+        line = 30;
+        for (int c = gFirstDayCol; c < g.Cols(); ++c) {
+            const rt::DateTime d = gFirstDate + (c - gFirstDayCol);
+            const QString title = rt::Format(d, "dddd") + " " + GetMonth(rt::Month(d)) + " " +
+                                  QString::number(rt::Day(d));
+            line = 40;
+            Module1::Write_Cell(g, 0, c, QString(), title, IsToday(d) ? 2 : 1, 0, 0, grid::flexAlignCenterCenter, 0,
+                                0, 0, 0);
+            gCells(0, c).Initialize(0, c, title, QString());
+        }
+    } catch (...) {
+        rt::ReportError({kForm, "Sub", "Write_ColTitles"}, line);
+    }
+}
+
+void Hide_DaysOff(frmMainParts& Main) {
+    int line = 0;
+    try {
+        line = 10;
+        grid::FlexGrid& g = Grid(Main);
+        for (int c = gFirstDayCol; c < g.Cols(); ++c) {
+            line = 20;
+            const rt::DateTime d = gFirstDate + (c - gFirstDayCol);
+            if (IsDayOff(d)) g.SetColWidth(c, 0);
+            else if (g.ColWidth(c) == 0) g.SetColWidth(c, gStdColWidth);
+        }
+    } catch (...) {
+        rt::ReportError({kForm, "Sub", "Hide_DaysOff"}, line);
+    }
+}
+
+int GetDayCol(rt::DateTime D) {
+    int result = 0;
+    int line = 0;
+    try {
+        line = 10;
+        const long long col = gFirstDayCol + rt::DateDiff("d", gFirstDate, D);
+        if (col < std::numeric_limits<std::int16_t>::min() || col > std::numeric_limits<std::int16_t>::max())
+            rt::Raise(rt::errOverflow);
+        result = static_cast<int>(col);
+    } catch (...) {
+        rt::ReportError({kForm, "Function", "GetDayCol"}, line);
+    }
+    return result;
+}
+
+rt::DateTime GetNextNotHiddenDay(rt::DateTime D, bool Backward) {
+    rt::DateTime result;
+    int line = 0;
+    try {
+        line = 10;
+        const int step = Backward ? -1 : 1;
+        result = D + 6 * step;
+        for (int k = 0; k <= 6; ++k) {
+            const rt::DateTime d = D + k * step;
+            if (!IsDayOff(d)) {
+                result = d;
+                break;
+            }
+        }
+    } catch (...) {
+        rt::ReportError({kForm, "Function", "GetNextNotHiddenDay"}, line);
+    }
+    return result;
+}
+
+QString GetDate(int Col) {
+    QString result;
+    int line = 0;
+    try {
+        line = 10;
+        result = rt::Format(gFirstDate + (Col - gFirstDayCol), "Short Date");
+    } catch (...) {
+        rt::ReportError({kForm, "Function", "GetDate"}, line);
+    }
+    return result;
+}
+
+QString GetTime(int Row) {
+    QString result;
+    int line = 0;
+    try {
+        line = 10;
+        const int n = FloorDiv(Row - 1, gRowsPerSlot);
+        line = 20;
+        result = IniLib::GetKeyValue("Slots", "Slot" + QString::number(n), QString());
+        if (result.isEmpty()) result = rt::CStr(rt::DateTime((8.0 + n) / 24.0).TimePart());
+    } catch (...) {
+        rt::ReportError({kForm, "Function", "GetTime"}, line);
+    }
+    return result;
+}
+
+QString GetMonth(int n) {
+    static const char* const kMonths[] = {"",     "Jan.", "Feb.", "Mar.", "Apr.", "May", "Jun.",
+                                          "Jul.", "Aug.", "Sep.", "Oct.", "Nov.", "Dec."};
+    QString result;
+    int line = 0;
+    try {
+        line = 10;
+        rt::CheckIndex(n, 0, 12);
+        result = QString::fromLatin1(kMonths[n]);
+    } catch (...) {
+        rt::ReportError({kForm, "Function", "GetMonth"}, line);
+    }
+    return result;
+}
+
+QString Form_Dat(rt::DateTime D) {
+    QString result;
+    int line = 0;
+    try {
+        line = 10;
+        result = rt::Format(D, "yyyymmdd");
+    } catch (...) {
+        rt::ReportError({kForm, "Function", "Form_Dat"}, line);
+    }
+    return result;
+}
+
+int GetSpan(int StartSlot, rt::DateTime EndTime) {
+    // "hh:mm AMPM" read back: the hours and minutes of the end, without its date.
+    const int end = (rt::Hour(EndTime) * 60 + rt::Minute(EndTime)) * 60;
+    int count = 0;
+    for (int i = StartSlot; i <= gNbSlots - 1; ++i) {
+        if (SecondOfDay(SlotStart(i)) >= end) break;
+        ++count;
+    }
+    return count;
+}
+
+int SecondOfDay(rt::DateTime t) { return rt::Hour(t) * 3600 + rt::Minute(t) * 60 + rt::Second(t); }
+
+std::optional<rt::DateTime> ReadTimeOfDay(const QString& text) {
+    // Parsing a time is costly, and the same few texts come back for every activity of a load
+    // and every row of a day; the reading depends on the locale only.
+    struct Parsed {
+        QString locale;
+        std::optional<rt::DateTime> time;
+    };
+    static QHash<QString, Parsed> parsed;
+    const QString locale = rt::SystemLocale().name() + rt::AmDesignator() + rt::PmDesignator();
+    auto it = parsed.constFind(text);
+    if (it != parsed.constEnd() && it->locale == locale) return it->time;
+    std::optional<rt::DateTime> time = rt::ParseDate(text);
+    if (time) time = time->TimePart();
+    if (parsed.size() > 1024) parsed.clear();
+    parsed.insert(text, {locale, time});
+    return time;
+}
+
+rt::DateTime TimeOfDay(const QString& text) {
+    const auto time = ReadTimeOfDay(text);
+    if (!time) rt::Raise(rt::errTypeMismatch);
+    return *time;
+}
+
+rt::DateTime SlotStart(int i) {
+    clsMsgSchedSlot& slot = gSlots(i, gFirstDayCol);
+    const QString text = IniLib::GetKeyValue("Slots", "Slot" + QString::number(slot.TimeSlot()), QString());
+    if (!text.isEmpty())
+        if (const auto time = ReadTimeOfDay(text)) return *time;
+    return slot.Time();  // the default, or a text the slot reports as unreadable itself
+}

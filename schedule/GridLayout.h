@@ -1,0 +1,50 @@
+#pragma once
+// The shape of the schedule grid: the user list, the displayed period, the rebuild of the grid
+// with its slot and cell records, sizes, row and column titles, hidden days off, and the
+// conversions between dates, times, grid columns and grid rows. Routines of the main window;
+// their error boxes name frmMain.
+#include "platform/runtime/DateTime.h"
+#include "schedule/frmMainParts.h"
+#include <QString>
+#include <optional>
+
+// Fills cboUsers, gUserFilter and gUserCount: the users of section "Filter" key "Users", or all
+// ACT! users when AllUsers is set or none of the filtered users is known.
+void Initialize_Users(frmMainParts& Main, bool AllUsers);
+// Sets gFirstDayOfWeek, gFirstDate and gLastDate for the period that shows D, and the year label.
+void Initialize_Dates(frmMainParts& Main, rt::DateTime D);
+// Rebuilds the grid from the schedule state (the arguments are not read) with window updates
+// locked. Every slot and cell record is new afterwards: the activities must be loaded again.
+void Setup_Calendar(frmMainParts& Main, rt::DateTime StartDate, rt::DateTime EndDate);
+
+// Steps of the rebuild.
+void Initialize_Calendar(frmMainParts& Main);
+void Restore_CellDims(frmMainParts& Main);
+void Write_RowTitles(frmMainParts& Main);
+void Write_ColTitles(frmMainParts& Main);
+// Day-off columns get width 0; a day that is no longer off gets gStdColWidth back only when its
+// width was 0.
+void Hide_DaysOff(frmMainParts& Main);
+
+// Grid column of day D (the time of day does not matter). No range check: a day outside the
+// period gives a column outside the grid, which gSlots and gCells refuse with error 9.
+int GetDayCol(rt::DateTime D);
+// The first day from D on (backward: back from D) that is not a day off; D +/- 6 when all are.
+rt::DateTime GetNextNotHiddenDay(rt::DateTime D, bool Backward);
+QString GetDate(int Col);         // the column's day in the short date form
+QString GetTime(int Row);         // the row's slot start as the settings file holds it, or 8:00 + n hours
+QString GetMonth(int n);          // "Jan." .. "Dec." ("May" without a point); "" for 0
+QString Form_Dat(rt::DateTime D); // "yyyymmdd", so that days compare as texts
+// Number of slots from StartSlot on whose start lies before the time of day of EndTime (hours
+// and minutes). No handler of its own: errors reach the caller.
+int GetSpan(int StartSlot, rt::DateTime EndTime);
+
+// The time of day in whole seconds, as the slot bounds compare times.
+int SecondOfDay(rt::DateTime t);
+// Start of slot object (i, gFirstDayCol), its Time: key "Slot<i>" of section "Slots", read on
+// every call. The reading of a text is kept, so that a full load does not parse the same few
+// times for every activity; a text that cannot be read is left to the slot, which reports it.
+rt::DateTime SlotStart(int i);
+// A text read as a time of day (the date dropped), as CDate reads it; the readings are kept.
+std::optional<rt::DateTime> ReadTimeOfDay(const QString& text);
+rt::DateTime TimeOfDay(const QString& text);  // raises Type mismatch when it is no time

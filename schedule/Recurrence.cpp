@@ -1,0 +1,4 @@
+#include "schedule/Recurrence.h"
+
+// The expansion of recurring series into the period lives here.
+void Treat_Recurring() {}

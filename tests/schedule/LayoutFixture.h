@@ -1,0 +1,58 @@
+#pragma once
+// The parts of the main window that the layout, colouring and loading routines work on (grid,
+// user list, year label), around a clean schedule state with a private settings file.
+#include "schedule/GridLayout.h"
+#include "schedule/frmMainParts.h"
+#include "tests/schedule/ScheduleFixture.h"
+#include <QComboBox>
+#include <QLabel>
+
+namespace kvtest {
+
+class LayoutTest : public ScheduleTest {
+protected:
+    void SetUp() override {
+        ScheduleTest::SetUp();
+        grid = std::make_unique<grid::FlexGrid>();
+        users = std::make_unique<QComboBox>();
+        year = std::make_unique<QLabel>();
+        main.msgSched = grid.get();
+        main.cboUsers = users.get();
+        main.lblYear = year.get();
+        // What start-up sets before the first rebuild.
+        gStdColWidth = 1800;
+        gStdRowHeight = 820;
+        gSpanText = "( Continued )";
+        gCalcCell = std::make_shared<clsMsgSchedCell>();
+        gCurrentCell = std::make_shared<clsMsgSchedCell>();
+        gHolidaysFile = env.Path("holidays.dat");
+    }
+
+    // The view and the user rows as start-up leaves them, then the period of D and the rebuild.
+    void Build(int nbDays, rt::DateTime D, const QStringList& userRows = {}) {
+        gNbDays = nbDays;
+        gOneRowPerUser = !userRows.isEmpty();
+        gFirstDayCol = FirstDayColFor(gOneRowPerUser);
+        users->clear();
+        for (int i = 0; i < userRows.size(); ++i) users->addItem(userRows[i], i + 1);
+        Initialize_Dates(main, D);
+        Setup_Calendar(main, gFirstDate, gLastDate);
+    }
+
+    std::int32_t BackAt(int r, int c) {
+        grid->SetRow(r);
+        grid->SetCol(c);
+        return grid->CellBackColor();
+    }
+    bool BoldAt(int r, int c) {
+        grid->SetRow(r);
+        grid->SetCol(c);
+        return grid->CellFontBold();
+    }
+
+    std::unique_ptr<QComboBox> users;
+    std::unique_ptr<QLabel> year;
+    frmMainParts main;
+};
+
+}  // namespace kvtest
