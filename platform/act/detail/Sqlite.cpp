@@ -19,28 +19,28 @@ Stmt::Stmt(Stmt&& other) noexcept : conn_(other.conn_), stmt_(other.stmt_), owne
 }
 
 Stmt::~Stmt() {
-    if (inUse_) conn_->Release(stmt_);
+    if (inUse_) conn_->Release(stmt_, owned_);
 }
 
 Stmt& Stmt::Bind(int i, long long v) {
-    if (sqlite3_bind_int64(stmt_, i, v) != SQLITE_OK) conn_->Fail("bind");
+    if (sqlite3_bind_int64(stmt_, i, v) != SQLITE_OK) conn_->Fail();
     return *this;
 }
 
 Stmt& Stmt::Bind(int i, double v) {
-    if (sqlite3_bind_double(stmt_, i, v) != SQLITE_OK) conn_->Fail("bind");
+    if (sqlite3_bind_double(stmt_, i, v) != SQLITE_OK) conn_->Fail();
     return *this;
 }
 
 Stmt& Stmt::Bind(int i, const QString& v) {
     const QByteArray utf8 = v.toUtf8();
     if (sqlite3_bind_text(stmt_, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
-        conn_->Fail("bind");
+        conn_->Fail();
     return *this;
 }
 
 Stmt& Stmt::BindNull(int i) {
-    if (sqlite3_bind_null(stmt_, i) != SQLITE_OK) conn_->Fail("bind");
+    if (sqlite3_bind_null(stmt_, i) != SQLITE_OK) conn_->Fail();
     return *this;
 }
 
@@ -48,7 +48,7 @@ bool Stmt::Step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    conn_->Fail(sqlite3_sql(stmt_));
+    conn_->Fail();
 }
 
 void Stmt::Run() {
@@ -109,7 +109,7 @@ Stmt Connection::Prepare(const char* sql) {
     auto it = cache_.find(sql);
     if (it == cache_.end()) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) Fail(sql);
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) Fail();
         it = cache_.emplace(sql, Cached{stmt, false}).first;
         byStmt_[stmt] = &it->second;
     }
@@ -118,30 +118,29 @@ Stmt Connection::Prepare(const char* sql) {
         return Stmt(*this, it->second.stmt, false);
     }
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) Fail(sql);
+    if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) Fail();
     return Stmt(*this, stmt, true);
 }
 
-void Connection::Release(sqlite3_stmt* stmt) {
-    if (!db_) return;  // closed meanwhile: the statement is gone already
+void Connection::Release(sqlite3_stmt* stmt, bool owned) {
+    if (owned) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    if (!db_) return;  // closed meanwhile: the cached statements are finalized already
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     auto it = byStmt_.find(stmt);
-    if (it != byStmt_.end() && it->second->stmt == stmt && it->second->busy) {
-        it->second->busy = false;
-        return;
-    }
-    sqlite3_finalize(stmt);
+    if (it != byStmt_.end()) it->second->busy = false;
 }
 
 void Connection::Exec(const char* sql) {
     if (!db_) rt::Raise(3420, QStringLiteral("Object invalid or no longer set."));
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(sql);
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
 }
 
-void Connection::Fail(const char* what) const {
+void Connection::Fail() const {
     const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("database closed");
-    Q_UNUSED(what);
     throw rt::RuntimeError(rt::errAutomation, QStringLiteral("ACT! database error: %1").arg(msg));
 }
 

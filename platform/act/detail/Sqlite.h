@@ -68,7 +68,7 @@ public:
     Stmt Prepare(const char* sql);
     void Exec(const char* sql);  // fixed statements without parameters (schema, pragmas)
 
-    [[noreturn]] void Fail(const char* what) const;  // raises the SQLite error as rt::RuntimeError
+    [[noreturn]] void Fail() const;  // raises the SQLite error as rt::RuntimeError
     long long LastInsertRowId() const;
     bool InTransaction() const;
 
@@ -90,7 +90,7 @@ private:
     friend class Stmt;
     friend class Transaction;
     Connection() = default;
-    void Release(sqlite3_stmt* stmt);
+    void Release(sqlite3_stmt* stmt, bool owned);
 
     sqlite3* db_ = nullptr;
     QString path_;
