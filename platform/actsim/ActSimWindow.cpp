@@ -106,7 +106,8 @@ MainWindow::MainWindow(Session& session, Service* service, QWidget* parent)
     splitter->addWidget(right);
     splitter->setStretchFactor(1, 2);
     setCentralWidget(splitter);
-    resize(1100, 650);
+    resize(1200, 680);
+    splitter->setSizes({430, 770});
 
     connect(&session_, &Session::DatabaseOpened, this, &MainWindow::UpdateCaption);
     connect(&session_, &Session::DatabaseClosed, this, &MainWindow::UpdateCaption);
