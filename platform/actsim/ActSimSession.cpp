@@ -53,8 +53,13 @@ void Session::RequireOpen() const {
 }
 
 void Session::Open(const QString& path) {
-    Close();
+    // A file that will not open leaves the open database as it is.
     QString error;
+    Store probe;
+    if (!probe.Open(path, &error))
+        throw Refusal(QStringLiteral("Cannot open the database \"%1\": %2").arg(path, error));
+    probe.Close();
+    Close();
     if (!store_.Open(path, &error))
         throw Refusal(QStringLiteral("Cannot open the database \"%1\": %2").arg(path, error));
     filter_ = TabFilterState{};

@@ -285,6 +285,12 @@ TEST(ActSimE2E, ClosingTheDatabaseRaisesOnDatabaseClose) {
     QSignalSpy wantsToClose(&events, &act::ActEvent::OnActUserWantsToClose);
     act::AppObject app;
 
+    // A file that will not open leaves the open database alone.
+    EXPECT_EQ(ErrorOf([&] { app.OpenFile(sim.Dir() + "/missing.dbf"); }), rt::errAutomation);
+    EXPECT_EQ(app.GetOpenDBName(), sim.DatabasePath());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closed.count(), 0);
+
     // Another database replaces the open one.
     const QString other = sim.Dir() + "/other.dbf";
     ASSERT_EQ(ActSim::RunToEnd({"--make-demo", other, "--seed", "2"}, sim.Environment()), 0);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <atomic>
 
@@ -41,6 +42,7 @@ ActSim::~ActSim() {
 
 bool ActSim::Start(const QStringList& arguments) {
     Kill();
+    if (!QFileInfo::exists(database_)) return false;  // the demo maker failed
     QDBusServiceWatcher watcher(service_, QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForRegistration);
     QSignalSpy registered(&watcher, &QDBusServiceWatcher::serviceRegistered);
     process_ = std::make_unique<QProcess>();

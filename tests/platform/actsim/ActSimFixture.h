@@ -1,6 +1,7 @@
 #pragma once
 // A real stand-in ACT! process for end-to-end tests: a demo database in a temporary folder, an
 // actsim started on it under a bus name of this test alone, and the client side pointed at it.
+#include <QDate>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
