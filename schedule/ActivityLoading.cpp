@@ -1,0 +1,373 @@
+#include "schedule/ActivityLoading.h"
+#include "platform/act/app/IdList.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/runtime/ErrorBox.h"
+#include "platform/runtime/Hourglass.h"
+#include "platform/runtime/Numbers.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/TextForms.h"
+#include "schedule/ActConnection.h"
+#include "schedule/GridLayout.h"
+#include "schedule/MainGridRoutines.h"
+#include "schedule/Recurrence.h"
+#include "schedule/ScheduleState.h"
+#include "schedule/clsMsgSchedCell.h"
+#include "schedule/clsMsgSchedSlot.h"
+#include "schedule/modPopulateACTLists.h"
+#include "settings/IniLib.h"
+#include <QWidget>
+#include <optional>
+
+namespace {
+
+constexpr const char* kForm = "frmMain";
+
+grid::FlexGrid& Grid(const frmMainParts& Main) { return rt::Deref(Main.msgSched); }
+
+// A setting of the kind "0" / "1" as a truth value ("True" and "False" read as well).
+bool TruthOf(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
+    return rt::CDbl(t) != 0.0;
+}
+
+// The start of an activity: ACT! gives a date-time value; a text is read as a date.
+std::optional<rt::DateTime> StartOf(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<rt::DateTime>()) return value.value<rt::DateTime>();
+    return rt::ParseDate(value.toString());
+}
+
+// The priority names of ACT!'s priority codes 0, 1 and 2.
+const char* const kPriorityNames[] = {"High", "Medium", "Low"};
+
+bool IsDayOff(rt::DateTime d) { return gHiddenDays.contains(QString::number(rt::Weekday(d, 1))); }
+
+}  // namespace
+
+void Refresh_Data(frmMainParts& Main) {
+    int line = 0;
+    try {
+        line = 10;
+        gLastRefresh = rt::Now();
+        gShownIDs.clear();
+        grid::FlexGrid& g = Grid(Main);
+        line = 20;
+        if (!Main.Loading) {
+            for (int i = 0; i <= gSlots.UBound(1); ++i)
+                for (int j = gFirstDayCol; j <= gSlots.UBound(2); ++j) gSlots(i, j).ClearCells();
+        }
+
+        line = 30;
+        // Released on every path, also when the load fails part-way.
+        rt::Hourglass hourglass;
+        gShowIcons = TruthOf(IniLib::GetKeyValue("Settings", "ShowIcons", "1"));
+        gShowActyColors = rt::CInt(IniLib::GetKeyValue("Settings", "ShowActyColors", "0"));
+        gColor2 = IniLib::GetKeyValue("Settings", "Color2", "&H0");
+        grid::WindowUpdateLock lock(Main.MainWindow());
+
+        line = 40;
+        const int lastRow = g.Rows() - 1;
+        const int lastCol = g.Cols() - 1;
+        for (int r = 1; r <= lastRow; ++r) {
+            for (int c = gFirstDayCol; c <= lastCol; ++c) {
+                gCells(r, c).Clear();
+                g.SetRow(r);
+                g.SetCol(c);
+                g.SetText(QString());
+                g.SetCellPicture(QPixmap());
+            }
+        }
+        if (!Main.Loading) Clear_Msg(g, 1, lastRow, gFirstDayCol, lastCol);
+
+        line = 50;
+        act::ActivityTable& activities = rt::Deref(gActActivity);
+        activities.Rebuild();
+        activities.ClearClearedFilter();
+        activities.ClearDateScope();
+        activities.ClearPriorityFilter();
+        activities.ClearTypeFilter();
+        activities.SetDateScope(gFirstDate, gFirstDate + gNbDays);
+
+        line = 60;
+        for (int t = 0; t <= 2; ++t) {
+            if (rt::CDbl(IniLib::GetKeyValue("Filter", "Type" + QString::number(t), "1")) == 0)
+                activities.SetTypeFilter(t);
+            if (rt::CDbl(IniLib::GetKeyValue("Filter", "Priority" + QString::number(t), "1")) == 0)
+                activities.SetPriorityFilter(t);
+        }
+        if (rt::CDbl(IniLib::GetKeyValue("Filter", "ShowCleared", "0")) == 0) activities.SetClearedFilter();
+
+        line = 70;
+        const bool allUsers = gUserFilter == QLatin1String(" ");
+        const rt::DateTime firstDay = gFirstDate.DatePart();
+        const rt::DateTime lastDay = gLastDate.DatePart();
+        while (!activities.isEOF()) {
+            if (!activities.isRecurring() &&
+                (allUsers || act::IdListContains(gUserFilter, activities.Data(act::fldActyScheduledFor).toString()))) {
+                // A start that is no date is skipped, and so is one outside the period, whatever
+                // ACT!'s scope let through.
+                if (const auto start = StartOf(activities.Data(act::fldActyStart))) {
+                    const rt::DateTime day = start->DatePart();
+                    if (day >= firstDay && day <= lastDay)
+                        Treat_Activity(*start, rt::CInt(activities.Data(act::fldActyDuration).toDouble()), false);
+                }
+            }
+            activities.MoveNext();
+        }
+
+        line = 80;
+        if (gCheckRecurring) Treat_Recurring();
+        line = 90;
+        Display_Changes(Main, QString());
+        line = 100;
+        if (QWidget* window = Main.MainWindow(); window && window->isVisible()) {
+            window->raise();
+            window->activateWindow();
+        }
+    } catch (...) {
+        rt::ReportError({kForm, "Sub", "Refresh_Data"}, line);
+    }
+}
+
+void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
+    int line = 0;
+    try {
+        line = 10;
+        const int c = GetDayCol(Start);
+        act::ActivityTable& activity = rt::Deref(gActActivity);
+        line = 20;
+        QString colorText = activity.Data(act::fldActyColor).toString();
+        if (!rt::IsNumeric(colorText)) colorText = QStringLiteral("0");
+        const QString contactID = activity.Data(act::fldActyContact).toString();
+        const int type = rt::CInt(activity.Data(act::fldActyType).toDouble());
+        const QString activityID = activity.Data(act::fldActyID).toString();
+        const QString clearedText = activity.Data(act::fldActyCleared).toString();
+        const bool hasDetails = !activity.Data(act::fldActyDetails).toString().isEmpty();
+
+        line = 30;
+        // The slot whose span holds the start, to the minute: from its start up to (not
+        // including) its start plus its length, and before the next slot's start.
+        const int t = (rt::Hour(Start) * 60 + rt::Minute(Start)) * 60;
+        int slot = -1;
+        for (int i = 0; i < gNbSlots; ++i) {
+            const int start = SecondOfDay(SlotStart(i));
+            if (t < start) continue;
+            if (i < gNbSlots - 1 && t >= SecondOfDay(SlotStart(i + 1))) continue;
+            if (t < start + rt::CLng(SlotDurationText(i)) * 60) {
+                slot = i;
+                break;
+            }
+        }
+        if (slot < 0) return;
+
+        line = 40;
+        const QString userName = gUserNames.value(activity.Data(act::fldActyScheduledFor).toString());
+        std::int32_t foreColor = 0;
+        switch (gShowActyColors) {
+        case 0: foreColor = rt::CLng(colorText); break;
+        case 1: foreColor = rt::CLng(gColor2); break;
+        case 2:
+            foreColor = userName.isEmpty() ? 0 : rt::CLng(IniLib::GetKeyValue("Colors", userName, "0"));
+            break;
+        default: break;
+        }
+
+        line = 50;
+        const int span = GetSpan(slot + 1, Start + Duration / 1440.0);
+        line = 60;
+        if (!act::IdListContains(gShownIDs, activityID)) gShownIDs += activityID;
+        line = 70;
+        const QString text = GetContactInfo(contactID, activityID);
+        line = 80;
+        const QString sortText = userName + "||" + activity.Data(act::fldActyStart).toString() + text;
+        line = 90;
+        gSlots(slot, c).SetCell(activityID, contactID, Recurring ? "1" : "0", clearedText == "1" ? "1" : "0",
+                                QString(), QString::number(foreColor), QString::number(type + 1), text, sortText,
+                                hasDetails ? "1" : "0", span);
+    } catch (...) {
+        rt::ReportError({kForm, "Sub", "Treat_Activity"}, line);
+    }
+}
+
+QString GetContactInfo(const QString& ContactID, const QString& ActivityID) {
+    QString text;
+    int line = 0;
+    try {
+        line = 10;
+        const bool daily = gNbDays == 1;
+        const QString view = daily ? QStringLiteral("Daily") : QStringLiteral("Weekly");
+        act::ContactTable& contact = rt::Deref(gActContact);
+        act::ActivityTable& activity = rt::Deref(gActActivity);
+        line = 20;
+        // A contact that is not there reads as empty, never as the record the table stood on.
+        const bool contactFound = !ContactID.isEmpty() && contact.Goto(ContactID) &&
+                                  contact.Data(act::fldContID).toString() == ContactID;
+        // The full load stands on the activity already.
+        if (activity.Data(act::fldActyID).toString() != ActivityID) activity.Goto(ActivityID);
+        auto contactField = [&](int field) { return contactFound ? contact.Data(field).toString() : QString(); };
+
+        line = 30;
+        text = contactField(gMainFieldID);
+        for (int r = 0; r <= 5; ++r) {
+            line = 40;
+            const size_t d = static_cast<size_t>((daily ? 0 : 6) + r);
+            const QString n = QString::number(r);
+            const QString code = IniLib::GetKeyValue("Fields", view + "Field" + n, gFieldDefaults[d]);
+            if (code.isEmpty()) continue;
+            const QString label = IniLib::GetKeyValue("Fields", view + "Label" + n, gLabelDefaults[d]);
+            const QString newLine = IniLib::GetKeyValue("Fields", view + "NewLine" + n, gNewLineDefaults[d]);
+
+            line = 50;
+            const int field = rt::CLng(code);
+            QString value;
+            if (field < 901 || field >= 1000) {
+                value = contactField(field);
+                if (value.startsWith(QLatin1String("+1 ("))) value = Format_Phone(value);
+            } else {
+                line = 60;
+                switch (field) {
+                case xfActyDate:
+                case xfActyTime: {
+                    const auto start = StartOf(activity.Data(act::fldActyStart));
+                    if (!start) rt::Raise(rt::errTypeMismatch);
+                    value = rt::Format(*start, field == xfActyDate ? "Short Date" : "hh:nn AM/PM");
+                    break;
+                }
+                case xfActyScheduledFor: {
+                    const auto user = GetUserDetails(activity.Data(act::fldActyScheduledFor).toString());
+                    if (!user) rt::Raise(rt::errSubscript);
+                    value = user->first;
+                    break;
+                }
+                case xfActyPriority: {
+                    const int priority = rt::CInt(activity.Data(act::fldActyPriority).toDouble());
+                    rt::CheckIndex(priority, 0, 2);
+                    value = QString::fromLatin1(kPriorityNames[priority]);
+                    break;
+                }
+                case xfActyGroup: value = GetGroup(activity.Data(act::fldActyGroup).toString()); break;
+                default: value = activity.Data(field - 900).toString(); break;
+                }
+            }
+
+            line = 70;
+            if (value.isEmpty()) continue;
+            text += newLine == QLatin1String("1") ? QStringLiteral("\r") : QStringLiteral(", ");
+            if (!label.isEmpty()) text += label + QLatin1Char(' ');
+            text += value;
+        }
+    } catch (...) {
+        rt::ReportError({kForm, "Function", "GetContactInfo"}, line);
+    }
+    return text;
+}
+
+QString Format_Phone(const QString& Text) {
+    if (!Text.startsWith(QLatin1String("+1"))) return Text;
+    QString digits = Text;
+    digits.remove(QLatin1String("+1"));
+    digits = digits.trimmed();
+    for (const char* mark : {"(", ")", "-", " "}) digits.remove(QLatin1String(mark));
+    if (digits.isEmpty()) return digits;
+    for (const QChar ch : digits)
+        if (!ch.isDigit() || ch.unicode() > 0x7F) return digits;  // no number: as it is
+
+    // As a number: no leading zeros; the digits fill "(###) ###-####" from the right, more digits
+    // than places go in front of the first group, missing ones leave places empty.
+    while (digits.size() > 1 && digits.front() == QLatin1Char('0')) digits.remove(0, 1);
+    if (digits == QLatin1String("0")) digits.clear();
+    static const QString pattern = QStringLiteral("(###) ###-####");
+    const qsizetype firstPlace = pattern.indexOf(QLatin1Char('#'));
+    QString out;
+    qsizetype next = digits.size();
+    for (qsizetype i = pattern.size() - 1; i >= 0; --i) {
+        if (pattern[i] != QLatin1Char('#')) {
+            out.prepend(pattern[i]);
+            continue;
+        }
+        if (next > 0) out.prepend(digits[--next]);
+        if (i == firstPlace && next > 0) out.prepend(digits.left(next));
+    }
+    return out;
+}
+
+void Display_Changes(frmMainParts& Main, const QString& ActivityID) {
+    int line = 0;
+    try {
+        line = 10;
+        grid::FlexGrid& g = Grid(Main);
+        gSpanList.clear();
+        if (!ActivityID.isEmpty()) Clear_Span(Main, ActivityID);
+
+        line = 20;
+        QString position;
+        for (int i = 0; i <= gSlots.UBound(1); ++i) {
+            for (int j = gFirstDayCol; j <= gSlots.UBound(2); ++j) {
+                clsMsgSchedSlot& slot = gSlots(i, j);
+                if (IsDayOff(gFirstDate + (j - gFirstDayCol)) || !slot.Changed()) continue;
+                const QString drawn = slot.Write_To_Grid(g, ActivityID, gOneRowPerUser);
+                if (!drawn.isEmpty()) position = drawn;
+            }
+        }
+
+        line = 30;
+        int row = 0, col = 0;
+        const bool drawnHere = !position.isEmpty();
+        if (drawnHere) {
+            row = position.section(QLatin1Char(','), 0, 0).toInt();
+            col = position.section(QLatin1Char(','), 1, 1).toInt();
+        } else {
+            const clsMsgSchedCell& current = rt::Deref(gCurrentCell);
+            row = current.Row();
+            col = current.Col();
+        }
+        // The continuation marks move the grid's current cell: they are written before the cell
+        // to select is made current, so that the selection stays where it belongs. Without a
+        // drawn activity to select, a failure from here on is passed over.
+        line = 40;
+        try {
+            if (!gSpanList.isEmpty()) Write_SpanText(Main, gSpanList);
+            line = 50;
+            g.SetRow(row);
+            g.SetCol(col);
+        } catch (...) {
+            if (drawnHere) throw;
+        }
+    } catch (...) {
+        rt::ReportError({kForm, "Sub", "Display_Changes"}, line);
+    }
+}
+
+void Write_SpanText(frmMainParts& Main, const QString& List) {
+    grid::FlexGrid& g = Grid(Main);
+    QStringList records = List.split(QLatin1Char('|'));
+    records.removeLast();  // what follows the final "|"
+    for (const QString& record : records) {
+        const QStringList parts = record.split(QLatin1Char(','));
+        rt::CheckIndex(1, 0, parts.size() - 1);
+        if (!rt::IsNumeric(parts[0]) || !rt::IsNumeric(parts[1])) continue;
+        g.SetRow(rt::CLng(parts[0]));
+        g.SetCol(rt::CLng(parts[1]));
+        if (!g.Text().isEmpty()) continue;
+        rt::CheckIndex(2, 0, parts.size() - 1);
+        g.SetText(gSpanText);
+        g.SetCellForeColor(rt::CLng(parts[2]));
+        g.SetCellAlignment(grid::flexAlignLeftCenter);
+    }
+}
+
+void Clear_Span(frmMainParts& Main, const QString& ActivityID) {
+    grid::FlexGrid& g = Grid(Main);
+    for (int r = gCells.LBound(1); r <= gCells.UBound(1); ++r) {
+        for (int c = gCells.LBound(2); c <= gCells.UBound(2); ++c) {
+            clsMsgSchedCell& cell = gCells(r, c);
+            if (cell.DependsOnActivity() != ActivityID) continue;
+            // The record's own position may never have been bound: its place in the array is.
+            if (cell.Text().isEmpty()) g.SetTextMatrix(r, c, QString());
+            cell.SetDependsOnActivityX(0);
+            cell.SetDependsOnActivityY(0);
+            cell.SetDependsOnActivity(QString());
+        }
+    }
+}

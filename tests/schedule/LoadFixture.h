@@ -1,0 +1,138 @@
+#pragma once
+// A small ACT! database of our own for each test (users, contacts, activities written through
+// the database side), connected as start-up connects it, around the layout fixture.
+#include "platform/act/ActDatabase.h"
+#include "schedule/ActConnection.h"
+#include "schedule/ActivityLoading.h"
+#include "tests/schedule/LayoutFixture.h"
+#include <deque>
+#include <map>
+
+namespace kvtest {
+
+class LoadTest : public LayoutTest {
+protected:
+    void SetUp() override {
+        LayoutTest::SetUp();
+        dbPath = env.Path("act.sqlite");
+        act::ActDatabase::CreateNew(dbPath);
+        Connect(dbPath);
+        // The IDs the test asks for come first; then the database's own.
+        gActDb->SetIdGenerator([this] {
+            if (!ids.empty()) {
+                QString id = ids.front();
+                ids.pop_front();
+                return id;
+            }
+            return QStringLiteral("ID%1").arg(++counter, 10, 10, QLatin1Char('0'));
+        });
+        // Start-up's defaults of the extra fields and the main field (the contact name).
+        for (int v = 0; v < 2; ++v) {
+            const char* fields[] = {"27", "30", "31", "35", "", ""};
+            const char* newLines[] = {"1", "1", "0", "1", "0", "0"};
+            for (int r = 0; r < 6; ++r) {
+                gFieldDefaults[size_t(v * 6 + r)] = fields[r];
+                gNewLineDefaults[size_t(v * 6 + r)] = newLines[r];
+                gLabelDefaults[size_t(v * 6 + r)] = "";
+            }
+        }
+        gMainFieldID = act::fldContName;
+        gCheckRecurring = false;
+        gUserFilter = " ";
+    }
+
+    void TearDown() override {
+        gActContact.reset();
+        gActActivity.reset();
+        gActUsers.reset();
+        gActFields.reset();
+        gActGroup.reset();
+        if (gActDb) gActDb->Close();
+        gActDb.reset();
+        LayoutTest::TearDown();
+    }
+
+    void Connect(const QString& path) {
+        gActDb = std::make_shared<act::ActDatabase>();
+        gActDb->OpenEx(path);
+        gActContact = gActDb->Contact();
+        gActActivity = gActDb->Activity();
+        gActUsers = gActDb->Users();
+        gActFields = gActContact->Fields();
+        gActGroup = gActDb->Group();
+    }
+
+    QString AddUser(const QString& name, const QString& id = {}) {
+        if (!id.isEmpty()) ids.push_back(id);
+        const QString uid = gActDb->AddUser(name, act::secStandard, act::accFull);
+        gUserNames.insert(uid, name);
+        gUserIDs.insert(name, uid);
+        return uid;
+    }
+
+    QString AddContact(const QString& name, const QString& company = {},
+                       const std::map<int, QString>& fields = {}) {
+        act::ContactTable& t = *gActContact;
+        t.Add();
+        t.SetData(act::fldContName, name);
+        if (!company.isEmpty()) t.SetData(act::fldContCompany, company);
+        for (const auto& [field, value] : fields) t.SetData(field, value);
+        return t.Update();
+    }
+
+    struct Activity {
+        QString user = {};
+        QString contact = {};
+        rt::DateTime start = {};
+        int duration = 60;
+        int type = act::actyCall;
+        int priority = act::priMedium;
+        int color = 0;
+        bool cleared = false;
+        QString details = {};
+        QString regarding = {};
+        QString group = {};
+        int recurring = act::recurNone;
+    };
+    QString AddActivity(const Activity& a) {
+        act::ActivityTable& t = *gActActivity;
+        t.Add();
+        t.SetData(act::fldActyStart, QVariant::fromValue(a.start));
+        t.SetData(act::fldActyDuration, a.duration);
+        t.SetData(act::fldActyType, a.type);
+        t.SetData(act::fldActyPriority, a.priority);
+        t.SetData(act::fldActyColor, a.color);
+        t.SetData(act::fldActyScheduledFor, a.user);
+        t.SetData(act::fldActyContact, a.contact);
+        t.SetData(act::fldActyCleared, a.cleared ? 1 : 0);
+        t.SetData(act::fldActyDetails, a.details);
+        t.SetData(act::fldActyRegarding, a.regarding);
+        t.SetData(act::fldActyGroup, a.group);
+        if (a.recurring != act::recurNone) {
+            t.SetRecurringType(a.recurring);
+            t.SetRecurringFrequency(1);
+        }
+        return t.Update();
+    }
+
+    // The activities filed in the slots of one day column, in slot order.
+    QStringList Filed(int col) const {
+        QStringList out;
+        for (int i = 0; i < gNbSlots; ++i)
+            for (const auto& c : gSlots(i, col).SlotCells())
+                if (c.InUse) out << QString::number(i) + ":" + c.ActivityID;
+        return out;
+    }
+
+    // The cell of an activity as the grid shows it: "row|col" of gGridIDs.
+    std::pair<int, int> CellOf(const QString& id) const {
+        const QString at = gGridIDs.value(id);
+        return {at.section('|', 0, 0).toInt(), at.section('|', 1, 1).toInt()};
+    }
+
+    QString dbPath;
+    std::deque<QString> ids;
+    int counter = 0;
+};
+
+}  // namespace kvtest
