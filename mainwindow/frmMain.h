@@ -1,0 +1,221 @@
+#pragma once
+// Kalvendo's main window: the schedule grid with the navigation above it, the menus, start-up
+// and shutdown, and ACT!'s close events.
+//
+// Sizes and positions of the window are in twips, as the registry store keeps them.
+#include "mainwindow/InstanceLock.h"
+#include "platform/runtime/DateTime.h"
+#include "schedule/frmMainParts.h"
+#include <QMainWindow>
+#include <QPixmap>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+namespace grid {
+class FlexGrid;
+}
+namespace act {
+class ActEvent;
+}
+
+// The window's image list: image 1 the drag icon, image 2 the no-drop icon.
+class ImageList {
+public:
+    void Add(const QPixmap& image) { images_.push_back(image); }
+    int Count() const { return static_cast<int>(images_.size()); }
+    QPixmap ListImages(int index) const; // from 1; raises Subscript out of range
+
+private:
+    std::vector<QPixmap> images_;
+};
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // ---- Public variables, read and written by the dialogs and popups ----
+    bool Loading() const { return Parts_.Loading; }
+    void SetLoading(bool v) { Parts_.Loading = v; }
+    bool SettingsChanged() const { return SettingsChanged_; }
+    void SetSettingsChanged(bool v) { SettingsChanged_ = v; }
+    bool CalendarChanged() const { return CalendarChanged_; }
+    void SetCalendarChanged(bool v) { CalendarChanged_ = v; }
+    std::int16_t ChangedColorIndex() const { return ChangedColorIndex_; }
+    void SetChangedColorIndex(std::int16_t v) { ChangedColorIndex_ = v; }
+    std::int16_t RecurringChoice() const { return RecurringChoice_; }
+    void SetRecurringChoice(std::int16_t v) { RecurringChoice_ = v; }
+    bool RestartNeeded() const { return RestartNeeded_; }
+    void SetRestartNeeded(bool v) { RestartNeeded_ = v; }
+    rt::DateTime GoToDate() const { return GoToDate_; }
+    void SetGoToDate(rt::DateTime v) { GoToDate_ = v; }
+    bool MiniCalCancelled() const { return MiniCalCancelled_; }
+    void SetMiniCalCancelled(bool v) { MiniCalCancelled_ = v; }
+    rt::DateTime MiniCalDate() const { return MiniCalDate_; }
+    void SetMiniCalDate(rt::DateTime v) { MiniCalDate_ = v; }
+
+    // ---- Private values that the other parts of the window read ----
+    const QStringList& PriorityNames() const { return PriorityNames_; }
+    std::int32_t AutoRefreshElapsed() const { return AutoRefreshElapsed_; }
+    void SetAutoRefreshElapsed(std::int32_t v) { AutoRefreshElapsed_ = v; }
+    bool KeepCellDims() const { return Parts_.KeepCellDims; }
+    int PMRow() const { return Parts_.PMRow; }
+    // What the schedule routines work on: the grid, the user list, the year label, this window
+    // and the private values they keep for it (Loading, KeepCellDims, PMRow).
+    frmMainParts& Parts() { return Parts_; }
+
+    // ---- Controls ----
+    grid::FlexGrid* msgSched = nullptr;
+    QLabel* lblJump = nullptr;
+    QComboBox* cboGoTo = nullptr;
+    QPushButton* cmdFilter = nullptr;
+    QPushButton* cmdPrevious = nullptr;
+    QPushButton* cmdNext = nullptr;
+    std::array<QPushButton*, 2> chkView{}; // 0 "Daily", 1 "Weekly"; toggle buttons
+    std::array<QPushButton*, 2> chkAMPM{}; // 0 "AM", 1 "PM"
+    QLabel* lblYear = nullptr;
+    QComboBox* cboUsers = nullptr;
+    ImageList ilsIcons;
+    QTimer* tmrRefresh = nullptr;
+    QTimer* tmr2 = nullptr;
+    act::ActEvent* ActEvent1 = nullptr;
+
+    // ---- Menus ----
+    QMenu* mnuFile = nullptr;
+    QAction* mnuRefresh = nullptr;
+    QAction* mnuFullRefresh = nullptr;
+    QAction* mnuExport = nullptr;
+    QAction* mnuPageSetup = nullptr;
+    QAction* mnuPrint = nullptr;
+    QAction* mnuExit = nullptr;
+    QMenu* mnuOp = nullptr;
+    QAction* mnuOptions = nullptr;
+    QAction* mnuTimeSlots = nullptr;
+    QAction* mnuInactive = nullptr;
+    QAction* mnuHolidays = nullptr;
+    QAction* mnuTooltip = nullptr;
+    QAction* mnuFields = nullptr;
+    QAction* mnuDefaultactivity = nullptr;
+    QAction* mnuSettingsFile = nullptr;
+    QAction* mnuIntegrate = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuUsers = nullptr;
+    QMenu* mnuPopup = nullptr; // not on the menu bar: shown as the grid's popup menu
+    QAction* mnuResetRowHeight = nullptr;
+    QAction* mnuResetColumnWidth = nullptr;
+    QMenu* mnupopSchedule = nullptr;
+    QAction* mnupopCall = nullptr;
+    QAction* mnupopMeeting = nullptr;
+    QAction* mnupopTodo = nullptr;
+    QAction* mnupopReschedule = nullptr;
+    QAction* mnuPopRecurring = nullptr;
+    QAction* mnupopDetails = nullptr;
+    QAction* mnupopSend = nullptr;
+    QAction* mnupopClear = nullptr;
+    QAction* mnupopGoto = nullptr;
+    QAction* mnupopLookup = nullptr;
+
+    // ---- Life cycle ----
+    // Start-up. Returns with the window unloaded when an instance already runs or ACT! is not
+    // ready (then Unloaded() is true and the program is to end).
+    void Form_Load();
+    void Form_Activate();
+    void Form_Resize();
+    // Also called directly by the ACT! integration dialog, after it set gRestartAct.
+    void Form_Unload(std::int16_t& Cancel);
+    // The window's unload: Form_Unload, then the window closes and the program ends. A second
+    // unload while one is under way does nothing.
+    void Unload();
+    bool Unloaded() const { return unloaded_; }
+    void tmr2_Timer();
+    void ActEvent1_OnActUserWantsToClose();
+    void ActEvent1_OnDatabaseClose();
+
+    // ---- Navigation ----
+    void cmdPrevious_Click();
+    void cmdNext_Click();
+    void chkView_Click(std::int16_t Index);
+    void chkAMPM_Click(std::int16_t Index);
+    void cboGoTo_KeyPress(std::int16_t& KeyAscii);
+    void cboGoTo_Click();
+    void Move_Start(std::int16_t Days);
+    rt::DateTime GetFirstDayOf(rt::DateTime D) const;
+    void Switch_View(std::int16_t Col);
+
+    // ---- Menu commands of this window ----
+    void mnuFullRefresh_Click();
+    void mnuExit_Click();
+    void mnuResetRowHeight_Click();
+    void mnuResetColumnWidth_Click();
+
+    // ---- The window's placement, in twips ----
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void SetLeft(int twips);
+    void SetTop(int twips);
+    void SetWidth(int twips);
+    void SetHeight(int twips);
+    // 0 normal, 1 minimized, 2 maximized.
+    int WindowState() const;
+    void SetWindowState(int state);
+
+signals:
+    // The program is to end now (after the unload, or on the exit timer's second tick).
+    void ProgramEnds();
+
+protected:
+    bool event(QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void CreateControls();
+    void CreateMenus();
+    void LayoutControls();
+    bool AskActReady();
+    void ReadSettingsFilePath();
+    void FillUserMaps();
+    QString RestartCloseAct();
+    void ReleaseAct();
+    void ReopenAct(const QString& databaseFile);
+    void ApplyPlacement();
+    void ShowYear(rt::DateTime d);
+
+    frmMainParts Parts_;
+
+    // Public variables (Loading is kept in Parts_, where the schedule routines read it).
+    bool SettingsChanged_ = false;
+    bool CalendarChanged_ = false;
+    std::int16_t ChangedColorIndex_ = 0;
+    std::int16_t RecurringChoice_ = 0;
+    bool RestartNeeded_ = false;
+    rt::DateTime GoToDate_;
+    bool MiniCalCancelled_ = false;
+    rt::DateTime MiniCalDate_;
+
+    // Private values.
+    QStringList PriorityNames_;
+    std::int16_t exitTicks_ = 0;
+    std::int32_t AutoRefreshElapsed_ = 0;
+
+    InstanceLock instanceLock_;
+    // Set once start-up has passed the instance and ACT! checks: only then does the unload
+    // store the window's values (a refused start has nothing of the user's to store).
+    bool startupAccepted_ = false;
+    bool unloading_ = false;
+    bool unloaded_ = false;
+};

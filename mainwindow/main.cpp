@@ -1,0 +1,17 @@
+// Kalvendo: the schedule grid of ACT!'s activities. It takes no command line.
+#include "mainwindow/frmMain.h"
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Kalvendo");
+    // The program ends when the main window says so (after its unload, or on the exit timer
+    // of an ACT! restart, while the window is already hidden).
+    QApplication::setQuitOnLastWindowClosed(false);
+    frmMain window;
+    QObject::connect(&window, &frmMain::ProgramEnds, &app, [] { QCoreApplication::exit(0); });
+    window.Form_Load();
+    if (window.Unloaded()) return 0;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,72 @@
+// One Kalvendo per user (per registry store), and a crashed one never keeps the next one out.
+#include "mainwindow/InstanceLock.h"
+#include "tests/support/TestSupport.h"
+#include <QFile>
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(InstanceLockTest, SecondHolderIsRefusedUntilTheFirstLetsGo) {
+    kvtest::TempEnv env;
+    InstanceLock first;
+    ASSERT_TRUE(first.Acquire());
+    EXPECT_TRUE(first.Held());
+    InstanceLock second;
+    EXPECT_FALSE(second.Acquire());
+    EXPECT_FALSE(second.Held());
+    first.Release();
+    EXPECT_TRUE(second.Acquire());
+}
+
+TEST(InstanceLockTest, AnotherRegistryStoreIsAnotherUser) {
+    InstanceLock a;
+    {
+        kvtest::TempEnv env;
+        ASSERT_TRUE(a.Acquire());
+    }
+    kvtest::TempEnv other;
+    InstanceLock b;
+    EXPECT_TRUE(b.Acquire());
+    EXPECT_NE(InstanceLock::LockPath(), QString());
+}
+
+// A holder that dies without a word (SIGKILL) must not leave the lock behind.
+TEST(InstanceLockTest, LockOfAKilledProcessIsFree) {
+    kvtest::TempEnv env;
+    const QByteArray path = QFile::encodeName(InstanceLock::LockPath());
+    {
+        // Make sure the folder exists before the child uses plain system calls only.
+        InstanceLock probe;
+        ASSERT_TRUE(probe.Acquire());
+    }
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT, 0600);
+        const char ok = (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ? '1' : '0';
+        (void)!::write(ready[1], &ok, 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(ok, '1');
+
+    InstanceLock mine;
+    EXPECT_FALSE(mine.Acquire()) << "the running child holds it";
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(mine.Acquire()) << "the killed child's lock is gone";
+}
+
+} // namespace

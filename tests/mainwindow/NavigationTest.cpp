@@ -1,0 +1,328 @@
+// Moving the displayed period and switching views from the controls above the grid, against a
+// real stand-in ACT!: "<<" and ">>" over days off, Daily and Weekly keeping the current day, the
+// "Jump to:" list with the mini calendar, AM and PM, and the two reset items of the popup menu.
+#include "MainWindowFixture.h"
+#include "mainwindow/JumpTo.h"
+#include "mainwindow/frmMiniCalendar.h"
+#include "platform/grid/FlexGrid.h"
+#include "schedule/GridLayout.h"
+#include "schedule/clsMsgSchedCell.h"
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using kvtest::MainWindowTest;
+
+class NavigationTest : public MainWindowTest {
+protected:
+    // Starts the window as the user finds it: loaded and activated.
+    void Start() {
+        ASSERT_TRUE(StartAct());
+        Load();
+        ASSERT_FALSE(main->Unloaded());
+        main->Form_Activate();
+        ASSERT_FALSE(main->Loading());
+        ASSERT_EQ(boxes.Count(), 0) << boxes.Calls()[0].prompt.toStdString();
+    }
+    void Click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    void Choose(const QString& entry) {
+        const int i = main->cboGoTo->findText(entry);
+        ASSERT_GE(i, 0) << entry.toStdString();
+        main->cboGoTo->setCurrentIndex(i);
+        emit main->cboGoTo->activated(i);
+    }
+    // The day of the month in the title of the first day column.
+    QString FirstTitle() const { return main->msgSched->TextMatrix(0, gFirstDayCol); }
+    static bool Off(rt::DateTime d) { return gHiddenDays.contains(QString::number(rt::Weekday(d))); }
+    void PointCurrentCellAt(int col) {
+        gCurrentCell = gCells.Ref(1, col);
+        gCurrentCell->Initialize(1, col, QString(), QString());
+    }
+};
+
+TEST_F(NavigationTest, PreviousAndNextSkipDaysOffInTheDailyView) {
+    reg.SaveSetting("Settings", "WeeklyView", "0");
+    WriteIni("DaysOff", "1", "1");
+    WriteIni("DaysOff", "7", "1");
+    Start();
+    ASSERT_EQ(gNbDays, 1);
+    ASSERT_FALSE(Off(gFirstDate));
+    Choose("Today");
+    std::vector<rt::DateTime> seen{gFirstDate};
+    for (int i = 0; i < 8; ++i) {
+        const rt::DateTime before = gFirstDate;
+        Click(main->cmdNext);
+        EXPECT_EQ(main->cboGoTo->currentIndex(), 0) << "the list goes back to its empty entry";
+        EXPECT_FALSE(Off(gFirstDate));
+        // Friday to Monday skips the weekend; any other day moves one day.
+        EXPECT_EQ(gFirstDate - before, rt::Weekday(before) == 6 ? 3.0 : 1.0);
+        EXPECT_EQ(gLastDate, gFirstDate);
+        EXPECT_TRUE(FirstTitle().endsWith(" " + QString::number(rt::Day(gFirstDate))))
+            << FirstTitle().toStdString();
+        EXPECT_EQ(main->lblYear->text(), QString::number(rt::Year(gFirstDate)));
+        seen.push_back(gFirstDate);
+    }
+    for (int i = 7; i >= 0; --i) {
+        Click(main->cmdPrevious);
+        EXPECT_EQ(gFirstDate, seen[std::size_t(i)]) << "back over the same days";
+    }
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(NavigationTest, WeeklyViewMovesExactlySevenDays) {
+    WriteIni("DaysOff", "1", "1");
+    WriteIni("DaysOff", "7", "1");
+    Start();
+    const rt::DateTime first = gFirstDate;
+    Click(main->cmdPrevious);
+    EXPECT_EQ(gFirstDate, first - 7);
+    EXPECT_EQ(gLastDate, first - 1);
+    Click(main->cmdNext);
+    Click(main->cmdNext);
+    EXPECT_EQ(gFirstDate, first + 7);
+    EXPECT_EQ(gLastDate, first + 13);
+    EXPECT_TRUE(FirstTitle().endsWith(" " + QString::number(rt::Day(gFirstDate))));
+    // The days off of the new week stay hidden and the shape stays.
+    EXPECT_EQ(main->msgSched->Cols(), gFirstDayCol + 7);
+    for (int c = gFirstDayCol; c < main->msgSched->Cols(); ++c)
+        EXPECT_EQ(main->msgSched->ColWidth(c) == 0, Off(DayOfCol(c))) << c;
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(NavigationTest, DailyAndWeeklyKeepTheCurrentDay) {
+    Start();
+    ASSERT_EQ(gNbDays, 7);
+    const rt::DateTime week = gFirstDate;
+    const rt::DateTime day = gFirstDate + 3;
+    PointCurrentCellAt(gFirstDayCol + 3);
+
+    Click(main->chkView[0]);
+    EXPECT_TRUE(main->chkView[0]->isChecked());
+    EXPECT_FALSE(main->chkView[1]->isChecked());
+    EXPECT_EQ(gNbDays, 1);
+    EXPECT_EQ(gFirstDate, day);
+    EXPECT_EQ(gLastDate, day);
+    EXPECT_EQ(main->msgSched->Cols(), gFirstDayCol + 1);
+    EXPECT_EQ(main->msgSched->Row(), 1);
+    EXPECT_EQ(main->msgSched->Col(), gFirstDayCol);
+    EXPECT_EQ(gCurrentCell, gCells.Ref(1, gFirstDayCol));
+
+    Click(main->chkView[1]);
+    EXPECT_FALSE(main->chkView[0]->isChecked());
+    EXPECT_TRUE(main->chkView[1]->isChecked());
+    EXPECT_EQ(gNbDays, 7);
+    EXPECT_EQ(gFirstDate, week);
+    EXPECT_EQ(gLastDate, week + 6);
+    EXPECT_EQ(main->msgSched->Cols(), gFirstDayCol + 7);
+
+    // Clicking the checked button unchecks it and leaves the view; the next click switches.
+    Click(main->chkView[1]);
+    EXPECT_FALSE(main->chkView[0]->isChecked());
+    EXPECT_FALSE(main->chkView[1]->isChecked());
+    EXPECT_EQ(gNbDays, 7);
+    EXPECT_EQ(gFirstDate, week);
+    PointCurrentCellAt(gFirstDayCol + 5);
+    Click(main->chkView[0]);
+    EXPECT_EQ(gNbDays, 1);
+    EXPECT_EQ(gFirstDate, week + 5);
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// A double-click on a column title switches through Switch_View.
+TEST_F(NavigationTest, SwitchViewAroundAColumn) {
+    Start();
+    const rt::DateTime week = gFirstDate;
+    main->Switch_View(static_cast<std::int16_t>(gFirstDayCol + 4));
+    EXPECT_TRUE(main->chkView[0]->isChecked());
+    EXPECT_FALSE(main->chkView[1]->isChecked());
+    EXPECT_EQ(gNbDays, 1);
+    EXPECT_EQ(gFirstDate, week + 4);
+    main->Switch_View(static_cast<std::int16_t>(gFirstDayCol));
+    EXPECT_FALSE(main->chkView[0]->isChecked());
+    EXPECT_TRUE(main->chkView[1]->isChecked());
+    EXPECT_EQ(gNbDays, 7);
+    EXPECT_EQ(gFirstDate, week);
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(NavigationTest, DailyViewOfADayOffShowsTheNextDay) {
+    WriteIni("DaysOff", "7", "1");
+    Start();
+    int saturday = -1;
+    for (int c = gFirstDayCol; c < main->msgSched->Cols(); ++c)
+        if (rt::Weekday(DayOfCol(c)) == 7) saturday = c;
+    ASSERT_GE(saturday, 0);
+    const rt::DateTime sunday = DayOfCol(saturday) + 1;
+    PointCurrentCellAt(saturday);
+    Click(main->chkView[0]);
+    EXPECT_EQ(gFirstDate, sunday);
+}
+
+TEST_F(NavigationTest, JumpsShowTheWholeWeekFromTheFirstDayOfTheWeek) {
+    WriteIni("Settings", "1stday", "2"); // Monday
+    Start();
+    const rt::DateTime T = rt::Today();
+    for (const QString entry :
+         {"Today + 1 month", "1st of previous month", "Today - 1 year", "15th of next month"}) {
+        Choose(entry);
+        const rt::DateTime target = *JumpTo::TargetDate(entry, T);
+        EXPECT_EQ(rt::Weekday(gFirstDate), 2) << entry.toStdString();
+        EXPECT_LE(gFirstDate, target);
+        EXPECT_GT(gFirstDate + 7, target);
+        EXPECT_EQ(gLastDate, gFirstDate + 6);
+        EXPECT_EQ(main->GoToDate(), target);
+        EXPECT_EQ(main->lblYear->text(), QString::number(rt::Year(target)));
+        EXPECT_EQ(main->cboGoTo->currentText(), entry) << "the list keeps showing the entry";
+        EXPECT_FALSE(main->KeepCellDims());
+    }
+    Choose("Today");
+    EXPECT_LE(gFirstDate, T);
+    EXPECT_GT(gFirstDate + 7, T);
+    EXPECT_EQ(rt::Weekday(gFirstDate), 2);
+    EXPECT_EQ(gLastDate, gFirstDate + 6);
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(NavigationTest, DailyJumpToADayOffShowsTheNextDayAndKeepsColumnWidths) {
+    reg.SaveSetting("Settings", "WeeklyView", "0");
+    const rt::DateTime T = rt::Today();
+    const rt::DateTime target = *JumpTo::TargetDate("1st of next month", T);
+    // The target itself is a day off.
+    WriteIni("DaysOff", QString::number(rt::Weekday(target)), "1");
+    Start();
+    main->msgSched->SetColWidth(gFirstDayCol, 150 * grid::FlexGrid::TwipsPerPixelX());
+    Choose("1st of next month");
+    EXPECT_EQ(gFirstDate, target + 1);
+    EXPECT_EQ(gLastDate, target + 1);
+    EXPECT_EQ(main->msgSched->ColWidth(gFirstDayCol), 150 * grid::FlexGrid::TwipsPerPixelX())
+        << "a jump keeps the sizes the user set";
+
+    // Enter on the shown entry repeats the jump.
+    main->Move_Start(5);
+    ASSERT_NE(gFirstDate, target + 1);
+    main->cboGoTo->setFocus();
+    QTest::keyClick(main->cboGoTo, Qt::Key_Return);
+    EXPECT_EQ(gFirstDate, target + 1);
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// "Pick a date..." through the mini calendar: cancelled, picked, and where it opens.
+TEST_F(NavigationTest, PickADate) {
+    Start();
+    const rt::DateTime first = gFirstDate;
+    QDate openedOn;
+    auto onCalendar = [&](std::function<void(frmMiniCalendar*)> act) {
+        QTimer::singleShot(0, [&, act] {
+            auto* calendar = qobject_cast<frmMiniCalendar*>(QApplication::activeModalWidget());
+            if (!calendar) {
+                ADD_FAILURE() << "no mini calendar open";
+                return;
+            }
+            openedOn = calendar->mvwMonth->selectedDate();
+            act(calendar);
+        });
+    };
+
+    // Closed by its close box: nothing changes and the list keeps "Pick a date...".
+    onCalendar([](frmMiniCalendar* c) {
+        const auto box = c->CloseBox();
+        QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(box.left + 2, box.top + 2));
+    });
+    Choose("Pick a date...");
+    EXPECT_EQ(openedOn, QDate::currentDate());
+    EXPECT_TRUE(main->MiniCalCancelled());
+    EXPECT_EQ(gFirstDate, first);
+    EXPECT_EQ(main->cboGoTo->currentText(), "Pick a date...");
+    EXPECT_FALSE(main->KeepCellDims());
+
+    // A date clicked: the week that holds it.
+    const QDate picked = QDate::currentDate().addMonths(2);
+    onCalendar([picked](frmMiniCalendar* c) { emit c->mvwMonth->clicked(picked); });
+    Choose("Pick a date...");
+    EXPECT_FALSE(main->MiniCalCancelled());
+    EXPECT_EQ(main->GoToDate().Date(), picked);
+    EXPECT_LE(gFirstDate.Date(), picked);
+    EXPECT_GT((gFirstDate + 7).Date(), picked);
+
+    // The next time it opens on that date; after a jump to today, on today.
+    onCalendar([](frmMiniCalendar* c) { c->reject(); });
+    Choose("Pick a date...");
+    EXPECT_EQ(openedOn, picked);
+    Choose("Today");
+    onCalendar([](frmMiniCalendar* c) { c->reject(); });
+    Choose("Pick a date...");
+    EXPECT_EQ(openedOn, QDate::currentDate());
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(NavigationTest, MorningAndAfternoon) {
+    Start();
+    main->resize(main->width(), 300); // a grid that scrolls
+    ASSERT_GT(main->PMRow(), 1);
+    Click(main->chkAMPM[1]);
+    EXPECT_TRUE(main->chkAMPM[1]->isChecked());
+    EXPECT_FALSE(main->chkAMPM[0]->isChecked());
+    EXPECT_GT(main->msgSched->TopRow(), 1);
+    Click(main->chkAMPM[0]);
+    EXPECT_TRUE(main->chkAMPM[0]->isChecked());
+    EXPECT_FALSE(main->chkAMPM[1]->isChecked());
+    EXPECT_EQ(main->msgSched->TopRow(), 1);
+    // Unchecking does nothing else.
+    Click(main->chkAMPM[0]);
+    EXPECT_FALSE(main->chkAMPM[0]->isChecked());
+    EXPECT_EQ(main->msgSched->TopRow(), 1);
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// "Reset Column Width" in a week from Monday with Saturday and Sunday off: five columns get the
+// standard width, the two days off stay hidden. "Reset Row Height" resets the current row.
+TEST_F(NavigationTest, ResetColumnWidthAndRowHeight) {
+    WriteIni("Settings", "1stday", "2");
+    WriteIni("DaysOff", "1", "1");
+    WriteIni("DaysOff", "7", "1");
+    Start();
+    const int tpx = grid::FlexGrid::TwipsPerPixelX(), tpy = grid::FlexGrid::TwipsPerPixelY();
+    for (int c = gFirstDayCol; c < gFirstDayCol + 5; ++c)
+        main->msgSched->SetColWidth(c, 40 * tpx);
+    WriteIni("Settings", "StdColWidth", QString::number(140 * tpx));
+    main->mnuResetColumnWidth->trigger();
+    for (int c = gFirstDayCol; c < main->msgSched->Cols(); ++c)
+        EXPECT_EQ(main->msgSched->ColWidth(c), c < gFirstDayCol + 5 ? 140 * tpx : 0) << c;
+
+    main->msgSched->SetRow(5);
+    main->msgSched->SetRowHeight(5, 20 * tpy);
+    main->msgSched->SetRowHeight(6, 20 * tpy);
+    WriteIni("Settings", "StdRowHeight", QString::number(70 * tpy));
+    main->mnuResetRowHeight->trigger();
+    EXPECT_EQ(main->msgSched->RowHeight(5), 70 * tpy);
+    EXPECT_EQ(main->msgSched->RowHeight(6), 20 * tpy);
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(NavigationTest, FullRefreshReloadsThePeriod) {
+    Start();
+    int row = -1, col = -1;
+    for (int r = 1; r < main->msgSched->Rows() && row < 0; ++r)
+        for (int c = gFirstDayCol; c < main->msgSched->Cols(); ++c)
+            if (!main->msgSched->TextMatrix(r, c).trimmed().isEmpty()) {
+                row = r;
+                col = c;
+                break;
+            }
+    ASSERT_GE(row, 0);
+    const QString text = main->msgSched->TextMatrix(row, col);
+    main->msgSched->SetTextMatrix(row, col, QString());
+    main->mnuFullRefresh->trigger();
+    EXPECT_EQ(main->msgSched->TextMatrix(row, col), text);
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+} // namespace

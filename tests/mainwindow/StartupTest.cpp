@@ -1,0 +1,432 @@
+// Start-up and unload of the main window against a real stand-in ACT!: the checks that refuse a
+// start, every value start-up reads with its default, and what the unload stores.
+#include "MainWindowFixture.h"
+#include "mainwindow/InstanceLock.h"
+#include "platform/act/ActDatabase.h"
+#include "platform/act/app/ActEvent.h"
+#include "platform/act/app/AppObject.h"
+#include "platform/grid/FlexGrid.h"
+#include "schedule/clsMsgSchedCell.h"
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+
+namespace {
+
+using kvtest::MainWindowTest;
+
+int Tpx() {
+    return grid::FlexGrid::TwipsPerPixelX();
+}
+int Tpy() {
+    return grid::FlexGrid::TwipsPerPixelY();
+}
+
+// ---- Refused start-ups -----------------------------------------------------------------------
+
+class RefusedStartupTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        // What the user had stored must survive a refused start.
+        reg.SaveSetting("Settings", "Width", "9000");
+        reg.SaveSetting("Settings", "WeeklyView", "1");
+        reg.SaveSetting("Settings", "RowHeightWeekly3", "500");
+    }
+    void ExpectRefusedWith(const QString& prompt, int buttons) {
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Calls()[0].prompt, prompt);
+        EXPECT_EQ(boxes.Calls()[0].buttons, buttons);
+        EXPECT_EQ(boxes.Calls()[0].title, "Kalvendo");
+        EXPECT_TRUE(main->Unloaded());
+        EXPECT_FALSE(main->isVisible());
+        EXPECT_EQ(reg.GetSetting("Settings", "Width"), "9000");
+        EXPECT_EQ(reg.GetSetting("Settings", "WeeklyView"), "1");
+        EXPECT_EQ(reg.GetSetting("Settings", "RowHeightWeekly3"), "500");
+        for (const char* name :
+             {"Left", "Top", "Height", "WindowState", "RowHeightDaily0", "RowHeightWeekly0"})
+            EXPECT_EQ(reg.GetSetting("Settings", name, "<none>"), "<none>") << name;
+    }
+};
+
+TEST_F(RefusedStartupTest, NoActRunning) {
+    main = std::make_unique<frmMain>();
+    QSignalSpy ends(main.get(), &frmMain::ProgramEnds);
+    main->Form_Load();
+    ExpectRefusedWith("Please open an ACT database prior to running Kalvendo!",
+                      rt::vbOKOnly | rt::vbExclamation);
+    EXPECT_EQ(ends.count(), 1);
+}
+
+TEST_F(RefusedStartupTest, ActRunningWithoutADatabase) {
+    ASSERT_TRUE(act.Start(QStringList{}));
+    Load();
+    ExpectRefusedWith("Please open an ACT database prior to running Kalvendo!",
+                      rt::vbOKOnly | rt::vbExclamation);
+}
+
+TEST_F(RefusedStartupTest, ActThatDoesNotAnswer) {
+    ASSERT_TRUE(StartAct());
+    ::kill(static_cast<pid_t>(act.Process().processId()), SIGSTOP);
+    Load();
+    ::kill(static_cast<pid_t>(act.Process().processId()), SIGCONT);
+    ExpectRefusedWith(
+        "Unable to communicate with ACT!\nPlease run actreg.exe located in the ACT folder and try again",
+        rt::vbOKOnly | rt::vbCritical);
+}
+
+TEST_F(RefusedStartupTest, AnotherInstanceRunning) {
+    InstanceLock other;
+    ASSERT_TRUE(other.Acquire());
+    Load();
+    ExpectRefusedWith("An instance of this program is already running!", rt::vbOKOnly);
+}
+
+// ---- Start-up with every default ------------------------------------------------------------
+
+TEST_F(MainWindowTest, FirstStartTakesEveryDefault) {
+    ASSERT_TRUE(StartAct());
+    main = std::make_unique<frmMain>();
+    const int designWidth = main->Width();
+    main->Form_Load();
+    EXPECT_EQ(boxes.Count(), 0) << (boxes.Count() ? boxes.Calls()[0].prompt.toStdString() : "");
+    ASSERT_FALSE(main->Unloaded());
+
+    EXPECT_EQ(gSettingsFile, SettingsFile());
+    EXPECT_FALSE(QFile::exists(SettingsFile())) << "reading creates no settings file";
+    EXPECT_EQ(main->PriorityNames(), QStringList({"High", "Medium", "Low"}));
+    EXPECT_EQ(gFieldDefaults[0], "27");
+    EXPECT_EQ(gFieldDefaults[3], "35");
+    EXPECT_EQ(gFieldDefaults[4], "");
+    EXPECT_EQ(gNewLineDefaults[2], "0");
+    EXPECT_EQ(gNewLineDefaults[3], "1");
+    EXPECT_EQ(gMainFieldID, 26);
+
+    // The weekly view, one row per user, recurring series expanded.
+    EXPECT_EQ(gNbDays, 7);
+    EXPECT_FALSE(main->chkView[0]->isChecked());
+    EXPECT_TRUE(main->chkView[1]->isChecked());
+    EXPECT_TRUE(gOneRowPerUser);
+    EXPECT_EQ(gFirstDayCol, 2);
+    EXPECT_TRUE(gCheckRecurring);
+    EXPECT_EQ(main->msgSched->Cols(), 2 + 7);
+    EXPECT_EQ(gStdColWidth, 1800);
+    EXPECT_EQ(gStdRowHeight, 820);
+    EXPECT_EQ(gSpanText, "( Continued )");
+    EXPECT_EQ(gHiddenDays, "");
+    EXPECT_EQ(gHolidaysFile, env.Path("holidays.dat"));
+    EXPECT_LE(gFirstDate, rt::Today());
+    EXPECT_GE(gLastDate, rt::Today());
+    EXPECT_EQ(main->lblYear->text(), QString::number(rt::Year(gFirstDate)));
+
+    // The users of the demo database, and this week's activities in the grid.
+    EXPECT_EQ(gUserNames.size(), 8);
+    EXPECT_EQ(gUserIDs.size(), 8);
+    EXPECT_EQ(main->cboUsers->count(), 8);
+    EXPECT_GT(FilledDayCells(), 10);
+    EXPECT_TRUE(main->msgSched->WordWrap());
+
+    // The "Jump to:" list and its drop-down of 17 items.
+    EXPECT_EQ(main->cboGoTo->count(), 16);
+    EXPECT_EQ(main->cboGoTo->itemText(1), "Pick a date...");
+    EXPECT_EQ(main->cboGoTo->maxVisibleItems(), 17);
+
+    // Auto-refresh every 15 minutes, counted by a timer of one minute.
+    EXPECT_EQ(gAutoRefreshMs, 15 * 60000);
+    EXPECT_TRUE(main->tmrRefresh->isActive());
+    EXPECT_EQ(main->tmrRefresh->interval(), 60000);
+    EXPECT_EQ(main->AutoRefreshElapsed(), 60000);
+    EXPECT_FALSE(main->tmr2->isActive());
+    EXPECT_GE(gLastRefresh, rt::Now() - 1.0 / 24);
+
+    // Half the screen, its corner where the window of design size would stand centred.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_NEAR(main->Width(), screen.width() * Tpx() / 2, Tpx());
+    EXPECT_NEAR(main->Height(), screen.height() * Tpy() / 2, Tpy());
+    EXPECT_NEAR(main->Left(), (screen.width() * Tpx() - designWidth) / 2, Tpx());
+    EXPECT_TRUE(main->isVisible());
+
+    // Loading until the first activation, which applies the stored window state (none: normal).
+    EXPECT_TRUE(main->Loading());
+    main->Form_Activate();
+    EXPECT_FALSE(main->Loading());
+    EXPECT_EQ(main->WindowState(), 0);
+}
+
+TEST_F(MainWindowTest, MissingSettingsFileIsReportedOnceAndTheProgramFolderFileIsUsed) {
+    reg.SaveSetting("Settings", "SettingsFile", env.Path("gone/elsewhere.ini"));
+    WriteIni("Settings", "StdColWidth", "1500"); // in the program folder's file
+    ASSERT_TRUE(StartAct());
+    Load();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Calls()[0].prompt,
+              "The program's settings file has been deleted or moved or is unaccessible.\n"
+              "A new settings file will be created in the program's folder");
+    EXPECT_EQ(boxes.Calls()[0].buttons, rt::vbOKOnly | rt::vbCritical);
+    EXPECT_EQ(boxes.Calls()[0].title, "Kalvendo");
+    EXPECT_EQ(gSettingsFile, SettingsFile());
+    EXPECT_EQ(gStdColWidth, 1500);
+    // Writing goes there too.
+    ASSERT_TRUE(IniLib::WriteKeyValue("Settings", "SpanText", "..."));
+    EXPECT_EQ(IniLib::GetKeyValue("Settings", "SpanText", "", SettingsFile()), "...");
+    EXPECT_FALSE(QFile::exists(env.Path("gone/elsewhere.ini")));
+}
+
+TEST_F(MainWindowTest, StoredSettingsFileIsUsed) {
+    const QString own = env.Path("mine.ini");
+    ASSERT_TRUE(IniLib::WriteKeyValue("Settings", "DisplayContact", "0", own));
+    reg.SaveSetting("Settings", "SettingsFile", own);
+    ASSERT_TRUE(StartAct());
+    Load();
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(gSettingsFile, own);
+    EXPECT_EQ(gMainFieldID, 25);
+}
+
+TEST_F(MainWindowTest, WeeklyViewZeroShowsOneDayWithDailyChecked) {
+    reg.SaveSetting("Settings", "WeeklyView", "0");
+    ASSERT_TRUE(StartAct());
+    Load();
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(gNbDays, 1);
+    EXPECT_TRUE(main->chkView[0]->isChecked());
+    EXPECT_FALSE(main->chkView[1]->isChecked());
+    EXPECT_EQ(main->msgSched->Cols(), gFirstDayCol + 1);
+    EXPECT_EQ(gFirstDate, gLastDate);
+    EXPECT_EQ(gFirstDate, rt::Today());
+}
+
+struct PlacementCase {
+    const char* name;
+    int width, height; // twips stored
+    bool applied;
+};
+
+class PlacementTest : public MainWindowTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(PlacementTest, StoredSizeAppliedOnlyAbove2000By3600) {
+    const PlacementCase& c = GetParam();
+    reg.SaveSetting("Settings", "Left", QString::number(20 * Tpx()));
+    reg.SaveSetting("Settings", "Top", QString::number(30 * Tpy()));
+    reg.SaveSetting("Settings", "Width", QString::number(c.width));
+    reg.SaveSetting("Settings", "Height", QString::number(c.height));
+    ASSERT_TRUE(StartAct());
+    main = std::make_unique<frmMain>();
+    const int designWidth = main->Width(), designHeight = main->Height();
+    main->Form_Load();
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(main->Left(), 20 * Tpx());
+    EXPECT_EQ(main->Top(), 30 * Tpy());
+    if (c.applied) {
+        EXPECT_NEAR(main->Width(), c.width, Tpx());
+        EXPECT_NEAR(main->Height(), c.height, Tpy());
+    } else {
+        EXPECT_EQ(main->Width(), designWidth);
+        EXPECT_EQ(main->Height(), designHeight);
+    }
+    // The grid follows the window: 1000 twips narrower, 1800 twips lower.
+    EXPECT_NEAR(main->msgSched->Width(), main->Width() - 1000, Tpx());
+    EXPECT_NEAR(main->msgSched->Height(), main->Height() - 1800, Tpy());
+    EXPECT_EQ(main->lblYear->width(), main->msgSched->width());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlacementTest,
+                         ::testing::Values(PlacementCase{"Applied", 9000, 6000, true},
+                                           PlacementCase{"Width2000", 2000, 6000, false},
+                                           PlacementCase{"Height3600", 9000, 3600, false},
+                                           PlacementCase{"Tiny", 1500, 1500, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, DaysOffSundayAndSaturdayAreHidden) {
+    WriteIni("DaysOff", "1", "1");
+    WriteIni("DaysOff", "4", "0");
+    WriteIni("DaysOff", "7", "1");
+    ASSERT_TRUE(StartAct());
+    Load();
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(gHiddenDays, "17");
+    for (int c = gFirstDayCol; c < main->msgSched->Cols(); ++c) {
+        const int weekday = rt::Weekday(gFirstDate + (c - gFirstDayCol));
+        const bool off = weekday == 1 || weekday == 7;
+        EXPECT_EQ(main->msgSched->ColWidth(c) == 0, off) << "weekday " << weekday;
+    }
+}
+
+TEST_F(MainWindowTest, AutoRefreshZeroNeverTicks) {
+    WriteIni("Settings", "AutoRefresh", "0");
+    ASSERT_TRUE(StartAct());
+    Load();
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(gAutoRefreshMs, 0);
+    EXPECT_FALSE(main->tmrRefresh->isActive());
+    EXPECT_EQ(main->AutoRefreshElapsed(), 0);
+}
+
+TEST_F(MainWindowTest, OneRowPerUserOffAndRecurringOff) {
+    WriteIni("Settings", "OneRowPerUser", "0");
+    WriteIni("Settings", "CheckRecurring", "0");
+    ASSERT_TRUE(StartAct());
+    Load();
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_FALSE(gOneRowPerUser);
+    EXPECT_EQ(gFirstDayCol, 1);
+    EXPECT_FALSE(gCheckRecurring);
+    EXPECT_EQ(main->msgSched->Cols(), 1 + 7);
+}
+
+// Two ACT! users of one name: start-up goes on, the name keeps the first user's ID.
+TEST_F(MainWindowTest, TwoUsersOfOneNameDoNotStopStartUp) {
+    const QString path = MakeTodayDemo();
+    QString firstID, firstName, twinID;
+    {
+        act::ActDatabase db;
+        db.OpenEx(path);
+        auto users = db.Users();
+        firstID = users->uniqueID(1);
+        firstName = users->name(1);
+        twinID = db.AddUser(firstName, 0, 0);
+    }
+    ASSERT_TRUE(act.Start({path}));
+    Load();
+    EXPECT_EQ(boxes.Count(), 0) << (boxes.Count() ? boxes.Calls()[0].prompt.toStdString() : "");
+    EXPECT_EQ(gUserNames.size(), 9);
+    EXPECT_EQ(gUserNames.value(twinID), firstName);
+    EXPECT_EQ(gUserIDs.size(), 8);
+    EXPECT_EQ(gUserIDs.value(firstName), firstID);
+    // The steps after the user maps ran: the period is loaded and the auto-refresh runs.
+    EXPECT_GT(FilledDayCells(), 10);
+    EXPECT_TRUE(main->tmrRefresh->isActive());
+}
+
+// ---- Activation and unload -------------------------------------------------------------------
+
+TEST_F(MainWindowTest, FirstActivationAppliesTheStoredWindowStateOnce) {
+    reg.SaveSetting("Settings", "WindowState", "2");
+    ASSERT_TRUE(StartAct());
+    Load();
+    main->Form_Activate();
+    EXPECT_EQ(main->WindowState(), 2);
+    EXPECT_FALSE(main->Loading());
+    main->SetWindowState(0);
+    main->Form_Activate();
+    EXPECT_EQ(main->WindowState(), 0);
+}
+
+TEST_F(MainWindowTest, DailyUnloadStoresTwentyRowHeights) {
+    reg.SaveSetting("Settings", "WeeklyView", "0");
+    reg.SaveSetting("Settings", "RowHeight5", "999"); // the old form of the names goes
+    WriteIni("Settings", "OneRowPerUser", "0");
+    WriteIni("Settings", "CellsPerSlot", "19");
+    WriteIni("Slots", "SlotsCount", "1");
+    ASSERT_TRUE(StartAct());
+    Load();
+    ASSERT_EQ(main->msgSched->Rows(), 20);
+    main->msgSched->SetRowHeight(7, 82 * Tpy());
+    main->Form_Activate();
+    QSignalSpy ends(main.get(), &frmMain::ProgramEnds);
+    main->mnuExit->trigger();
+    EXPECT_EQ(ends.count(), 1);
+    EXPECT_TRUE(main->Unloaded());
+    EXPECT_EQ(boxes.Count(), 0);
+    for (int r = 0; r < 20; ++r)
+        EXPECT_EQ(reg.GetSetting("Settings", "RowHeightDaily" + QString::number(r), "<none>"),
+                  QString::number(main->msgSched->RowHeight(r)))
+            << r;
+    EXPECT_EQ(reg.GetSetting("Settings", "RowHeightDaily7"), QString::number(82 * Tpy()));
+    EXPECT_EQ(reg.GetSetting("Settings", "RowHeightDaily20", "<none>"), "<none>");
+    EXPECT_EQ(reg.GetSetting("Settings", "RowHeightWeekly0", "<none>"), "<none>");
+    EXPECT_EQ(reg.GetSetting("Settings", "RowHeight5", "<none>"), "<none>");
+    EXPECT_EQ(reg.GetSetting("Settings", "WeeklyView"), "0");
+    EXPECT_EQ(reg.GetSetting("Settings", "WindowState"), "0");
+    EXPECT_EQ(reg.GetSetting("Settings", "Left"), QString::number(main->Left()));
+    EXPECT_EQ(reg.GetSetting("Settings", "Width"), QString::number(main->Width()));
+    EXPECT_EQ(reg.GetSetting("Settings", "Height"), QString::number(main->Height()));
+    // A second unload does nothing more.
+    main->Unload();
+    EXPECT_EQ(ends.count(), 1);
+}
+
+// ACT! closing its database unloads the window, which stores its values, and the program ends.
+TEST_F(MainWindowTest, ActClosingItsDatabaseUnloadsTheWindow) {
+    ASSERT_TRUE(StartAct());
+    Load();
+    main->Form_Activate();
+    ASSERT_EQ(boxes.Count(), 0);
+    QSignalSpy ends(main.get(), &frmMain::ProgramEnds);
+    act::AppObject app;
+    app.OpenFile(MakeTodayDemo("other.dbf"));
+    ASSERT_TRUE(ends.count() > 0 || ends.wait(15000));
+    EXPECT_TRUE(main->Unloaded());
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(reg.GetSetting("Settings", "WeeklyView"), "1");
+    EXPECT_EQ(reg.GetSetting("Settings", "Width"), QString::number(main->Width()));
+    EXPECT_NE(reg.GetSetting("Settings", "RowHeightWeekly1", "<none>"), "<none>");
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(MainWindowTest, ActUserClosingActUnloadsTheWindow) {
+    ASSERT_TRUE(StartAct());
+    Load();
+    QSignalSpy ends(main.get(), &frmMain::ProgramEnds);
+    emit main->ActEvent1->OnActUserWantsToClose();
+    EXPECT_EQ(ends.count(), 1);
+    EXPECT_TRUE(main->Unloaded());
+    EXPECT_EQ(reg.GetSetting("Settings", "WeeklyView"), "1");
+}
+
+// The restart that the integration dialog asks for: ACT! is told to exit and started again on
+// its database, the window hides, and the program ends on the exit timer's second tick. ACT!'s
+// close events that arrive meanwhile unload nothing a second time.
+TEST_F(MainWindowTest, RestartClosesAndReopensActAndEndsOnTheSecondTick) {
+    ASSERT_TRUE(StartAct());
+    Load();
+    main->Form_Activate();
+    const QString database = act::AppObject().GetOpenDBName();
+    QStringList started;
+    const rt::ShellHandler previous =
+        rt::SetShellHandler([&](const QString& program, const QStringList& args) {
+            started << program << args;
+            return true;
+        });
+    QSignalSpy closed(main->ActEvent1, &act::ActEvent::OnDatabaseClose);
+    QSignalSpy ends(main.get(), &frmMain::ProgramEnds);
+    QElapsedTimer clock;
+    std::vector<qint64> endedAt;
+    QObject::connect(main.get(), &frmMain::ProgramEnds, [&] { endedAt.push_back(clock.elapsed()); });
+
+    gRestartAct = true;
+    std::int16_t cancel = 0;
+    main->Form_Unload(cancel);
+    clock.start();
+    EXPECT_EQ(cancel, 0);
+    EXPECT_TRUE(act.WaitForExit()) << "ACT! was told to exit";
+    EXPECT_EQ(started, QStringList({env.Path("actsim"), database}));
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(main->tmr2->isActive());
+    EXPECT_EQ(main->tmr2->interval(), 1000);
+
+    // The exiting ACT! closes its database; that close event (and a user closing ACT!) must not
+    // unload the window a second time.
+    EXPECT_TRUE(closed.count() > 0 || closed.wait(1000));
+    emit main->ActEvent1->OnDatabaseClose();
+    emit main->ActEvent1->OnActUserWantsToClose();
+    EXPECT_TRUE(endedAt.empty());
+    EXPECT_FALSE(main->Unloaded());
+
+    ASSERT_TRUE(ends.count() > 0 || ends.wait(5000));
+    EXPECT_FALSE(ends.wait(300)) << "the program ends once";
+    ASSERT_EQ(endedAt.size(), 1u);
+    EXPECT_GE(endedAt[0], 1500) << "the second tick of a one-second timer";
+    EXPECT_EQ(reg.GetSetting("Settings", "WeeklyView"), "1");
+    EXPECT_EQ(boxes.Count(), 0);
+    rt::SetShellHandler(previous);
+}
+
+} // namespace
