@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <optional>
 
 namespace {
 
@@ -867,7 +868,7 @@ void frmMain::cboGoTo_Click() {
         if (entry.isEmpty()) return;
         line = 20;
         Parts_.KeepCellDims = true;
-        rt::Hourglass hourglass;
+        std::optional<rt::Hourglass> hourglass(std::in_place);
         repaint();
         line = 30;
         const rt::DateTime T = rt::Today();
@@ -876,12 +877,15 @@ void frmMain::cboGoTo_Click() {
         GoToDate_ = T;
         line = 40;
         if (entry == JumpTo::kPickADate) {
+            // The hourglass is the main window's: the mini calendar is picked with the arrow.
+            hourglass.reset();
             frmMiniCalendar calendar(*this);
             calendar.exec();
             if (MiniCalCancelled_) {
                 Parts_.KeepCellDims = false;
                 return;
             }
+            hourglass.emplace();
         } else {
             if (entry == JumpTo::kToday) Initialize_Dates(Parts_, rt::Now());
             const std::optional<rt::DateTime> target = JumpTo::TargetDate(entry, T);

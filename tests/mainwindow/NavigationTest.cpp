@@ -219,6 +219,7 @@ TEST_F(NavigationTest, PickADate) {
     Start();
     const rt::DateTime first = gFirstDate;
     QDate openedOn;
+    bool hourglassWhileOpen = false;
     auto onCalendar = [&](std::function<void(frmMiniCalendar*)> act) {
         QTimer::singleShot(0, [&, act] {
             auto* calendar = qobject_cast<frmMiniCalendar*>(QApplication::activeModalWidget());
@@ -227,6 +228,7 @@ TEST_F(NavigationTest, PickADate) {
                 return;
             }
             openedOn = calendar->mvwMonth->selectedDate();
+            hourglassWhileOpen = QApplication::overrideCursor() != nullptr;
             act(calendar);
         });
     };
@@ -238,6 +240,8 @@ TEST_F(NavigationTest, PickADate) {
     });
     Choose("Pick a date...");
     EXPECT_EQ(openedOn, QDate::currentDate());
+    EXPECT_FALSE(hourglassWhileOpen) << "the date is picked with the normal pointer";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(main->MiniCalCancelled());
     EXPECT_EQ(gFirstDate, first);
     EXPECT_EQ(main->cboGoTo->currentText(), "Pick a date...");

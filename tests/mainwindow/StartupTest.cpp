@@ -153,9 +153,10 @@ TEST_F(MainWindowTest, FirstStartTakesEveryDefault) {
     EXPECT_NEAR(main->Left(), (screen.width() * Tpx() - designWidth) / 2, Tpx());
     EXPECT_TRUE(main->isVisible());
 
-    // Loading until the first activation, which applies the stored window state (none: normal).
+    // Loading until the window is first activated (start-up brought it to the foreground), which
+    // applies the stored window state (none: normal).
     EXPECT_TRUE(main->Loading());
-    main->Form_Activate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     EXPECT_FALSE(main->Loading());
     EXPECT_EQ(main->WindowState(), 0);
 }
