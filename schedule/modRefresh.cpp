@@ -1,0 +1,206 @@
+#include "schedule/modRefresh.h"
+#include "platform/act/ActDatabase.h"
+#include "platform/act/app/IdList.h"
+#include "platform/runtime/ErrorBox.h"
+#include "platform/runtime/Hourglass.h"
+#include "platform/runtime/Numbers.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/TextForms.h"
+#include "schedule/ActConnection.h"
+#include "schedule/ActivityLoading.h"
+#include "schedule/Recurrence.h"
+#include "schedule/ScheduleState.h"
+#include "settings/IniLib.h"
+#include <QSet>
+#include <optional>
+
+namespace {
+
+constexpr const char* kModule = "modRefresh";
+
+// A date-time field: ACT! gives a date-time value; a text is read as a date.
+std::optional<rt::DateTime> DateOf(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<rt::DateTime>()) return value.value<rt::DateTime>();
+    return rt::ParseDate(value.toString());
+}
+
+// The filter of section "Filter" as the full load sets it on ACT!'s table: a type or priority is
+// hidden only when its key reads 0, cleared activities only when ShowCleared reads 0.
+struct ActivityFilter {
+    int hiddenTypes = 0;      // bit t: type t hidden
+    int hiddenPriorities = 0; // bit p: priority p hidden
+    bool hideCleared = false;
+
+    static ActivityFilter Read() {
+        ActivityFilter f;
+        for (int t = 0; t <= 2; ++t) {
+            if (rt::CDbl(IniLib::GetKeyValue("Filter", "Type" + QString::number(t), "1")) == 0)
+                f.hiddenTypes |= 1 << t;
+            if (rt::CDbl(IniLib::GetKeyValue("Filter", "Priority" + QString::number(t), "1")) == 0)
+                f.hiddenPriorities |= 1 << t;
+        }
+        f.hideCleared = rt::CDbl(IniLib::GetKeyValue("Filter", "ShowCleared", "0")) == 0;
+        return f;
+    }
+
+    static bool Hidden(int mask, int code) { return code >= 0 && code <= 2 && ((mask >> code) & 1); }
+
+    bool Passes(act::ActivityTable& t) const {
+        if (Hidden(hiddenTypes, rt::CInt(t.Data(act::fldActyType).toDouble()))) return false;
+        if (Hidden(hiddenPriorities, rt::CInt(t.Data(act::fldActyPriority).toDouble()))) return false;
+        const QString cleared = t.Data(act::fldActyCleared).toString();
+        if (hideCleared && !cleared.isEmpty() && rt::CDbl(cleared) != 0) return false;
+        return gUserFilter == QLatin1String(" ") ||
+               act::IdListContains(gUserFilter, t.Data(act::fldActyScheduledFor).toString());
+    }
+};
+
+// Frees the activity's record in every slot that holds it in use (each slot holds an activity at
+// most once): a series has one per occurrence, and a record need not be drawn to be there.
+void TakeOutOfSlots(const QString& ID) {
+    if (!gSlots.IsAllocated()) return;
+    for (int i = gSlots.LBound(1); i <= gSlots.UBound(1); ++i) {
+        for (int j = gSlots.LBound(2); j <= gSlots.UBound(2); ++j) {
+            clsMsgSchedSlot& slot = gSlots(i, j);
+            for (const clsMsgSchedSlot::SlotCell& c : slot.SlotCells()) {
+                if (c.InUse && c.ActivityID == ID) {
+                    slot.DeleteCell(ID);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+void Refresh_Activity(frmMainParts& Main, const QString& ID, bool ClearCurrentCell) {
+    int line = 0;
+    try {
+        line = 10;
+        if (ClearCurrentCell) rt::Deref(gCurrentCell).Clear();
+        line = 20;
+        const ActivityFilter filter = ActivityFilter::Read();
+
+        line = 30;
+        gActActivity = rt::Deref(gActDb).Activity();
+        act::ActivityTable& activity = *gActActivity;
+        activity.Rebuild();
+        activity.Goto(ID);
+        TakeOutOfSlots(ID);
+
+        line = 40;
+        if (!ID.isEmpty() && activity.Data(act::fldActyID).toString() == ID && filter.Passes(activity)) {
+            const auto start = DateOf(activity.Data(act::fldActyStart));
+            if (!start) rt::Raise(rt::errTypeMismatch);
+            const int duration = rt::CInt(activity.Data(act::fldActyDuration).toDouble());
+            const rt::DateTime firstDay = gFirstDate.DatePart();
+            const rt::DateTime lastDay = gLastDate.DatePart();
+            line = 50;
+            if (!activity.isRecurring()) {
+                const auto day = DateOf(activity.Data(act::fldActyDay));
+                if (day && day->DatePart() >= firstDay && day->DatePart() <= lastDay)
+                    Treat_Activity(*start, duration, false);
+            } else if (start->DatePart() <= lastDay &&
+                       activity.GetRecurringUntilDate().DatePart() >= firstDay) {
+                line = 60;
+                switch (activity.recurringType()) {
+                case act::recurDaily:
+                    Treat_Daily(*start, duration);
+                    break;
+                case act::recurWeekly:
+                    Treat_Weekly(*start, duration);
+                    break;
+                case act::recurCustom:
+                    Treat_Custom(*start, duration);
+                    break;
+                case act::recurMonthly:
+                    Treat_Monthly(*start, duration);
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+
+        line = 70;
+        Display_Changes(Main, ID);
+    } catch (...) {
+        rt::ReportError({"frmMain", "Sub", "Refresh_Activity"}, line);
+    }
+}
+
+namespace modRefresh {
+
+void Add_New(frmMainParts& Main, rt::DateTime Since) {
+    int line = 0;
+    try {
+        line = 10;
+        gLastRefresh = rt::Now();
+        rt::Hourglass hourglass;
+
+        line = 20;
+        const QString list = Find_New(Since);
+
+        line = 30;
+        QString done; // "|row,col|" of the cells dealt with
+        for (qsizetype at = 0; at + act::kUniqueIdLength <= list.size(); at += act::kUniqueIdLength) {
+            const QString id = list.mid(at, act::kUniqueIdLength);
+            line = 40;
+            if (const auto cell = gGridIDs.constFind(id); cell != gGridIDs.constEnd()) {
+                const int row = rt::CLng(cell->section(QLatin1Char('|'), 0, 0));
+                const int col = rt::CLng(cell->section(QLatin1Char('|'), 1, 1));
+                const QString key = QStringLiteral("|%1,%2|").arg(row).arg(col);
+                if (!done.contains(key)) {
+                    // The entry may be stale: the cell may show another activity by now.
+                    clsMsgSchedCell& record = gCells(row, col);
+                    if (record.ActivityID() == id) record.Clear();
+                    done += key;
+                }
+            } else {
+                // Not on the grid (a new activity): the current cell stays as it is.
+                const clsMsgSchedCell& current = rt::Deref(gCurrentCell);
+                done += QStringLiteral("|%1,%2|").arg(current.Row()).arg(current.Col());
+            }
+            line = 50;
+            Refresh_Activity(Main, id, false);
+        }
+    } catch (...) {
+        rt::ReportError({kModule, "Sub", "Add_New"}, line);
+    }
+}
+
+QString Find_New(rt::DateTime Since) {
+    QString result;
+    int line = 0;
+    try {
+        line = 10;
+        const QStringList known = act::SplitIdList(gShownIDs);
+        const QSet<QString> knownSet(known.begin(), known.end());
+        QSet<QString> present;
+        QString newIDs;
+
+        line = 20;
+        act::ActivityTable& activities = rt::Deref(gActActivity);
+        activities.Rebuild();
+        activities.MoveFirst();
+        line = 30;
+        while (!activities.isEOF()) {
+            const QString id = activities.Data(act::fldActyID).toString();
+            const auto created = DateOf(activities.Data(act::fldActyCreated));
+            if (created && *created > Since) newIDs += id;
+            if (knownSet.contains(id)) present.insert(id);
+            activities.MoveNext();
+        }
+
+        line = 40;
+        result = newIDs;
+        for (const QString& id : known)
+            if (!present.contains(id)) result += id;
+    } catch (...) {
+        rt::ReportError({kModule, "Function", "Find_New"}, line);
+    }
+    return result;
+}
+
+} // namespace modRefresh

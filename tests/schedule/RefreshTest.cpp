@@ -1,0 +1,274 @@
+// The quick refresh: activities that another program created or deleted in ACT! since the last
+// refresh, found and brought onto the grid without a full load; and one activity re-read.
+#include "schedule/modRefresh.h"
+#include "tests/schedule/LoadFixture.h"
+#include <QSet>
+
+using namespace kvtest;
+using rt::DateSerial;
+using rt::TimeSerial;
+
+namespace {
+
+const rt::DateTime kMonday = DateSerial(2024, 1, 15); // the week shown: Sunday 14 .. Saturday 20
+
+rt::DateTime At(rt::DateTime day, int h, int m) {
+    return day + TimeSerial(h, m, 0).Value();
+}
+
+class RefreshTest : public LoadTest {
+protected:
+    void SetUp() override {
+        LoadTest::SetUp();
+        ann = AddUser("Ann");
+        contact = AddContact("Ann Smith");
+        gCheckRecurring = true;
+    }
+    void TearDown() override {
+        if (other) other->Close();
+        other.reset();
+        LoadTest::TearDown();
+    }
+
+    // A second connection to the database, as the stand-in ACT! holds one; its IDs come from
+    // `otherIds` first.
+    act::ActivityTable& Other() {
+        if (!other) {
+            other = std::make_unique<act::ActDatabase>();
+            other->OpenEx(dbPath);
+            other->SetIdGenerator([this] {
+                QString id = otherIds.isEmpty()
+                                 ? QStringLiteral("OTHER%1").arg(++otherCounter, 7, 10, QLatin1Char('0'))
+                                 : otherIds.takeFirst();
+                return id;
+            });
+            otherActivity = other->Activity();
+        }
+        // Stamped now, and never in the very millisecond of the last refresh.
+        other->SetClock([] {
+            const rt::DateTime now = rt::Now();
+            const rt::DateTime after = gLastRefresh + 0.001 / 86400;
+            return now > after ? now : after;
+        });
+        return *otherActivity;
+    }
+    QString AddElsewhere(rt::DateTime start, int recurring = act::recurNone) {
+        act::ActivityTable& t = Other();
+        t.Add();
+        t.SetData(act::fldActyStart, QVariant::fromValue(start));
+        t.SetData(act::fldActyDuration, 30);
+        t.SetData(act::fldActyScheduledFor, ann);
+        t.SetData(act::fldActyContact, contact);
+        if (recurring != act::recurNone) {
+            t.SetRecurringType(recurring);
+            t.SetRecurringFrequency(1);
+        }
+        return t.Update();
+    }
+    void DeleteElsewhere(const QString& id) {
+        act::ActivityTable& t = Other();
+        ASSERT_TRUE(t.Goto(id));
+        t.Delete();
+    }
+
+    // Each activity filed anywhere, as "day slot id", each record once.
+    QStringList FiledEverywhere() const {
+        QStringList out;
+        for (int col = gFirstDayCol; col < grid->Cols(); ++col)
+            for (int i = 0; i < gNbSlots; ++i)
+                for (const auto& c : gSlots(i, col).SlotCells())
+                    if (c.InUse)
+                        out << QStringLiteral("%1 %2 %3")
+                                   .arg(rt::Day(DayOfCol(col)))
+                                   .arg(i)
+                                   .arg(c.ActivityID);
+        out.sort();
+        return out;
+    }
+
+    QString ann, contact;
+    std::unique_ptr<act::ActDatabase> other;
+    std::shared_ptr<act::ActivityTable> otherActivity;
+    QStringList otherIds;
+    int otherCounter = 0;
+};
+
+TEST_F(RefreshTest, NewAndVanishedActivitiesOfAnotherProgramReachTheGridAndOnlyTheirSlotsAreRedrawn) {
+    const QString monday = AddActivity({.user = ann, .contact = contact, .start = At(kMonday, 9, 0)});
+    const QString tuesday = AddActivity({.user = ann, .contact = contact, .start = At(kMonday + 1, 10, 0)});
+    Build(7, kMonday);
+    Refresh_Data(main);
+    const int tueRow = CellOf(tuesday).first, tueCol = CellOf(tuesday).second;
+    ASSERT_TRUE(grid->TextMatrix(tueRow, tueCol).contains("Ann Smith"));
+
+    // A mark in a cell of an untouched slot shows whether that slot was drawn again.
+    const int friday = GetDayCol(kMonday + 4);
+    grid->SetTextMatrix(SlotFirstRow(6), friday, "untouched");
+    const rt::DateTime since = gLastRefresh;
+    const QString wednesday = AddElsewhere(At(kMonday + 2, 13, 0));
+    const QString thursday = AddElsewhere(At(kMonday + 3, 14, 0));
+    const QString nextWeek = AddElsewhere(At(kMonday + 7, 9, 0));
+    DeleteElsewhere(tuesday);
+
+    EXPECT_EQ(modRefresh::Find_New(since), wednesday + thursday + nextWeek + tuesday)
+        << "new ones in table order, then the vanished one";
+    const rt::DateTime started = rt::Now();
+    modRefresh::Add_New(main, since);
+
+    EXPECT_GE(gLastRefresh, started);
+    EXPECT_EQ(FiledEverywhere(), (QStringList{"15 1 " + monday, "17 5 " + wednesday, "18 6 " + thursday}));
+    EXPECT_TRUE(grid->TextMatrix(CellOf(wednesday).first, CellOf(wednesday).second).contains("Ann Smith"));
+    EXPECT_TRUE(grid->TextMatrix(CellOf(thursday).first, CellOf(thursday).second).contains("Ann Smith"));
+    EXPECT_EQ(grid->TextMatrix(tueRow, tueCol).trimmed(), "");
+    EXPECT_TRUE(gCells(tueRow, tueCol).ActivityID().isEmpty());
+    EXPECT_EQ(grid->TextMatrix(SlotFirstRow(6), friday), "untouched");
+    EXPECT_FALSE(gGridIDs.contains(nextWeek));
+
+    // Nothing new: only the time of the refresh moves; the vanished one reported again is harmless.
+    const QStringList before = FiledEverywhere();
+    const rt::DateTime previous = gLastRefresh;
+    gLastRefresh = previous - 1;
+    const rt::DateTime restarted = rt::Now();
+    modRefresh::Add_New(main, previous);
+    EXPECT_GE(gLastRefresh, restarted);
+    EXPECT_EQ(FiledEverywhere(), before);
+    EXPECT_EQ(grid->TextMatrix(SlotFirstRow(6), friday), "untouched");
+}
+
+TEST_F(RefreshTest, TheNewActivitysCellBecomesTheCurrentCell) {
+    AddActivity({.user = ann, .contact = contact, .start = At(kMonday, 9, 0)});
+    Build(7, kMonday);
+    gCurrentCell->Initialize(1, 1, QString(), QString());
+    Refresh_Data(main);
+    ASSERT_EQ(std::pair(grid->Row(), grid->Col()), std::pair(1, 1));
+    const rt::DateTime since = gLastRefresh;
+    const QString added = AddElsewhere(At(kMonday + 3, 11, 0));
+    modRefresh::Add_New(main, since);
+    ASSERT_TRUE(gGridIDs.contains(added));
+    EXPECT_EQ(std::pair(grid->Row(), grid->Col()), CellOf(added));
+}
+
+TEST_F(RefreshTest, ASeriesReportedAgainIsFiledOnceOnEachOfItsDays) {
+    Build(7, kMonday);
+    const rt::DateTime since = gLastRefresh;
+    const QString series = AddElsewhere(At(kMonday - 3, 12, 0), act::recurDaily);
+    QStringList expected;
+    for (int d = 14; d <= 20; ++d)
+        expected << QStringLiteral("%1 4 %2").arg(d).arg(series);
+    // The full load files it; a quick refresh from before its creation reports it as new, twice.
+    Refresh_Data(main);
+    ASSERT_EQ(FiledEverywhere(), expected);
+    for (int n = 0; n < 2; ++n) {
+        modRefresh::Add_New(main, since);
+        EXPECT_EQ(FiledEverywhere(), expected) << "refresh " << n;
+    }
+    for (int d = 0; d < 7; ++d)
+        EXPECT_TRUE(grid->TextMatrix(SlotFirstRow(4), GetDayCol(gFirstDate + d)).contains("Ann Smith")) << d;
+
+    // Deleted elsewhere: every occurrence goes.
+    DeleteElsewhere(series);
+    modRefresh::Add_New(main, gLastRefresh);
+    EXPECT_EQ(FiledEverywhere(), QStringList{});
+    EXPECT_EQ(grid->TextMatrix(SlotFirstRow(4), GetDayCol(kMonday)).trimmed(), "");
+}
+
+TEST_F(RefreshTest, AStaleCellOfAVanishedActivityLeavesTheActivityNowThereAlone) {
+    const QString gone = AddActivity({.user = ann, .contact = contact, .start = At(kMonday, 9, 0)});
+    Build(7, kMonday);
+    Refresh_Data(main);
+    const auto cell = CellOf(gone);
+    DeleteElsewhere(gone);
+    modRefresh::Add_New(main, gLastRefresh);
+    ASSERT_TRUE(gCells(cell.first, cell.second).ActivityID().isEmpty());
+
+    // A new activity takes the same cell; the vanished one is still reported with its old cell.
+    const QString now = AddElsewhere(At(kMonday, 9, 0));
+    for (int n = 0; n < 2; ++n) {
+        modRefresh::Add_New(main, gLastRefresh);
+        ASSERT_EQ(CellOf(now), cell);
+        EXPECT_EQ(gCells(cell.first, cell.second).ActivityID(), now) << "refresh " << n;
+        EXPECT_TRUE(gCells(cell.first, cell.second).Text().contains("Ann Smith")) << "refresh " << n;
+    }
+}
+
+TEST_F(RefreshTest, ReReadingAnActivityFollowsTheFilterOfTheFullLoad) {
+    const QString callHigh = AddActivity({.user = ann,
+                                          .contact = contact,
+                                          .start = At(kMonday, 9, 0),
+                                          .type = act::actyCall,
+                                          .priority = act::priHigh});
+    const QString meetingLow = AddActivity({.user = ann,
+                                            .contact = contact,
+                                            .start = At(kMonday, 10, 0),
+                                            .type = act::actyMeeting,
+                                            .priority = act::priLow});
+    const QString cleared =
+        AddActivity({.user = ann, .contact = contact, .start = At(kMonday, 11, 0), .cleared = true});
+    const QString todoSeries = AddActivity({.user = ann,
+                                            .contact = contact,
+                                            .start = At(kMonday, 12, 0),
+                                            .type = act::actyTodo,
+                                            .recurring = act::recurDaily});
+    const QStringList all{callHigh, meetingLow, cleared, todoSeries};
+    struct Case {
+        std::map<QString, QString> keys;
+    };
+    const Case cases[] = {
+        {{}},
+        {{{"Type1", "2"}, {"Priority2", "-1"}}}, // only 0 hides
+        {{{"Type2", "0"}}},
+        {{{"Priority0", "0"}, {"ShowCleared", "1"}}},
+        {{{"ShowCleared", "2"}}},
+        {{{"Type0", "0"}, {"Type1", "0"}, {"Type2", "0"}}},
+    };
+    Build(7, kMonday);
+    for (const Case& c : cases) {
+        for (const char* key : {"Type0", "Type1", "Type2", "Priority0", "Priority1", "Priority2"})
+            WriteSetting("Filter", key, "1");
+        WriteSetting("Filter", "ShowCleared", "0");
+        for (const auto& [key, value] : c.keys)
+            WriteSetting("Filter", key, value);
+        Refresh_Data(main);
+        const QStringList shownByFullLoad = FiledEverywhere();
+        QString keys;
+        for (const auto& [key, value] : c.keys)
+            keys += key + "=" + value + " ";
+        for (const QString& id : all) {
+            Refresh_Activity(main, id, false);
+            EXPECT_EQ(FiledEverywhere(), shownByFullLoad)
+                << keys.toStdString() << " after " << id.toStdString();
+        }
+    }
+}
+
+TEST_F(RefreshTest, FindNewReadsTheKnownIdsAtTheirBoundaries) {
+    // Two known activities whose IDs run together contain a third's ID across their boundary.
+    ids = {"AAAAAABBBBBB", "BBBBBBCCCCCC", "BBBBBBBBBBBB"};
+    const QString x = AddActivity({.user = ann, .contact = contact, .start = At(kMonday, 9, 0)});
+    const QString y = AddActivity({.user = ann, .contact = contact, .start = At(kMonday, 10, 0)});
+    const QString z = AddActivity({.user = ann, .contact = contact, .start = At(kMonday, 11, 0)});
+    Build(7, kMonday);
+    Refresh_Data(main);
+    ASSERT_EQ(gShownIDs, x + y + z);
+    DeleteElsewhere(x);
+    DeleteElsewhere(y);
+    EXPECT_EQ(modRefresh::Find_New(gLastRefresh), x + y);
+    otherIds = {"NEW000000001"};
+    const QString added = AddElsewhere(At(kMonday + 1, 9, 0));
+    EXPECT_EQ(modRefresh::Find_New(gLastRefresh), added + x + y);
+}
+
+TEST_F(RefreshTest, FailuresShowTheErrorBoxOfTheirProcedure) {
+    Build(7, kMonday);
+    Refresh_Data(main);
+    ScriptedMsgBoxes boxes;
+    gActActivity.reset();
+    EXPECT_EQ(modRefresh::Find_New(gLastRefresh), "");
+    gActDb->Close();
+    Refresh_Activity(main, "ABCDEFGHIJKL", false);
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(ErrorSiteLine(boxes.Calls()[0]), "in modRefresh: Function Find_New - Line # 20");
+    EXPECT_EQ(ErrorSiteLine(boxes.Calls()[1]), "in frmMain: Sub Refresh_Activity - Line # 30");
+}
+
+} // namespace
