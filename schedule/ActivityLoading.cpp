@@ -16,6 +16,7 @@
 #include "schedule/modPopulateACTLists.h"
 #include "settings/IniLib.h"
 #include <QWidget>
+#include <array>
 #include <optional>
 
 namespace {
@@ -40,6 +41,24 @@ std::optional<rt::DateTime> StartOf(const QVariant& value) {
 
 // The priority names of ACT!'s priority codes 0, 1 and 2.
 const char* const kPriorityNames[] = {"High", "Medium", "Low"};
+
+// The keys of section "Fields" for one view (DailyField0 .. WeeklyNewLine5), made once: every
+// filed activity reads eighteen of them.
+struct FieldKeys {
+    QString section = QStringLiteral("Fields");
+    std::array<QString, 6> field, label, newLine;
+    explicit FieldKeys(const QString& view) {
+        for (size_t r = 0; r < 6; ++r) {
+            field[r] = view + "Field" + QString::number(r);
+            label[r] = view + "Label" + QString::number(r);
+            newLine[r] = view + "NewLine" + QString::number(r);
+        }
+    }
+};
+const std::array<FieldKeys, 2>& TheFieldKeys() {
+    static const std::array<FieldKeys, 2> keys{FieldKeys(QStringLiteral("Daily")), FieldKeys(QStringLiteral("Weekly"))};
+    return keys;
+}
 
 bool IsDayOff(rt::DateTime d) { return gHiddenDays.contains(QString::number(rt::Weekday(d, 1))); }
 
@@ -150,14 +169,14 @@ void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
         // including) its start plus its length, and before the next slot's start.
         const int t = (rt::Hour(Start) * 60 + rt::Minute(Start)) * 60;
         int slot = -1;
+        int start = gNbSlots > 0 ? SecondOfDay(SlotStart(0)) : 0;
         for (int i = 0; i < gNbSlots; ++i) {
-            const int start = SecondOfDay(SlotStart(i));
-            if (t < start) continue;
-            if (i < gNbSlots - 1 && t >= SecondOfDay(SlotStart(i + 1))) continue;
-            if (t < start + rt::CLng(SlotDurationText(i)) * 60) {
+            const int next = i < gNbSlots - 1 ? SecondOfDay(SlotStart(i + 1)) : 0;
+            if (t >= start && (i == gNbSlots - 1 || t < next) && t < start + rt::CLng(SlotDurationText(i)) * 60) {
                 slot = i;
                 break;
             }
+            start = next;
         }
         if (slot < 0) return;
 
@@ -196,7 +215,6 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID) {
     try {
         line = 10;
         const bool daily = gNbDays == 1;
-        const QString view = daily ? QStringLiteral("Daily") : QStringLiteral("Weekly");
         act::ContactTable& contact = rt::Deref(gActContact);
         act::ActivityTable& activity = rt::Deref(gActActivity);
         line = 20;
@@ -209,14 +227,15 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID) {
 
         line = 30;
         text = contactField(gMainFieldID);
+        const FieldKeys& keys = TheFieldKeys()[daily ? 0 : 1];
         for (int r = 0; r <= 5; ++r) {
             line = 40;
             const size_t d = static_cast<size_t>((daily ? 0 : 6) + r);
-            const QString n = QString::number(r);
-            const QString code = IniLib::GetKeyValue("Fields", view + "Field" + n, gFieldDefaults[d]);
+            const size_t k = static_cast<size_t>(r);
+            const QString code = IniLib::GetKeyValue(keys.section, keys.field[k], gFieldDefaults[d]);
             if (code.isEmpty()) continue;
-            const QString label = IniLib::GetKeyValue("Fields", view + "Label" + n, gLabelDefaults[d]);
-            const QString newLine = IniLib::GetKeyValue("Fields", view + "NewLine" + n, gNewLineDefaults[d]);
+            const QString label = IniLib::GetKeyValue(keys.section, keys.label[k], gLabelDefaults[d]);
+            const QString newLine = IniLib::GetKeyValue(keys.section, keys.newLine[k], gNewLineDefaults[d]);
 
             line = 50;
             const int field = rt::CLng(code);

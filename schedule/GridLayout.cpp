@@ -349,7 +349,7 @@ rt::DateTime TimeOfDay(const QString& text) {
 rt::DateTime SlotStart(int i) {
     clsMsgSchedSlot& slot = gSlots(i, gFirstDayCol);
     const QString text = IniLib::GetKeyValue("Slots", "Slot" + QString::number(slot.TimeSlot()), QString());
-    if (!text.isEmpty())
-        if (const auto time = ReadTimeOfDay(text)) return *time;
-    return slot.Time();  // the default, or a text the slot reports as unreadable itself
+    if (text.isEmpty()) return rt::DateTime((8.0 + slot.TimeSlot()) / 24.0).TimePart();
+    if (const auto time = ReadTimeOfDay(text)) return *time;
+    return slot.Time();  // a text that is no time: the slot reports it itself
 }

@@ -1,0 +1,221 @@
+// The full load of a week: weekly view, one row per user, the 8 demo users, the default slots,
+// on the demo database at 10x scale, the week of its reference day (the middle of its two years
+// and its busiest week). Beside it, the raw read of that week's activity rows straight from
+// SQLite, as a yardstick; the ratio of the two medians is printed at the end.
+//
+// The settings file exists and is settled before the run, so that every read of it is served
+// from IniLib's parsed copy.
+#include "platform/act/ActDatabase.h"
+#include "platform/actsim/DemoMaker.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/runtime/TextForms.h"
+#include "schedule/ActConnection.h"
+#include "schedule/ActivityLoading.h"
+#include "schedule/Colors.h"
+#include "schedule/GridLayout.h"
+#include "schedule/ScheduleState.h"
+#include "schedule/clsMsgSchedCell.h"
+#include "schedule/frmMainParts.h"
+#include "settings/IniLib.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <sys/stat.h>
+#include <utime.h>
+
+namespace {
+
+const rt::DateTime kToday = rt::DateSerial(2024, 6, 12);  // a Wednesday
+
+struct Setup {
+    QTemporaryDir dir;
+    QString database;
+    act::DemoSummary summary;
+    QWidget window;
+    grid::FlexGrid* msgSched = nullptr;
+    QComboBox* cboUsers = nullptr;
+    QLabel* lblYear = nullptr;
+    frmMainParts main;
+
+    Setup() {
+        // Never the user's registry store.
+        qputenv("KALVENDO_REGISTRY", QFile::encodeName(dir.filePath("registry.sqlite")));
+        database = dir.filePath("demo10.sqlite");
+        summary = act::MakeDemoDatabase(database, 1, 10, kToday);
+
+        ResetScheduleState();
+        gSettingsFile = dir.filePath("Kalvendo.ini");
+        WriteSettings();
+
+        // What start-up sets before the first load.
+        gIsMilitary = false;
+        gMainFieldID = 26;
+        const char* fields[] = {"27", "30", "31", "35", "", ""};
+        const char* newLines[] = {"1", "1", "0", "1", "0", "0"};
+        for (size_t v = 0; v < 2; ++v)
+            for (size_t r = 0; r < 6; ++r) {
+                gFieldDefaults[v * 6 + r] = fields[r];
+                gNewLineDefaults[v * 6 + r] = newLines[r];
+            }
+        gNbDays = 7;
+        gHolidaysFile = dir.filePath("holidays.dat");
+        gHolidayList = Get_Holidays();
+        gStdColWidth = 1800;
+        gStdRowHeight = 820;
+        gSpanText = "( Continued )";
+        gOneRowPerUser = true;
+        gFirstDayCol = 2;
+        gCheckRecurring = false;  // single activities only
+        gCalcCell = std::make_shared<clsMsgSchedCell>();
+        gCurrentCell = std::make_shared<clsMsgSchedCell>();
+
+        gActDb = std::make_shared<act::ActDatabase>();
+        gActDb->OpenEx(database);
+        gActContact = gActDb->Contact();
+        gActActivity = gActDb->Activity();
+        gActUsers = gActDb->Users();
+        gActFields = gActContact->Fields();
+        gActGroup = gActDb->Group();
+        for (int i = 1; i <= gActUsers->Count(); ++i) {
+            gUserNames.insert(gActUsers->uniqueID(i), gActUsers->name(i));
+            gUserIDs.insert(gActUsers->name(i), gActUsers->uniqueID(i));
+        }
+
+        auto* layout = new QVBoxLayout(&window);
+        lblYear = new QLabel;
+        cboUsers = new QComboBox;
+        msgSched = new grid::FlexGrid;
+        layout->addWidget(lblYear);
+        layout->addWidget(cboUsers);
+        layout->addWidget(msgSched);
+        window.resize(1400, 900);
+        window.show();
+        main.msgSched = msgSched;
+        main.cboUsers = cboUsers;
+        main.lblYear = lblYear;
+        main.Window = &window;
+        main.Loading = true;
+        Initialize_Users(main, false);
+        Initialize_Dates(main, kToday);
+        Setup_Calendar(main, gFirstDate, gLastDate);
+        Refresh_Data(main);
+        main.Loading = false;
+        msgSched->SetWordWrap(true);
+        QApplication::processEvents();
+    }
+
+    // Settings as the dialogs write them; the file is then dated back so that it counts as
+    // settled and every read comes from the parsed copy.
+    void WriteSettings() {
+        const std::map<QString, std::map<QString, QString>> sections = {
+            {"Settings",
+             {{"1stday", "1"}, {"ShowIcons", "1"}, {"ShowActyColors", "0"}, {"OneRowPerUser", "1"},
+              {"CheckRecurring", "0"}, {"AutoRefresh", "15"}, {"DisplayContact", "1"}}},
+            {"Filter", {{"Type0", "1"}, {"Type1", "1"}, {"Type2", "1"}, {"ShowCleared", "0"}}},
+        };
+        for (const auto& [section, keys] : sections)
+            for (const auto& [key, value] : keys) IniLib::WriteKeyValue(section, key, value);
+        const QByteArray native = QFile::encodeName(gSettingsFile);
+        struct utimbuf past{time(nullptr) - 3600, time(nullptr) - 3600};
+        utime(native.constData(), &past);
+    }
+};
+
+Setup* gSetup = nullptr;  // made in main, after the application object
+
+Setup& TheSetup() { return *gSetup; }
+
+void BM_FullLoadWeek(benchmark::State& state) {
+    Setup& s = TheSetup();
+    for (auto _ : state) Refresh_Data(s.main);
+    state.counters["activities"] = static_cast<double>(gShownIDs.size() / 12);
+}
+BENCHMARK(BM_FullLoadWeek)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+
+// Every column of the week's activity rows, read with one prepared statement.
+void BM_RawSqliteReadWeek(benchmark::State& state) {
+    Setup& s = TheSetup();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(s.database).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        state.SkipWithError("cannot open the database");
+        return;
+    }
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM activity WHERE start >= ?1 AND start < ?2", -1, &st, nullptr);
+    long long rows = 0;
+    for (auto _ : state) {
+        sqlite3_bind_double(st, 1, gFirstDate.Value());
+        sqlite3_bind_double(st, 2, gFirstDate.Value() + gNbDays);
+        rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0, n = sqlite3_column_count(st); c < n; ++c) {
+                if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                    benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                else
+                    benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+            }
+            ++rows;
+        }
+        sqlite3_reset(st);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_RawSqliteReadWeek)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+
+// The console output, plus the ratio of the two medians.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.aggregate_name != "median") continue;
+            const double ms = r.GetAdjustedRealTime();  // in the run's unit, milliseconds here
+            if (r.run_name.function_name == "BM_FullLoadWeek") load_ = ms;
+            if (r.run_name.function_name == "BM_RawSqliteReadWeek") raw_ = ms;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (load_ > 0 && raw_ > 0)
+            std::printf("\nFull load of the week, median: %.2f ms; raw SQLite read of its rows, median: %.3f ms; "
+                        "ratio %.1f\n",
+                        load_, raw_, load_ / raw_);
+    }
+
+private:
+    double load_ = 0, raw_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform cannot raise a window; it says so at every load.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+        if (!msg.contains(QLatin1String("does not support raise"))) std::fprintf(stderr, "%d %s\n", type, qPrintable(msg));
+    });
+    QApplication app(argc, argv);
+    rt::SetSystemLocaleForTesting(QLocale(QLocale::English, QLocale::UnitedStates));
+    benchmark::Initialize(&argc, argv);
+    auto setup = std::make_unique<Setup>();
+    gSetup = setup.get();
+    std::printf("Demo database: %d activities (%d series), %d contacts; week %s - %s, %d users in rows\n",
+                TheSetup().summary.activities, TheSetup().summary.series, TheSetup().summary.contacts,
+                qPrintable(rt::Format(gFirstDate, "Short Date")), qPrintable(rt::Format(gLastDate, "Short Date")),
+                TheSetup().cboUsers->count());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
