@@ -24,16 +24,16 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <utime.h>
 
 namespace {
 
-const rt::DateTime kToday = rt::DateSerial(2024, 6, 12);  // a Wednesday
+const rt::DateTime kToday = rt::DateSerial(2024, 6, 12); // a Wednesday
 
 struct Setup {
     QTemporaryDir dir;
@@ -73,7 +73,7 @@ struct Setup {
         gSpanText = "( Continued )";
         gOneRowPerUser = true;
         gFirstDayCol = 2;
-        gCheckRecurring = false;  // single activities only
+        gCheckRecurring = false; // single activities only
         gCalcCell = std::make_shared<clsMsgSchedCell>();
         gCurrentCell = std::make_shared<clsMsgSchedCell>();
 
@@ -117,25 +117,36 @@ struct Setup {
     void WriteSettings() {
         const std::map<QString, std::map<QString, QString>> sections = {
             {"Settings",
-             {{"1stday", "1"}, {"ShowIcons", "1"}, {"ShowActyColors", "0"}, {"OneRowPerUser", "1"},
-              {"CheckRecurring", "0"}, {"AutoRefresh", "15"}, {"DisplayContact", "1"}}},
+             {{"1stday", "1"},
+              {"ShowIcons", "1"},
+              {"ShowActyColors", "0"},
+              {"OneRowPerUser", "1"},
+              {"CheckRecurring", "0"},
+              {"AutoRefresh", "15"},
+              {"DisplayContact", "1"}}},
             {"Filter", {{"Type0", "1"}, {"Type1", "1"}, {"Type2", "1"}, {"ShowCleared", "0"}}},
         };
         for (const auto& [section, keys] : sections)
-            for (const auto& [key, value] : keys) IniLib::WriteKeyValue(section, key, value);
+            for (const auto& [key, value] : keys)
+                IniLib::WriteKeyValue(section, key, value);
         const QByteArray native = QFile::encodeName(gSettingsFile);
-        struct utimbuf past{time(nullptr) - 3600, time(nullptr) - 3600};
+        struct utimbuf past {
+            time(nullptr) - 3600, time(nullptr) - 3600
+        };
         utime(native.constData(), &past);
     }
 };
 
-Setup* gSetup = nullptr;  // made in main, after the application object
+Setup* gSetup = nullptr; // made in main, after the application object
 
-Setup& TheSetup() { return *gSetup; }
+Setup& TheSetup() {
+    return *gSetup;
+}
 
 void BM_FullLoadWeek(benchmark::State& state) {
     Setup& s = TheSetup();
-    for (auto _ : state) Refresh_Data(s.main);
+    for (auto _ : state)
+        Refresh_Data(s.main);
     state.counters["activities"] = static_cast<double>(gShownIDs.size() / 12);
 }
 BENCHMARK(BM_FullLoadWeek)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
@@ -144,7 +155,8 @@ BENCHMARK(BM_FullLoadWeek)->Unit(benchmark::kMillisecond)->Repetitions(15)->Repo
 void BM_RawSqliteReadWeek(benchmark::State& state) {
     Setup& s = TheSetup();
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(s.database).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(s.database).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
         state.SkipWithError("cannot open the database");
         return;
     }
@@ -178,7 +190,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.aggregate_name != "median") continue;
-            const double ms = r.GetAdjustedRealTime();  // in the run's unit, milliseconds here
+            const double ms = r.GetAdjustedRealTime(); // in the run's unit, milliseconds here
             if (r.run_name.function_name == "BM_FullLoadWeek") load_ = ms;
             if (r.run_name.function_name == "BM_RawSqliteReadWeek") raw_ = ms;
         }
@@ -187,23 +199,25 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         if (load_ > 0 && raw_ > 0)
-            std::printf("\nFull load of the week, median: %.2f ms; raw SQLite read of its rows, median: %.3f ms; "
-                        "ratio %.1f\n",
-                        load_, raw_, load_ / raw_);
+            std::printf(
+                "\nFull load of the week, median: %.2f ms; raw SQLite read of its rows, median: %.3f ms; "
+                "ratio %.1f\n",
+                load_, raw_, load_ / raw_);
     }
 
 private:
     double load_ = 0, raw_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The offscreen platform cannot raise a window; it says so at every load.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
-        if (!msg.contains(QLatin1String("does not support raise"))) std::fprintf(stderr, "%d %s\n", type, qPrintable(msg));
+        if (!msg.contains(QLatin1String("does not support raise")))
+            std::fprintf(stderr, "%d %s\n", type, qPrintable(msg));
     });
     QApplication app(argc, argv);
     rt::SetSystemLocaleForTesting(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -212,8 +226,8 @@ int main(int argc, char** argv) {
     gSetup = setup.get();
     std::printf("Demo database: %d activities (%d series), %d contacts; week %s - %s, %d users in rows\n",
                 TheSetup().summary.activities, TheSetup().summary.series, TheSetup().summary.contacts,
-                qPrintable(rt::Format(gFirstDate, "Short Date")), qPrintable(rt::Format(gLastDate, "Short Date")),
-                TheSetup().cboUsers->count());
+                qPrintable(rt::Format(gFirstDate, "Short Date")),
+                qPrintable(rt::Format(gLastDate, "Short Date")), TheSetup().cboUsers->count());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -23,7 +23,9 @@ namespace {
 
 constexpr const char* kForm = "frmMain";
 
-grid::FlexGrid& Grid(const frmMainParts& Main) { return rt::Deref(Main.msgSched); }
+grid::FlexGrid& Grid(const frmMainParts& Main) {
+    return rt::Deref(Main.msgSched);
+}
 
 // A setting of the kind "0" / "1" as a truth value ("True" and "False" read as well).
 bool TruthOf(const QString& text) {
@@ -56,13 +58,16 @@ struct FieldKeys {
     }
 };
 const std::array<FieldKeys, 2>& TheFieldKeys() {
-    static const std::array<FieldKeys, 2> keys{FieldKeys(QStringLiteral("Daily")), FieldKeys(QStringLiteral("Weekly"))};
+    static const std::array<FieldKeys, 2> keys{FieldKeys(QStringLiteral("Daily")),
+                                               FieldKeys(QStringLiteral("Weekly"))};
     return keys;
 }
 
-bool IsDayOff(rt::DateTime d) { return gHiddenDays.contains(QString::number(rt::Weekday(d, 1))); }
+bool IsDayOff(rt::DateTime d) {
+    return gHiddenDays.contains(QString::number(rt::Weekday(d, 1)));
+}
 
-}  // namespace
+} // namespace
 
 void Refresh_Data(frmMainParts& Main) {
     int line = 0;
@@ -74,7 +79,8 @@ void Refresh_Data(frmMainParts& Main) {
         line = 20;
         if (!Main.Loading) {
             for (int i = 0; i <= gSlots.UBound(1); ++i)
-                for (int j = gFirstDayCol; j <= gSlots.UBound(2); ++j) gSlots(i, j).ClearCells();
+                for (int j = gFirstDayCol; j <= gSlots.UBound(2); ++j)
+                    gSlots(i, j).ClearCells();
         }
 
         line = 30;
@@ -123,13 +129,15 @@ void Refresh_Data(frmMainParts& Main) {
         const rt::DateTime lastDay = gLastDate.DatePart();
         while (!activities.isEOF()) {
             if (!activities.isRecurring() &&
-                (allUsers || act::IdListContains(gUserFilter, activities.Data(act::fldActyScheduledFor).toString()))) {
+                (allUsers ||
+                 act::IdListContains(gUserFilter, activities.Data(act::fldActyScheduledFor).toString()))) {
                 // A start that is no date is skipped, and so is one outside the period, whatever
                 // ACT!'s scope let through.
                 if (const auto start = StartOf(activities.Data(act::fldActyStart))) {
                     const rt::DateTime day = start->DatePart();
                     if (day >= firstDay && day <= lastDay)
-                        Treat_Activity(*start, rt::CInt(activities.Data(act::fldActyDuration).toDouble()), false);
+                        Treat_Activity(*start, rt::CInt(activities.Data(act::fldActyDuration).toDouble()),
+                                       false);
                 }
             }
             activities.MoveNext();
@@ -172,7 +180,8 @@ void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
         int start = gNbSlots > 0 ? SecondOfDay(SlotStart(0)) : 0;
         for (int i = 0; i < gNbSlots; ++i) {
             const int next = i < gNbSlots - 1 ? SecondOfDay(SlotStart(i + 1)) : 0;
-            if (t >= start && (i == gNbSlots - 1 || t < next) && t < start + rt::CLng(SlotDurationText(i)) * 60) {
+            if (t >= start && (i == gNbSlots - 1 || t < next) &&
+                t < start + rt::CLng(SlotDurationText(i)) * 60) {
                 slot = i;
                 break;
             }
@@ -184,12 +193,17 @@ void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
         const QString userName = gUserNames.value(activity.Data(act::fldActyScheduledFor).toString());
         std::int32_t foreColor = 0;
         switch (gShowActyColors) {
-        case 0: foreColor = rt::CLng(colorText); break;
-        case 1: foreColor = rt::CLng(gColor2); break;
+        case 0:
+            foreColor = rt::CLng(colorText);
+            break;
+        case 1:
+            foreColor = rt::CLng(gColor2);
+            break;
         case 2:
             foreColor = userName.isEmpty() ? 0 : rt::CLng(IniLib::GetKeyValue("Colors", userName, "0"));
             break;
-        default: break;
+        default:
+            break;
         }
 
         line = 50;
@@ -202,8 +216,8 @@ void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
         const QString sortText = userName + "||" + activity.Data(act::fldActyStart).toString() + text;
         line = 90;
         gSlots(slot, c).SetCell(activityID, contactID, Recurring ? "1" : "0", clearedText == "1" ? "1" : "0",
-                                QString(), QString::number(foreColor), QString::number(type + 1), text, sortText,
-                                hasDetails ? "1" : "0", span);
+                                QString(), QString::number(foreColor), QString::number(type + 1), text,
+                                sortText, hasDetails ? "1" : "0", span);
     } catch (...) {
         rt::ReportError({kForm, "Sub", "Treat_Activity"}, line);
     }
@@ -223,7 +237,9 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID) {
                                   contact.Data(act::fldContID).toString() == ContactID;
         // The full load stands on the activity already.
         if (activity.Data(act::fldActyID).toString() != ActivityID) activity.Goto(ActivityID);
-        auto contactField = [&](int field) { return contactFound ? contact.Data(field).toString() : QString(); };
+        auto contactField = [&](int field) {
+            return contactFound ? contact.Data(field).toString() : QString();
+        };
 
         line = 30;
         text = contactField(gMainFieldID);
@@ -265,8 +281,12 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID) {
                     value = QString::fromLatin1(kPriorityNames[priority]);
                     break;
                 }
-                case xfActyGroup: value = GetGroup(activity.Data(act::fldActyGroup).toString()); break;
-                default: value = activity.Data(field - 900).toString(); break;
+                case xfActyGroup:
+                    value = GetGroup(activity.Data(act::fldActyGroup).toString());
+                    break;
+                default:
+                    value = activity.Data(field - 900).toString();
+                    break;
                 }
             }
 
@@ -287,14 +307,16 @@ QString Format_Phone(const QString& Text) {
     QString digits = Text;
     digits.remove(QLatin1String("+1"));
     digits = digits.trimmed();
-    for (const char* mark : {"(", ")", "-", " "}) digits.remove(QLatin1String(mark));
+    for (const char* mark : {"(", ")", "-", " "})
+        digits.remove(QLatin1String(mark));
     if (digits.isEmpty()) return digits;
     for (const QChar ch : digits)
-        if (!ch.isDigit() || ch.unicode() > 0x7F) return digits;  // no number: as it is
+        if (!ch.isDigit() || ch.unicode() > 0x7F) return digits; // no number: as it is
 
     // As a number: no leading zeros; the digits fill "(###) ###-####" from the right, more digits
     // than places go in front of the first group, missing ones leave places empty.
-    while (digits.size() > 1 && digits.front() == QLatin1Char('0')) digits.remove(0, 1);
+    while (digits.size() > 1 && digits.front() == QLatin1Char('0'))
+        digits.remove(0, 1);
     if (digits == QLatin1String("0")) digits.clear();
     static const QString pattern = QStringLiteral("(###) ###-####");
     const qsizetype firstPlace = pattern.indexOf(QLatin1Char('#'));
@@ -361,7 +383,7 @@ void Display_Changes(frmMainParts& Main, const QString& ActivityID) {
 void Write_SpanText(frmMainParts& Main, const QString& List) {
     grid::FlexGrid& g = Grid(Main);
     QStringList records = List.split(QLatin1Char('|'));
-    records.removeLast();  // what follows the final "|"
+    records.removeLast(); // what follows the final "|"
     for (const QString& record : records) {
         const QStringList parts = record.split(QLatin1Char(','));
         rt::CheckIndex(1, 0, parts.size() - 1);

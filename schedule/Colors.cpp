@@ -17,16 +17,19 @@ namespace {
 
 constexpr const char* kForm = "frmMain";
 
-grid::FlexGrid& Grid(const frmMainParts& Main) { return rt::Deref(Main.msgSched); }
+grid::FlexGrid& Grid(const frmMainParts& Main) {
+    return rt::Deref(Main.msgSched);
+}
 
 // The band of a grid row, as Color_BackGround paints it: colour and palette index.
 void PaintBand(grid::FlexGrid& g, int r, int c) {
     const bool odd = FloorDiv(r - 1, gRowsPerSlot) % 2 != 0;
-    Module1::Write_Cell(g, r, c, QString(), std::nullopt, 0, rt::CLng(odd ? gColor1 : gColor0), 0, 0, 0, 0, 0, 0);
+    Module1::Write_Cell(g, r, c, QString(), std::nullopt, 0, rt::CLng(odd ? gColor1 : gColor0), 0, 0, 0, 0, 0,
+                        0);
     Module1::Add_toGridID(r, c, {.BackColor = odd ? 2 : 1});
 }
 
-}  // namespace
+} // namespace
 
 bool IsHoliday(rt::DateTime d) {
     return gHolidayList.contains(QLatin1Char('|') + rt::Format(d, "Short Date") + QLatin1Char('|'));
@@ -59,7 +62,8 @@ void Color_BackGround(frmMainParts& Main) {
         line = 20;
         grid::FlexGrid& g = Grid(Main);
         for (int r = 1; r < g.Rows(); ++r)
-            for (int c = 0; c < g.Cols(); ++c) PaintBand(g, r, c);
+            for (int c = 0; c < g.Cols(); ++c)
+                PaintBand(g, r, c);
     } catch (...) {
         rt::ReportError({kForm, "Sub", "Color_BackGround"}, line);
     }
@@ -74,7 +78,8 @@ void Remove_Holidays(frmMainParts& Main) {
             line = 20;
             if (!IsHoliday(gFirstDate + (c - gFirstDayCol))) continue;
             line = 30;
-            for (int r = 1; r < g.Rows(); ++r) PaintBand(g, r, c);
+            for (int r = 1; r < g.Rows(); ++r)
+                PaintBand(g, r, c);
         }
     } catch (...) {
         rt::ReportError({kForm, "Sub", "Remove_Holidays"}, line);
@@ -101,7 +106,8 @@ void Insert_Holidays(frmMainParts& Main) {
                 Module1::Add_toGridID(r, c, {.BackColor = 3});
             }
             line = 50;
-            const QString title = IniLib::GetKeyValue("Holidays", rt::Format(d, "Short Date"), "", gHolidaysFile);
+            const QString title =
+                IniLib::GetKeyValue("Holidays", rt::Format(d, "Short Date"), "", gHolidaysFile);
             Module1::Write_Cell(g, 0, c, QString(), title, Form_Dat(d) == today ? 2 : 1, 0, 0,
                                 grid::flexAlignCenterCenter, 0, 0, 0, 0);
         }
@@ -122,7 +128,7 @@ QString Get_Holidays() {
         const QString text = cp1252::Decode(file.readAll());
         line = 30;
         QStringList lines = text.split(QLatin1Char('\n'));
-        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // the last line's end
+        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast(); // the last line's end
         for (qsizetype i = 1; i < lines.size(); ++i) {
             QString holiday = lines[i];
             if (holiday.endsWith(QLatin1Char('\r'))) holiday.chop(1);

@@ -22,13 +22,19 @@ namespace {
 
 constexpr const char* kForm = "frmMain";
 
-grid::FlexGrid& Grid(const frmMainParts& Main) { return rt::Deref(Main.msgSched); }
+grid::FlexGrid& Grid(const frmMainParts& Main) {
+    return rt::Deref(Main.msgSched);
+}
 
-bool IsDayOff(rt::DateTime d) { return gHiddenDays.contains(QString::number(rt::Weekday(d, 1))); }
+bool IsDayOff(rt::DateTime d) {
+    return gHiddenDays.contains(QString::number(rt::Weekday(d, 1)));
+}
 
-bool IsToday(rt::DateTime d) { return Form_Dat(d) == Form_Dat(rt::Today()); }
+bool IsToday(rt::DateTime d) {
+    return Form_Dat(d) == Form_Dat(rt::Today());
+}
 
-}  // namespace
+} // namespace
 
 QWidget* frmMainParts::MainWindow() const {
     if (Window) return Window;
@@ -101,7 +107,8 @@ void Initialize_Calendar(frmMainParts& Main) {
         line = 50;
         gSlots.ReDim(0, gNbSlots - 1, gFirstDayCol, cols - 1);
         for (int i = 0; i < gNbSlots; ++i)
-            for (int c = gFirstDayCol; c < cols; ++c) gSlots(i, c).Initialize(i, c);
+            for (int c = gFirstDayCol; c < cols; ++c)
+                gSlots(i, c).Initialize(i, c);
         line = 60;
         gCells.ReDim(0, rows - 1, 0, cols - 1);
     } catch (...) {
@@ -123,9 +130,11 @@ void Restore_CellDims(frmMainParts& Main) {
             g.SetColWidth(i, rt::CLng(width));
         }
         line = 30;
-        for (int c = gFirstDayCol; c < g.Cols(); ++c) g.SetColWidth(c, gStdColWidth);
+        for (int c = gFirstDayCol; c < g.Cols(); ++c)
+            g.SetColWidth(c, gStdColWidth);
         line = 40;
-        for (int r = 1; r < g.Rows(); ++r) g.SetRowHeight(r, gStdRowHeight);
+        for (int r = 1; r < g.Rows(); ++r)
+            g.SetRowHeight(r, gStdRowHeight);
     } catch (...) {
         rt::ReportError({kForm, "Sub", "Restore_CellDims"}, line);
     }
@@ -135,14 +144,16 @@ void Write_RowTitles(frmMainParts& Main) {
     int line = 0;
     try {
         line = 10;
-        const rt::DateTime afternoon = rt::CDate(IniLib::GetKeyValue("Settings", "PM", "12:00:00PM")).TimePart();
+        const rt::DateTime afternoon =
+            rt::CDate(IniLib::GetKeyValue("Settings", "PM", "12:00:00PM")).TimePart();
         const int afternoonSecond = SecondOfDay(afternoon);
         Main.PMRow = 0;
         line = 20;
         grid::FlexGrid& g = Grid(Main);
         gRowTimes = QStringList();
         const int rows = gRowsPerSlot * gNbSlots + 1;
-        for (int r = 0; r <= rows; ++r) gRowTimes.append(QString());
+        for (int r = 0; r <= rows; ++r)
+            gRowTimes.append(QString());
         for (int i = 0; i < gNbSlots; ++i) {
             line = 30;
             const rt::DateTime t = SlotStartTime(i);
@@ -154,19 +165,20 @@ void Write_RowTitles(frmMainParts& Main) {
                 gRowTimes[r] = timeText;
                 if (j == 0) {
                     const QString title = modLocaleINfo::FormatTime(t);
-                    Module1::Write_Cell(g, r, 0, QString(), title, 2, 0, 0, grid::flexAlignCenterCenter, 0, 0, 0, 0);
+                    Module1::Write_Cell(g, r, 0, QString(), title, 2, 0, 0, grid::flexAlignCenterCenter, 0, 0,
+                                        0, 0);
                     gCells(r, 0).Initialize(r, 0, title, QString());
                 } else {
-                    Module1::Write_Cell(g, r, 0, QString(), QString(), 0, 0, 0, grid::flexAlignCenterCenter, 0, 0,
-                                        0, 0);
+                    Module1::Write_Cell(g, r, 0, QString(), QString(), 0, 0, 0, grid::flexAlignCenterCenter,
+                                        0, 0, 0, 0);
                     gCells(r, 0).Initialize(r, 0, QString(), QString());
                 }
                 if (gOneRowPerUser) {
                     line = 50;
                     QComboBox& users = rt::Deref(Main.cboUsers);
                     const QString name = j < users.count() ? users.itemText(j) : QString();
-                    Module1::Write_Cell(g, r, 1, QString(), name, 0, 0, rt::CLng(gColor4), grid::flexAlignLeftCenter,
-                                        0, 0, 0, 0);
+                    Module1::Write_Cell(g, r, 1, QString(), name, 0, 0, rt::CLng(gColor4),
+                                        grid::flexAlignLeftCenter, 0, 0, 0, 0);
                     gCells(r, 1).Initialize(r, 1, name, QString());
                 }
             }
@@ -192,11 +204,11 @@ void Write_ColTitles(frmMainParts& Main) {
         line = 30;
         for (int c = gFirstDayCol; c < g.Cols(); ++c) {
             const rt::DateTime d = gFirstDate + (c - gFirstDayCol);
-            const QString title = rt::Format(d, "dddd") + " " + GetMonth(rt::Month(d)) + " " +
-                                  QString::number(rt::Day(d));
+            const QString title =
+                rt::Format(d, "dddd") + " " + GetMonth(rt::Month(d)) + " " + QString::number(rt::Day(d));
             line = 40;
-            Module1::Write_Cell(g, 0, c, QString(), title, IsToday(d) ? 2 : 1, 0, 0, grid::flexAlignCenterCenter, 0,
-                                0, 0, 0);
+            Module1::Write_Cell(g, 0, c, QString(), title, IsToday(d) ? 2 : 1, 0, 0,
+                                grid::flexAlignCenterCenter, 0, 0, 0, 0);
             gCells(0, c).Initialize(0, c, title, QString());
         }
     } catch (...) {
@@ -212,8 +224,10 @@ void Hide_DaysOff(frmMainParts& Main) {
         for (int c = gFirstDayCol; c < g.Cols(); ++c) {
             line = 20;
             const rt::DateTime d = gFirstDate + (c - gFirstDayCol);
-            if (IsDayOff(d)) g.SetColWidth(c, 0);
-            else if (g.ColWidth(c) == 0) g.SetColWidth(c, gStdColWidth);
+            if (IsDayOff(d))
+                g.SetColWidth(c, 0);
+            else if (g.ColWidth(c) == 0)
+                g.SetColWidth(c, gStdColWidth);
         }
     } catch (...) {
         rt::ReportError({kForm, "Sub", "Hide_DaysOff"}, line);
@@ -320,7 +334,9 @@ int GetSpan(int StartSlot, rt::DateTime EndTime) {
     return count;
 }
 
-int SecondOfDay(rt::DateTime t) { return rt::Hour(t) * 3600 + rt::Minute(t) * 60 + rt::Second(t); }
+int SecondOfDay(rt::DateTime t) {
+    return rt::Hour(t) * 3600 + rt::Minute(t) * 60 + rt::Second(t);
+}
 
 std::optional<rt::DateTime> ReadTimeOfDay(const QString& text) {
     // Parsing a time is costly, and the same few texts come back for every activity of a load
@@ -351,5 +367,5 @@ rt::DateTime SlotStart(int i) {
     const QString text = IniLib::GetKeyValue("Slots", "Slot" + QString::number(slot.TimeSlot()), QString());
     if (text.isEmpty()) return rt::DateTime((8.0 + slot.TimeSlot()) / 24.0).TimePart();
     if (const auto time = ReadTimeOfDay(text)) return *time;
-    return slot.Time();  // a text that is no time: the slot reports it itself
+    return slot.Time(); // a text that is no time: the slot reports it itself
 }

@@ -47,4 +47,4 @@ int SecondOfDay(rt::DateTime t);
 rt::DateTime SlotStart(int i);
 // A text read as a time of day (the date dropped), as CDate reads it; the readings are kept.
 std::optional<rt::DateTime> ReadTimeOfDay(const QString& text);
-rt::DateTime TimeOfDay(const QString& text);  // raises Type mismatch when it is no time
+rt::DateTime TimeOfDay(const QString& text); // raises Type mismatch when it is no time

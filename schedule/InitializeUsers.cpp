@@ -1,8 +1,8 @@
-#include "schedule/GridLayout.h"
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
 #include "schedule/ActConnection.h"
+#include "schedule/GridLayout.h"
 #include "schedule/ScheduleState.h"
 #include "schedule/modPopulateACTLists.h"
 #include "settings/IniLib.h"
@@ -42,4 +42,3 @@ void Initialize_Users(frmMainParts& Main, bool AllUsers) {
         rt::ReportError({"frmMain", "Sub", "Initialize_Users"}, line);
     }
 }
-

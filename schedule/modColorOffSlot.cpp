@@ -26,9 +26,9 @@ constexpr const char* kModule = "modColorOffSlot";
 std::array<std::vector<std::pair<int, int>>, 8> gOffRanges;
 
 // A Sunday: weekday w (1 Sunday .. 7 Saturday) is this day plus w - 1.
-constexpr rt::DateTime kSomeSunday{44927.0};  // 1 Jan 2023
+constexpr rt::DateTime kSomeSunday{44927.0}; // 1 Jan 2023
 
-}  // namespace
+} // namespace
 
 void Color_offSlots(QWidget* Window, grid::FlexGrid& Grid, bool Main) {
     int line = 0;
@@ -36,7 +36,8 @@ void Color_offSlots(QWidget* Window, grid::FlexGrid& Grid, bool Main) {
         line = 10;
         rt::Hourglass hourglass;
         grid::WindowUpdateLock lock(Window);
-        for (auto& ranges : gOffRanges) ranges.clear();
+        for (auto& ranges : gOffRanges)
+            ranges.clear();
         line = 20;
         const int days = Main ? gNbDays : 7;
         const std::int32_t color3 = rt::CLng(gColor3);
@@ -59,7 +60,8 @@ void Color_offSlots(QWidget* Window, grid::FlexGrid& Grid, bool Main) {
                 for (const QString& range : value.split(QLatin1Char(','))) {
                     const QStringList bounds = range.split(QLatin1Char('|'));
                     if (bounds.size() < 2) rt::Raise(rt::errSubscript);
-                    gOffRanges[k].emplace_back(SecondOfDay(TimeOfDay(bounds[0])), SecondOfDay(TimeOfDay(bounds[1])));
+                    gOffRanges[k].emplace_back(SecondOfDay(TimeOfDay(bounds[0])),
+                                               SecondOfDay(TimeOfDay(bounds[1])));
                 }
             }
             line = 50;
@@ -130,4 +132,4 @@ std::int32_t GetBackGroundColor(int Row) {
     return result;
 }
 
-}  // namespace modColorOffSlot
+} // namespace modColorOffSlot

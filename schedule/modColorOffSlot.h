@@ -21,4 +21,4 @@ bool In_Slot(grid::FlexGrid& Grid, int Row, int k, bool Main);
 // The band colour of a grid row: gColor1 on odd slot bands, gColor0 on even ones.
 std::int32_t GetBackGroundColor(int Row);
 
-}  // namespace modColorOffSlot
+} // namespace modColorOffSlot

@@ -1,6 +1,6 @@
 // Backgrounds: slot bands, holidays and inactive slots, on the main grid and the dialog grid.
-#include "platform/runtime/TextForms.h"
 #include "schedule/Colors.h"
+#include "platform/runtime/TextForms.h"
 #include "schedule/modColorOffSlot.h"
 #include "settings/Cp1252.h"
 #include "tests/schedule/LayoutFixture.h"
@@ -37,7 +37,8 @@ TEST_F(ColorsTest, SlotBandsAlternateOverEveryColumnWithTheirIndex) {
         std::int32_t color;
         int index;
     };
-    for (const Case& c : {Case{1, 4, kWhite, 1}, Case{5, 8, kBand1, 2}, Case{9, 12, kWhite, 1}, Case{33, 36, kWhite, 1}}) {
+    for (const Case& c :
+         {Case{1, 4, kWhite, 1}, Case{5, 8, kBand1, 2}, Case{9, 12, kWhite, 1}, Case{33, 36, kWhite, 1}}) {
         for (int r = c.firstRow; r <= c.lastRow; ++r) {
             for (int col = 0; col < grid->Cols(); ++col) {
                 EXPECT_EQ(BackAt(r, col), c.color) << r << "," << col;
@@ -63,7 +64,8 @@ TEST_F(ColorsTest, HolidaysFileListsDatesBetweenBars) {
         const char* list;
     };
     const Case cases[] = {
-        {"two holidays, CRLF", "[Holidays]\r\n1/1/2024=New Year\r\n11/1/2024=All Saints\r\n", "|1/1/2024||11/1/2024|"},
+        {"two holidays, CRLF", "[Holidays]\r\n1/1/2024=New Year\r\n11/1/2024=All Saints\r\n",
+         "|1/1/2024||11/1/2024|"},
         {"no description, no equals sign, last line without end", "[Holidays]\n12/25/2024=\n7/4/2024",
          "|12/25/2024||7/4/2024|"},
         {"only the title line", "[Holidays]\r\n", ""},
@@ -81,9 +83,9 @@ TEST_F(ColorsTest, HolidayColumnsArePaintedAndNamedByTheirOwnDate) {
                   cp1252::Encode(rt::Format(rt::Today(), "Short Date") + "=Fête du jour") + "\r\n");
     struct Case {
         const char* what;
-        rt::DateTime day;  // shown in a daily view
+        rt::DateTime day; // shown in a daily view
         bool holiday;
-        const char* title;  // nullptr: the weekday title
+        const char* title; // nullptr: the weekday title
     };
     const Case cases[] = {
         {"1/1 is not a holiday for being part of 11/1", DateSerial(2024, 1, 1), false, nullptr},
@@ -100,8 +102,10 @@ TEST_F(ColorsTest, HolidayColumnsArePaintedAndNamedByTheirOwnDate) {
             EXPECT_EQ(gCells(r, 2).BackColor(), c.holiday ? 3 : Band(r).second) << c.what << " row " << r;
             EXPECT_EQ(BackAt(r, 1), Band(r).first) << "the user column is no day";
         }
-        if (c.title) EXPECT_EQ(grid->TextMatrix(0, 2), QString::fromUtf8(c.title)) << c.what;
-        else EXPECT_TRUE(grid->TextMatrix(0, 2).startsWith(rt::Format(c.day, "dddd"))) << c.what;
+        if (c.title)
+            EXPECT_EQ(grid->TextMatrix(0, 2), QString::fromUtf8(c.title)) << c.what;
+        else
+            EXPECT_TRUE(grid->TextMatrix(0, 2).startsWith(rt::Format(c.day, "dddd"))) << c.what;
         EXPECT_EQ(BoldAt(0, 2), c.day == rt::Today()) << c.what << ": only today's title is bold";
     }
 
@@ -122,7 +126,7 @@ TEST_F(ColorsTest, InactiveRangesMarkTheSlotsThatStartInThem) {
     WriteSetting("Off", "Monday", "8:00:00 AM|9:59:00 AM,1:00:00 PM|2:00:00 PM");
     WriteSetting("Off", "Wednesday", "3:00:00 PM|11:59:00 PM");
     WriteSetting("Settings", "1stday", "2");
-    Build(7, DateSerial(2024, 1, 17), {"Ann", "Bob"});  // Monday 15 .. Sunday 21, columns 2..8
+    Build(7, DateSerial(2024, 1, 17), {"Ann", "Bob"}); // Monday 15 .. Sunday 21, columns 2..8
     struct Case {
         int col;
         std::vector<int> offSlots;
@@ -132,7 +136,8 @@ TEST_F(ColorsTest, InactiveRangesMarkTheSlotsThatStartInThem) {
             const bool off = std::find(c.offSlots.begin(), c.offSlots.end(), slot) != c.offSlots.end();
             for (int r = SlotFirstRow(slot); r <= SlotLastRow(slot); ++r) {
                 EXPECT_EQ(BackAt(r, c.col), off ? kOff : Band(r).first) << c.col << " slot " << slot;
-                EXPECT_EQ(gCells(r, c.col).BackColor(), off ? 3 : Band(r).second) << c.col << " slot " << slot;
+                EXPECT_EQ(gCells(r, c.col).BackColor(), off ? 3 : Band(r).second)
+                    << c.col << " slot " << slot;
             }
         }
     }
@@ -142,12 +147,12 @@ TEST_F(ColorsTest, MovingToADayWithoutRangesGivesTheBandsBackButKeepsHolidays) {
     WriteSetting("Off", "Monday", "8:00:00 AM|10:00:00 AM");
     WriteSetting("Off", "Tuesday", "8:00:00 AM|10:00:00 AM");
     WriteHolidays("[Holidays]\r\n1/16/2024=Holiday\r\n");
-    Build(1, DateSerial(2024, 1, 15));  // a Monday
+    Build(1, DateSerial(2024, 1, 15)); // a Monday
     ASSERT_EQ(BackAt(1, 1), kOff);
     ASSERT_EQ(BackAt(5, 1), kOff);
 
     // As navigation does: the period moves, the colours of the same grid follow.
-    gFirstDate = DateSerial(2024, 1, 14);  // a Sunday, no ranges
+    gFirstDate = DateSerial(2024, 1, 14); // a Sunday, no ranges
     gLastDate = gFirstDate;
     modColorOffSlot::Color_offSlots(main.MainWindow(), *grid, true);
     for (int r = 1; r <= 8; ++r) {
@@ -156,18 +161,19 @@ TEST_F(ColorsTest, MovingToADayWithoutRangesGivesTheBandsBackButKeepsHolidays) {
     }
 
     // A holiday keeps its colour, inactive range or not.
-    gFirstDate = DateSerial(2024, 1, 16);  // a Tuesday and a holiday
+    gFirstDate = DateSerial(2024, 1, 16); // a Tuesday and a holiday
     gLastDate = gFirstDate;
     Insert_Holidays(main);
     WriteSetting("Off", "Tuesday", "");
     modColorOffSlot::Color_offSlots(main.MainWindow(), *grid, true);
-    for (int r = 1; r <= 12; ++r) EXPECT_EQ(BackAt(r, 1), kOff) << r;
+    for (int r = 1; r <= 12; ++r)
+        EXPECT_EQ(BackAt(r, 1), kOff) << r;
 }
 
 TEST_F(ColorsTest, DialogGridShowsAllSevenDaysFromTheFirstDayOfWeek) {
     WriteSetting("Off", "Monday", "8:00:00 AM|9:59:00 AM");
     WriteSetting("Off", "Sunday", "4:00:00 PM|5:00:00 PM");
-    Build(1, DateSerial(2024, 1, 17));  // the main window in the daily view
+    Build(1, DateSerial(2024, 1, 17)); // the main window in the daily view
     grid::FlexGrid msgOff;
     msgOff.SetRows(gNbSlots + 1);
     msgOff.SetCols(8);
@@ -190,7 +196,8 @@ TEST_F(ColorsTest, DialogGridShowsAllSevenDaysFromTheFirstDayOfWeek) {
                 const bool off = (col == c.mondayCol && (r == 1 || r == 2)) || (col == c.sundayCol && r == 9);
                 msgOff.SetRow(r);
                 msgOff.SetCol(col);
-                EXPECT_EQ(msgOff.CellBackColor(), off ? kOff : kWhite) << c.firstDayOfWeek << " " << r << "," << col;
+                EXPECT_EQ(msgOff.CellBackColor(), off ? kOff : kWhite)
+                    << c.firstDayOfWeek << " " << r << "," << col;
             }
         }
     }
@@ -202,7 +209,7 @@ TEST_F(ColorsTest, UnreadableRangeStopsAtThatDayKeepingWhatWasPainted) {
     WriteSetting("Off", "Wednesday", "8:00:00 AM|9:00:00 AM");
     WriteSetting("Settings", "1stday", "2");
     ScriptedMsgBoxes boxes;
-    Build(7, DateSerial(2024, 1, 17));  // Monday 15 .. Sunday 21
+    Build(7, DateSerial(2024, 1, 17)); // Monday 15 .. Sunday 21
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(ErrorSiteLine(boxes.Calls()[0]), "in modColorOffSlot: Sub Color_offSlots - Line # 40");
     EXPECT_EQ(BackAt(1, 1), kOff) << "Monday was painted before";
@@ -211,4 +218,4 @@ TEST_F(ColorsTest, UnreadableRangeStopsAtThatDayKeepingWhatWasPainted) {
     EXPECT_TRUE(grid->window()->updatesEnabled()) << "the window is unlocked";
 }
 
-}  // namespace
+} // namespace

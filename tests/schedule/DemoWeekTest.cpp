@@ -34,7 +34,7 @@ protected:
         f.close();
         gHolidayList = Get_Holidays();
     }
-    static constexpr rt::DateTime kToday = rt::DateTime(45455.0);  // Wednesday 12 June 2024
+    static constexpr rt::DateTime kToday = rt::DateTime(45455.0); // Wednesday 12 June 2024
     act::DemoSummary summary;
 };
 
@@ -68,14 +68,15 @@ TEST_F(DemoWeekTest, AWeekOfTheDemoDatabaseInTheGridAndItsPicture) {
         expected.insert(all->Data(act::fldActyID).toString());
     }
     QSet<QString> shown;
-    for (qsizetype i = 0; i < gShownIDs.size(); i += 12) shown.insert(gShownIDs.mid(i, 12));
+    for (qsizetype i = 0; i < gShownIDs.size(); i += 12)
+        shown.insert(gShownIDs.mid(i, 12));
     EXPECT_EQ(shown, expected);
     ASSERT_GT(shown.size(), 100);
 
     // Drawn where the record says; days off not drawn; the holiday's column painted and named.
     int drawn = 0, withIcon = 0;
     for (const QString& id : shown) {
-        if (!gGridIDs.contains(id)) continue;  // a second activity of a user in one slot, or a day off
+        if (!gGridIDs.contains(id)) continue; // a second activity of a user in one slot, or a day off
         const auto [r, c] = CellOf(id);
         const clsMsgSchedCell& cell = gCells(r, c);
         EXPECT_EQ(cell.ActivityID(), id);
@@ -100,8 +101,10 @@ TEST_F(DemoWeekTest, AWeekOfTheDemoDatabaseInTheGridAndItsPicture) {
     const QImage picture = grid->Picture();
     ASSERT_FALSE(picture.isNull());
     int width = 0, height = 0;
-    for (int c = 0; c < grid->Cols(); ++c) width += grid->ColWidth(c);
-    for (int r = 0; r < grid->Rows(); ++r) height += grid->RowHeight(r);
+    for (int c = 0; c < grid->Cols(); ++c)
+        width += grid->ColWidth(c);
+    for (int r = 0; r < grid->Rows(); ++r)
+        height += grid->RowHeight(r);
     EXPECT_NEAR(picture.width(), width / grid::FlexGrid::TwipsPerPixelX(), 2 * grid->Cols());
     EXPECT_NEAR(picture.height(), height / grid::FlexGrid::TwipsPerPixelY(), 2 * grid->Rows());
     ASSERT_TRUE(picture.save(env.Path("week.png")));
@@ -109,4 +112,4 @@ TEST_F(DemoWeekTest, AWeekOfTheDemoDatabaseInTheGridAndItsPicture) {
     if (!keep.isEmpty()) picture.save(QDir(keep).filePath("demo-week.png"));
 }
 
-}  // namespace
+} // namespace

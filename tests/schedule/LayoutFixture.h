@@ -34,7 +34,8 @@ protected:
         gOneRowPerUser = !userRows.isEmpty();
         gFirstDayCol = FirstDayColFor(gOneRowPerUser);
         users->clear();
-        for (int i = 0; i < userRows.size(); ++i) users->addItem(userRows[i], i + 1);
+        for (int i = 0; i < userRows.size(); ++i)
+            users->addItem(userRows[i], i + 1);
         Initialize_Dates(main, D);
         Setup_Calendar(main, gFirstDate, gLastDate);
     }
@@ -55,4 +56,4 @@ protected:
     frmMainParts main;
 };
 
-}  // namespace kvtest
+} // namespace kvtest

@@ -19,7 +19,7 @@ TEST_F(LayoutTest, PeriodFollowsViewFirstDayOfWeekAndDaysOff) {
     struct Case {
         const char* what;
         int nbDays;
-        const char* firstDay;  // key "1stday"; nullptr: missing
+        const char* firstDay; // key "1stday"; nullptr: missing
         const char* hidden;
         rt::DateTime d;
         rt::DateTime first;
@@ -27,14 +27,18 @@ TEST_F(LayoutTest, PeriodFollowsViewFirstDayOfWeekAndDaysOff) {
     const Case cases[] = {
         {"daily Saturday, weekend off: next Monday", 1, nullptr, "17", DateSerial(2024, 1, 20) + 0.4,
          DateSerial(2024, 1, 22)},
-        {"daily Saturday, nothing off", 1, nullptr, "", DateSerial(2024, 1, 20) + 0.4, DateSerial(2024, 1, 20)},
-        {"daily, every day off: D + 6", 1, nullptr, "1234567", DateSerial(2024, 1, 20), DateSerial(2024, 1, 26)},
+        {"daily Saturday, nothing off", 1, nullptr, "", DateSerial(2024, 1, 20) + 0.4,
+         DateSerial(2024, 1, 20)},
+        {"daily, every day off: D + 6", 1, nullptr, "1234567", DateSerial(2024, 1, 20),
+         DateSerial(2024, 1, 26)},
         {"weekly from Monday on a Sunday: six days before", 7, "2", "", DateSerial(2024, 1, 21) + 0.9,
          DateSerial(2024, 1, 15)},
-        {"weekly from Sunday on a Sunday: that day", 7, "1", "", DateSerial(2024, 1, 21), DateSerial(2024, 1, 21)},
+        {"weekly from Sunday on a Sunday: that day", 7, "1", "", DateSerial(2024, 1, 21),
+         DateSerial(2024, 1, 21)},
         {"weekly, default first day Sunday, Wednesday", 7, nullptr, "", DateSerial(2024, 1, 17),
          DateSerial(2024, 1, 14)},
-        {"weekly keeps days off inside the week", 7, "2", "17", DateSerial(2024, 1, 20), DateSerial(2024, 1, 15)},
+        {"weekly keeps days off inside the week", 7, "2", "17", DateSerial(2024, 1, 20),
+         DateSerial(2024, 1, 15)},
         {"weekly across the year end", 7, "1", "", DateSerial(2025, 1, 1), DateSerial(2024, 12, 29)},
     };
     for (const Case& c : cases) {
@@ -53,7 +57,7 @@ TEST_F(LayoutTest, PeriodFollowsViewFirstDayOfWeekAndDaysOff) {
 TEST_F(LayoutTest, RebuildShapesGridSlotsAndRecords) {
     struct Case {
         const char* what;
-        QStringList userRows;  // one row per user when not empty
+        QStringList userRows; // one row per user when not empty
         const char* cellsPerSlot;
         const char* slotsCount;
         int nbDays;
@@ -94,7 +98,8 @@ TEST_F(LayoutTest, RebuildShapesGridSlotsAndRecords) {
     IniLib::DeleteSection("Slots");
     IniLib::DeleteSection("Settings");
     Build(7, DateSerial(2024, 1, 17));
-    for (int r = 9; r <= 12; ++r) EXPECT_EQ(SlotOfRow(r), 2);
+    for (int r = 9; r <= 12; ++r)
+        EXPECT_EQ(SlotOfRow(r), 2);
     EXPECT_EQ(SlotOfRow(13), 3);
 }
 
@@ -119,8 +124,10 @@ TEST_F(LayoutTest, SizesComeFromRegistryAndStandardSizes) {
     Build(7, DateSerial(2024, 1, 17), {"Ann", "Bob"});
     EXPECT_EQ(grid->ColWidth(0), OnScreen(1000)) << "default 1000 + 300 x 0";
     EXPECT_EQ(grid->ColWidth(1), OnScreen(2000)) << "stored in the registry";
-    for (int c = 2; c < grid->Cols(); ++c) EXPECT_EQ(grid->ColWidth(c), OnScreen(1500));
-    for (int r = 1; r < grid->Rows(); ++r) EXPECT_EQ(grid->RowHeight(r), OnScreen(600));
+    for (int c = 2; c < grid->Cols(); ++c)
+        EXPECT_EQ(grid->ColWidth(c), OnScreen(1500));
+    for (int r = 1; r < grid->Rows(); ++r)
+        EXPECT_EQ(grid->RowHeight(r), OnScreen(600));
 
     // A jump keeps the sizes the user set.
     grid->SetColWidth(3, 2500);
@@ -167,7 +174,7 @@ TEST_F(LayoutTest, RowTitlesInTwelveAndTwentyFourHourClock) {
 TEST_F(LayoutTest, AfternoonRowIsTheFirstSlotFromThePMTime) {
     struct Case {
         const char* slotsCount;
-        const char* pm;  // nullptr: key missing (noon)
+        const char* pm; // nullptr: key missing (noon)
         int pmRow;
     };
     for (const Case& c : {Case{"9", nullptr, 17}, Case{"3", nullptr, 0}, Case{"9", "10:00:00 AM", 9},
@@ -203,13 +210,14 @@ TEST_F(LayoutTest, ColumnTitlesNameWeekdayMonthAndDayAndBoldenToday) {
 TEST_F(LayoutTest, DaysOffAreHiddenAndWidenedColumnsKeepTheirWidth) {
     gHiddenDays = "17";
     WriteSetting("Settings", "1stday", "1");
-    Build(7, DateSerial(2024, 1, 17));  // Sunday 14 .. Saturday 20
+    Build(7, DateSerial(2024, 1, 17)); // Sunday 14 .. Saturday 20
     EXPECT_EQ(grid->ColWidth(1), 0);
     EXPECT_EQ(grid->ColWidth(7), 0);
-    for (int c = 2; c <= 6; ++c) EXPECT_EQ(grid->ColWidth(c), 1800);
+    for (int c = 2; c <= 6; ++c)
+        EXPECT_EQ(grid->ColWidth(c), 1800);
 
-    grid->SetColWidth(3, 2600);  // the user widened Tuesday
-    gHiddenDays = "7";           // Sunday is no longer off
+    grid->SetColWidth(3, 2600); // the user widened Tuesday
+    gHiddenDays = "7";          // Sunday is no longer off
     Hide_DaysOff(main);
     EXPECT_EQ(grid->ColWidth(1), 1800) << "width 0 gets the standard width back";
     EXPECT_EQ(grid->ColWidth(3), OnScreen(2600)) << "a width other than 0 stays";
@@ -224,9 +232,9 @@ TEST_F(LayoutTest, NextDayNotOff) {
         rt::DateTime want;
     };
     const rt::DateTime sat = DateSerial(2024, 1, 20);
-    for (const Case& c : {Case{"17", sat, false, sat + 2}, Case{"17", sat, true, sat - 1}, Case{"", sat, false, sat},
-                          Case{"1234567", sat, false, sat + 6}, Case{"1234567", sat, true, sat - 6},
-                          Case{"7", sat + 0.75, false, sat + 1.75}}) {
+    for (const Case& c : {Case{"17", sat, false, sat + 2}, Case{"17", sat, true, sat - 1},
+                          Case{"", sat, false, sat}, Case{"1234567", sat, false, sat + 6},
+                          Case{"1234567", sat, true, sat - 6}, Case{"7", sat + 0.75, false, sat + 1.75}}) {
         gHiddenDays = c.hidden;
         EXPECT_EQ(GetNextNotHiddenDay(c.d, c.backward), c.want) << c.hidden << c.backward;
     }
@@ -234,7 +242,7 @@ TEST_F(LayoutTest, NextDayNotOff) {
 
 TEST_F(LayoutTest, ConversionsBetweenDaysTimesColumnsAndRows) {
     WriteSetting("Slots", "Slot1", "9:30");
-    Build(7, DateSerial(2024, 1, 17), {"Ann", "Bob"});  // Sunday 14 .. Saturday 20, columns 2..8
+    Build(7, DateSerial(2024, 1, 17), {"Ann", "Bob"}); // Sunday 14 .. Saturday 20, columns 2..8
     EXPECT_EQ(GetDayCol(DateSerial(2024, 1, 14)), 2);
     EXPECT_EQ(GetDayCol(DateSerial(2024, 1, 20) + 0.99), 8);
     EXPECT_EQ(GetDayCol(DateSerial(2024, 1, 21)), 9) << "outside the period: outside the grid";
@@ -252,7 +260,8 @@ TEST_F(LayoutTest, ConversionsBetweenDaysTimesColumnsAndRows) {
 
     const char* months[] = {"",     "Jan.", "Feb.", "Mar.", "Apr.", "May", "Jun.",
                             "Jul.", "Aug.", "Sep.", "Oct.", "Nov.", "Dec."};
-    for (int n = 0; n <= 12; ++n) EXPECT_EQ(GetMonth(n), months[n]);
+    for (int n = 0; n <= 12; ++n)
+        EXPECT_EQ(GetMonth(n), months[n]);
 }
 
 TEST_F(LayoutTest, SpanCountsTheFollowingSlotsStartingBeforeTheEnd) {
@@ -266,10 +275,11 @@ TEST_F(LayoutTest, SpanCountsTheFollowingSlotsStartingBeforeTheEnd) {
         rt::DateTime end;
         int span;
     };
-    for (const Case& c : {Case{3, day + TimeSerial(10, 30, 0).Value(), 1}, Case{3, day + TimeSerial(10, 0, 0).Value(), 0},
-                          Case{3, day + TimeSerial(11, 0, 59).Value(), 1}, Case{4, day + TimeSerial(11, 1, 0).Value(), 1},
-                          Case{3, day + 1 + TimeSerial(7, 0, 0).Value(), 0},
-                          Case{3, day + TimeSerial(23, 0, 0).Value(), 6}, Case{9, day + 0.99, 0}}) {
+    for (const Case& c :
+         {Case{3, day + TimeSerial(10, 30, 0).Value(), 1}, Case{3, day + TimeSerial(10, 0, 0).Value(), 0},
+          Case{3, day + TimeSerial(11, 0, 59).Value(), 1}, Case{4, day + TimeSerial(11, 1, 0).Value(), 1},
+          Case{3, day + 1 + TimeSerial(7, 0, 0).Value(), 0}, Case{3, day + TimeSerial(23, 0, 0).Value(), 6},
+          Case{9, day + 0.99, 0}}) {
         EXPECT_EQ(GetSpan(c.startSlot, c.end), c.span) << c.startSlot << " " << rt::CStr(c.end).toStdString();
     }
 }
@@ -281,7 +291,7 @@ TEST_F(LayoutTest, FailuresShowTheBoxesOfFrmMain) {
     gFirstDate = DateSerial(2024, 1, 1);
     gFirstDayCol = 1;
     EXPECT_EQ(GetDayCol(DateSerial(2200, 1, 1)), 0) << "a 16-bit column";
-    gRowsPerSlot = 0;  // one row per user without users
+    gRowsPerSlot = 0; // one row per user without users
     EXPECT_EQ(GetTime(3), "");
     WriteSetting("Settings", "1stday", "x");
     Initialize_Dates(main, DateSerial(2024, 1, 17));
@@ -317,4 +327,4 @@ TEST_F(LayoutTest, OneRowPerUserWithoutUsersGivesSlotsWithoutRows) {
     EXPECT_EQ(ErrorOf([] { SlotOfRow(1); }), rt::errDivByZero);
 }
 
-}  // namespace
+} // namespace

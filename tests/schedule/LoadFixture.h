@@ -76,7 +76,8 @@ protected:
         t.Add();
         t.SetData(act::fldContName, name);
         if (!company.isEmpty()) t.SetData(act::fldContCompany, company);
-        for (const auto& [field, value] : fields) t.SetData(field, value);
+        for (const auto& [field, value] : fields)
+            t.SetData(field, value);
         return t.Update();
     }
 
@@ -135,4 +136,4 @@ protected:
     int counter = 0;
 };
 
-}  // namespace kvtest
+} // namespace kvtest

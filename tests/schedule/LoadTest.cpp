@@ -11,16 +11,21 @@ using rt::TimeSerial;
 
 namespace {
 
-const rt::DateTime kMonday = DateSerial(2024, 1, 15);  // the week shown: Sunday 14 .. Saturday 20
+const rt::DateTime kMonday = DateSerial(2024, 1, 15); // the week shown: Sunday 14 .. Saturday 20
 
-rt::DateTime At(rt::DateTime day, int h, int m, int s = 0) { return day + TimeSerial(h, m, s).Value(); }
+rt::DateTime At(rt::DateTime day, int h, int m, int s = 0) {
+    return day + TimeSerial(h, m, s).Value();
+}
 
-QSet<QString> SetOf(const QStringList& l) { return QSet<QString>(l.begin(), l.end()); }
+QSet<QString> SetOf(const QStringList& l) {
+    return QSet<QString>(l.begin(), l.end());
+}
 
 // The IDs of gShownIDs, read at 12-character boundaries.
 QSet<QString> Shown() {
     QSet<QString> out;
-    for (qsizetype i = 0; i < gShownIDs.size(); i += 12) out.insert(gShownIDs.mid(i, 12));
+    for (qsizetype i = 0; i < gShownIDs.size(); i += 12)
+        out.insert(gShownIDs.mid(i, 12));
     return out;
 }
 
@@ -35,16 +40,17 @@ TEST_F(LoadTest, EachStartMinuteGoesToTheSlotWhoseSpanHoldsIt) {
     const QString contact = AddContact("Ann Smith");
     struct Case {
         int h, m, s;
-        int slot;  // -1: placed nowhere
+        int slot; // -1: placed nowhere
     };
     const Case cases[] = {
-        {7, 59, 0, -1}, {8, 0, 0, 0},  {8, 58, 0, 0},   {8, 59, 0, 0},  {8, 59, 29, 0}, {9, 0, 0, 1},
+        {7, 59, 0, -1}, {8, 0, 0, 0},   {8, 58, 0, 0},  {8, 59, 0, 0}, {8, 59, 29, 0}, {9, 0, 0, 1},
         {9, 29, 0, 1},  {9, 30, 0, -1}, {9, 59, 0, -1}, {10, 0, 0, 2}, {10, 59, 0, 2}, {11, 0, 0, -1},
     };
     QStringList expected;
     QList<QString> ids;
     for (const Case& c : cases) {
-        const QString id = AddActivity({.user = ann, .contact = contact, .start = At(kMonday, c.h, c.m, c.s)});
+        const QString id =
+            AddActivity({.user = ann, .contact = contact, .start = At(kMonday, c.h, c.m, c.s)});
         ids << id;
         if (c.slot >= 0) expected << QString::number(c.slot) + ":" + id;
     }
@@ -69,11 +75,11 @@ TEST_F(LoadTest, OnlySingleActivitiesOfThePeriodAndOfTheFilteredUsersAreTaken) {
     const QString annMon = AddActivity({.user = ann, .contact = contact, .start = At(kMonday, 9, 0)});
     const QString bobMon = AddActivity({.user = bob, .contact = contact, .start = At(kMonday, 10, 0)});
     const QString cyTue = AddActivity({.user = cy, .contact = contact, .start = At(kMonday + 1, 11, 0)});
-    const QString series =
-        AddActivity({.user = ann, .contact = contact, .start = At(kMonday, 8, 0), .recurring = act::recurDaily});
+    const QString series = AddActivity(
+        {.user = ann, .contact = contact, .start = At(kMonday, 8, 0), .recurring = act::recurDaily});
     const QString annSat = AddActivity({.user = ann, .contact = contact, .start = At(kMonday + 5, 16, 30)});
-    AddActivity({.user = ann, .contact = contact, .start = At(kMonday + 6, 9, 0)});   // the day after
-    AddActivity({.user = ann, .contact = contact, .start = At(kMonday - 2, 9, 0)});   // the day before
+    AddActivity({.user = ann, .contact = contact, .start = At(kMonday + 6, 9, 0)}); // the day after
+    AddActivity({.user = ann, .contact = contact, .start = At(kMonday - 2, 9, 0)}); // the day before
     struct Case {
         const char* what;
         QString filter;
@@ -95,21 +101,35 @@ TEST_F(LoadTest, OnlySingleActivitiesOfThePeriodAndOfTheFilteredUsersAreTaken) {
     gUserFilter = " ";
     Refresh_Data(main);
     for (int col = gFirstDayCol; col < grid->Cols(); ++col)
-        for (const QString& f : Filed(col)) EXPECT_FALSE(f.endsWith(series)) << f.toStdString();
+        for (const QString& f : Filed(col))
+            EXPECT_FALSE(f.endsWith(series)) << f.toStdString();
     EXPECT_FALSE(gGridIDs.contains(series));
 }
 
 TEST_F(LoadTest, FilterSectionHidesTypesPrioritiesAndClearedActivities) {
     const QString ann = AddUser("Ann");
     const QString c = AddContact("Someone");
-    const QString callHigh = AddActivity({.user = ann, .contact = c, .start = At(kMonday, 9, 0), .type = act::actyCall,
+    const QString callHigh = AddActivity({.user = ann,
+                                          .contact = c,
+                                          .start = At(kMonday, 9, 0),
+                                          .type = act::actyCall,
                                           .priority = act::priHigh});
-    const QString meetingMedium = AddActivity({.user = ann, .contact = c, .start = At(kMonday, 10, 0),
-                                               .type = act::actyMeeting, .priority = act::priMedium});
-    const QString todoLow = AddActivity({.user = ann, .contact = c, .start = At(kMonday, 11, 0), .type = act::actyTodo,
+    const QString meetingMedium = AddActivity({.user = ann,
+                                               .contact = c,
+                                               .start = At(kMonday, 10, 0),
+                                               .type = act::actyMeeting,
+                                               .priority = act::priMedium});
+    const QString todoLow = AddActivity({.user = ann,
+                                         .contact = c,
+                                         .start = At(kMonday, 11, 0),
+                                         .type = act::actyTodo,
                                          .priority = act::priLow});
-    const QString clearedCall = AddActivity({.user = ann, .contact = c, .start = At(kMonday, 12, 0),
-                                             .type = act::actyCall, .priority = act::priMedium, .cleared = true});
+    const QString clearedCall = AddActivity({.user = ann,
+                                             .contact = c,
+                                             .start = At(kMonday, 12, 0),
+                                             .type = act::actyCall,
+                                             .priority = act::priMedium,
+                                             .cleared = true});
     struct Case {
         std::map<QString, QString> keys;
         QSet<QString> shown;
@@ -140,10 +160,12 @@ TEST_F(LoadTest, TextColourFollowsTheColourMode) {
     const QString ann = AddUser("Ann");
     const QString bob = AddUser("Bob");
     const QString stranger = AddUser("Stranger");
-    gUserNames.remove(stranger);  // a user the map lacks
+    gUserNames.remove(stranger); // a user the map lacks
     const QString c = AddContact("Someone");
-    const QString annActy = AddActivity({.user = ann, .contact = c, .start = At(kMonday, 9, 0), .color = 255});
-    const QString bobActy = AddActivity({.user = bob, .contact = c, .start = At(kMonday, 10, 0), .color = 0x00FF00});
+    const QString annActy =
+        AddActivity({.user = ann, .contact = c, .start = At(kMonday, 9, 0), .color = 255});
+    const QString bobActy =
+        AddActivity({.user = bob, .contact = c, .start = At(kMonday, 10, 0), .color = 0x00FF00});
     const QString strangerActy =
         AddActivity({.user = stranger, .contact = c, .start = At(kMonday, 11, 0), .color = 0x0000C0});
     WriteSetting("Settings", "Color2", "&H808080");
@@ -157,7 +179,8 @@ TEST_F(LoadTest, TextColourFollowsTheColourMode) {
         WriteSetting("Settings", "ShowActyColors", k.mode);
         Build(7, kMonday);
         Refresh_Data(main);
-        for (const auto& [id, color] : {std::pair{annActy, k.ann}, {bobActy, k.bob}, {strangerActy, k.stranger}}) {
+        for (const auto& [id, color] :
+             {std::pair{annActy, k.ann}, {bobActy, k.bob}, {strangerActy, k.stranger}}) {
             const auto [r, col] = CellOf(id);
             ASSERT_GT(r, 0) << k.mode;
             EXPECT_EQ(gCells(r, col).ForeColor(), color) << "mode " << k.mode;
@@ -180,14 +203,18 @@ TEST_F(LoadTest, CellTextJoinsMainFieldAndExtraFieldsWithTheirLabelsAndBreaks) {
                                         {act::fldContState, "IL"},
                                         {act::fldContPhone, "+1 (555) 123-4567"},
                                         {36, "555-9999"}});
-    const QString acty = AddActivity({.user = ann, .contact = contact, .start = At(kMonday, 9, 5),
-                                      .priority = act::priHigh, .details = "Bring slides", .regarding = "Budget",
+    const QString acty = AddActivity({.user = ann,
+                                      .contact = contact,
+                                      .start = At(kMonday, 9, 5),
+                                      .priority = act::priHigh,
+                                      .details = "Bring slides",
+                                      .regarding = "Budget",
                                       .group = sales});
     struct Case {
         const char* what;
         int nbDays;
         int mainField;
-        std::map<QString, QString> keys;  // section "Fields"
+        std::map<QString, QString> keys; // section "Fields"
         QString text;
     };
     const Case cases[] = {
@@ -215,7 +242,9 @@ TEST_F(LoadTest, CellTextJoinsMainFieldAndExtraFieldsWithTheirLabelsAndBreaks) {
           {"WeeklyLabel4", "Details:"},
           {"WeeklyField5", "937"}},
          "Ann Smith\r1/15/2024, 09:05 AM, High\rBudget\rDetails: Bring slides, Ann"},
-        {"group, and a phone that is not +1 stays; a cleared choice (0) adds nothing", 7, 26,
+        {"group, and a phone that is not +1 stays; a cleared choice (0) adds nothing",
+         7,
+         26,
          {{"WeeklyField0", "939"}, {"WeeklyField1", "36"}, {"WeeklyField2", "0"}, {"WeeklyField3", "0"}},
          "Ann Smith\rSales\r555-9999"},
         {"the daily view has keys of its own",
@@ -223,12 +252,16 @@ TEST_F(LoadTest, CellTextJoinsMainFieldAndExtraFieldsWithTheirLabelsAndBreaks) {
          26,
          {{"WeeklyField0", "939"}, {"DailyField1", "0"}, {"DailyField2", "0"}, {"DailyField3", "0"}},
          "Ann Smith\r1 Main St"},
-        {"the main field is never formatted", 7, 25, {{"WeeklyField1", "0"}, {"WeeklyField2", "0"}},
+        {"the main field is never formatted",
+         7,
+         25,
+         {{"WeeklyField1", "0"}, {"WeeklyField2", "0"}},
          "+1 (555) 000-1111\r1 Main St\r(555) 123-4567"},
     };
     for (const Case& c : cases) {
         IniLib::DeleteSection("Fields");
-        for (const auto& [key, value] : c.keys) WriteSetting("Fields", key, value);
+        for (const auto& [key, value] : c.keys)
+            WriteSetting("Fields", key, value);
         gNbDays = c.nbDays;
         gMainFieldID = c.mainField;
         EXPECT_EQ(GetContactInfo(contact, acty), c.text) << c.what;
@@ -240,14 +273,15 @@ TEST_F(LoadTest, MissingContactGivesEmptyContactValues) {
     const QString other = AddContact("Olga Other", "", {{act::fldContAddress1, "9 Far Rd"}});
     const QString gone = AddContact("Gone Person", "", {{act::fldContAddress1, "1 Lost Ln"}});
     const QString noContact = AddActivity({.user = ann, .start = At(kMonday, 9, 0), .regarding = "No one"});
-    const QString deleted = AddActivity({.user = ann, .contact = gone, .start = At(kMonday, 10, 0), .regarding = "Left"});
+    const QString deleted =
+        AddActivity({.user = ann, .contact = gone, .start = At(kMonday, 10, 0), .regarding = "Left"});
     ASSERT_TRUE(gActContact->Goto(gone));
     gActContact->Delete();
     WriteSetting("Fields", "WeeklyField1", "927");
     gNbDays = 7;
     for (const auto& [contactID, activityID, regarding] :
          {std::tuple{QString(), noContact, "No one"}, {gone, deleted, "Left"}}) {
-        ASSERT_TRUE(gActContact->Goto(other));  // the table stands on somebody else
+        ASSERT_TRUE(gActContact->Goto(other)); // the table stands on somebody else
         EXPECT_EQ(GetContactInfo(contactID, activityID), "\r" + QString(regarding)) << regarding;
     }
     // Filed all the same, with the text it has.
@@ -262,11 +296,12 @@ TEST(FormatPhone, DigitsAfterPlusOneFillThePatternFromTheRight) {
         const char* in;
         const char* out;
     };
-    for (const Case& c : {Case{"+1 (555) 123-4567", "(555) 123-4567"}, Case{"+1 555-123-4567", "(555) 123-4567"},
-                          Case{"+15551234567", "(555) 123-4567"}, Case{"+1 (555) 1234", "() 555-1234"},
-                          Case{"+1 (44) 20 7946 0958", "(44207) 946-0958"}, Case{"+1 (055) 123-4567", "(55) 123-4567"},
-                          Case{"+1", ""}, Case{"+1 (555) CALL-NOW", "555CALLNOW"}, Case{"555-1234", "555-1234"},
-                          Case{"+44 20 7946", "+44 20 7946"}, Case{"", ""}}) {
+    for (const Case& c :
+         {Case{"+1 (555) 123-4567", "(555) 123-4567"}, Case{"+1 555-123-4567", "(555) 123-4567"},
+          Case{"+15551234567", "(555) 123-4567"}, Case{"+1 (555) 1234", "() 555-1234"},
+          Case{"+1 (44) 20 7946 0958", "(44207) 946-0958"}, Case{"+1 (055) 123-4567", "(55) 123-4567"},
+          Case{"+1", ""}, Case{"+1 (555) CALL-NOW", "555CALLNOW"}, Case{"555-1234", "555-1234"},
+          Case{"+44 20 7946", "+44 20 7946"}, Case{"", ""}}) {
         EXPECT_EQ(Format_Phone(c.in), c.out) << c.in;
     }
 }
@@ -278,11 +313,13 @@ protected:
         ann = AddUser("Ann");
         contact = AddContact("Ann Smith");
         // Slots 8:00 .. 16:00 of 4 rows; Monday is column 2.
-        a = AddActivity({.user = ann, .contact = contact, .start = At(kMonday, 9, 0), .duration = 90, .color = 255});
-        cleared = AddActivity({.user = ann, .contact = contact, .start = At(kMonday, 9, 15), .duration = 120,
-                               .cleared = true});
+        a = AddActivity(
+            {.user = ann, .contact = contact, .start = At(kMonday, 9, 0), .duration = 90, .color = 255});
+        cleared = AddActivity(
+            {.user = ann, .contact = contact, .start = At(kMonday, 9, 15), .duration = 120, .cleared = true});
         b = AddActivity({.user = ann, .contact = contact, .start = At(kMonday, 10, 0), .duration = 30});
-        d = AddActivity({.user = ann, .contact = contact, .start = At(kMonday, 11, 0), .duration = 150, .color = 0xC000});
+        d = AddActivity(
+            {.user = ann, .contact = contact, .start = At(kMonday, 11, 0), .duration = 150, .color = 0xC000});
         WriteSetting("Filter", "ShowCleared", "1");
         Build(7, kMonday);
         gCurrentCell = std::make_shared<clsMsgSchedCell>();
@@ -300,15 +337,15 @@ TEST_F(SpanTest, ActivitiesRunningIntoLaterSlotsMarkThemAsContinued) {
     ASSERT_EQ(CellOf(d), std::pair(13, col));
     struct Case {
         int row;
-        QString text;  // of the grid cell
+        QString text; // of the grid cell
         QString dependsOn;
         int x;
         std::int32_t color;
     };
     const Case cases[] = {
-        {9, gCells(9, col).Text(), a, 5, -1},    // b's own text stays
-        {10, "", "", 0, -1},                      // a cleared activity leaves no marks
-        {17, "( Continued )", d, 13, 0xC000},     // d: 11:00 to 13:30 runs into 12:00 and 13:00
+        {9, gCells(9, col).Text(), a, 5, -1}, // b's own text stays
+        {10, "", "", 0, -1},                  // a cleared activity leaves no marks
+        {17, "( Continued )", d, 13, 0xC000}, // d: 11:00 to 13:30 runs into 12:00 and 13:00
         {21, "( Continued )", d, 13, 0xC000},
         {25, "", "", 0, -1},
     };
@@ -358,7 +395,8 @@ TEST_F(SpanTest, ClearSpanRemovesTheMarksButNotTheTextOfOccupiedCells) {
 
     // The span text is a setting; a list entry whose position is no number is passed over.
     gSpanText = "...";
-    Write_SpanText(main, "17," + QString::number(col) + ",255|x,2,0|21," + QString::number(col) + ",255|junk");
+    Write_SpanText(main,
+                   "17," + QString::number(col) + ",255|x,2,0|21," + QString::number(col) + ",255|junk");
     EXPECT_EQ(grid->TextMatrix(17, col), "...");
     EXPECT_EQ(grid->TextMatrix(21, col), "...");
 }
@@ -443,12 +481,12 @@ TEST_F(LoadTest, FailuresReleaseTheLockAndTheHourglassAndCostOnlyTheirActivity) 
 
 TEST_F(LoadTest, UserListComesFromTheFilterOrFromAllUsers) {
     AddUser("Ann", "ANN000000001");
-    AddUser("Bob", "BOB00000002 ");  // ACT! pads short IDs with a blank
+    AddUser("Bob", "BOB00000002 "); // ACT! pads short IDs with a blank
     AddUser("Cy", "CY0000000003");
     struct Case {
         const char* what;
         bool allUsers;
-        const char* filter;  // section "Filter" key "Users"; nullptr: missing
+        const char* filter; // section "Filter" key "Users"; nullptr: missing
         QStringList names;
         QList<int> numbers;
         QString userFilter;
@@ -457,10 +495,27 @@ TEST_F(LoadTest, UserListComesFromTheFilterOrFromAllUsers) {
     const Case cases[] = {
         {"all users asked for", true, "ANN000000001", {"Ann", "Bob", "Cy"}, {1, 2, 3}, " ", 3},
         {"no filter", false, nullptr, {"Ann", "Bob", "Cy"}, {1, 2, 3}, " ", 3},
-        {"Ann and Cy", false, "ANN000000001CY0000000003", {"Ann", "Cy"}, {1, 3}, "ANN000000001CY0000000003 ", 2},
-        {"Bob last, his blank trimmed by the file", false, "CY0000000003BOB00000002 ", {"Cy", "Bob"}, {3, 2},
-         "CY0000000003BOB00000002 ", 2},
-        {"an unknown ID is left out", false, "XXXXXXXXXXXXANN000000001", {"Ann"}, {1}, "XXXXXXXXXXXXANN000000001 ", 2},
+        {"Ann and Cy",
+         false,
+         "ANN000000001CY0000000003",
+         {"Ann", "Cy"},
+         {1, 3},
+         "ANN000000001CY0000000003 ",
+         2},
+        {"Bob last, his blank trimmed by the file",
+         false,
+         "CY0000000003BOB00000002 ",
+         {"Cy", "Bob"},
+         {3, 2},
+         "CY0000000003BOB00000002 ",
+         2},
+        {"an unknown ID is left out",
+         false,
+         "XXXXXXXXXXXXANN000000001",
+         {"Ann"},
+         {1},
+         "XXXXXXXXXXXXANN000000001 ",
+         2},
         {"none known: all users", false, "XXXXXXXXXXXXYYYYYYYYYYYY", {"Ann", "Bob", "Cy"}, {1, 2, 3}, " ", 3},
     };
     for (const Case& c : cases) {
@@ -501,4 +556,4 @@ TEST_F(LoadTest, OneRowPerUserFilesEachActivityInItsUsersRow) {
     EXPECT_TRUE(gCells(SlotFirstRow(2) + 1, col).SortText().startsWith("Bob||"));
 }
 
-}  // namespace
+} // namespace
