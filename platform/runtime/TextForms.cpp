@@ -193,9 +193,152 @@ QString CStr(DateTime d) {
     return Format(d, "Short Date") + " " + Format(d, "Long Time");
 }
 
+namespace {
+// Fast reading of the forms the program writes itself (short date, times with or without
+// seconds and designator, ISO dates); anything else goes to the general reader below.
+struct Scanner {
+    const QString* str;
+    int i = 0;
+    explicit Scanner(const QString& text) : str(&text) {}
+    bool AtEnd() const { return i >= str->size(); }
+    bool Digits(int minN, int maxN, int& out) {
+        int n = 0, v = 0;
+        while (i < str->size() && n < maxN && (*str)[i].isDigit() && (*str)[i].unicode() < 128) {
+            v = v * 10 + ((*str)[i].unicode() - '0');
+            ++i;
+            ++n;
+        }
+        out = v;
+        return n >= minN;
+    }
+    bool Char(QChar c) {
+        if (i < str->size() && (*str)[i] == c) { ++i; return true; }
+        return false;
+    }
+    void Blanks() {
+        while (i < str->size() && (*str)[i] == ' ') ++i;
+    }
+    bool Word(const QString& w) {
+        if (w.isEmpty() || str->mid(i, w.size()).compare(w, Qt::CaseInsensitive) != 0) return false;
+        i += w.size();
+        return true;
+    }
+};
+
+// h:mm[:ss][ ][AM|PM] to the end of the text.
+bool ScanTime(Scanner& sc, QTime& out) {
+    int h = 0, m = 0, sec = 0;
+    if (!sc.Digits(1, 2, h) || !sc.Char(':') || !sc.Digits(2, 2, m)) return false;
+    if (sc.Char(':') && !sc.Digits(2, 2, sec)) return false;
+    sc.Blanks();
+    if (!sc.AtEnd()) {
+        const QString am = AmDesignator(), pm = PmDesignator();
+        bool isPm = false;
+        if (sc.Word(am) || sc.Word("AM")) isPm = false;
+        else if (sc.Word(pm) || sc.Word("PM")) isPm = true;
+        else return false;
+        if (h < 1 || h > 12) return false;
+        h = h % 12 + (isPm ? 12 : 0);
+    }
+    if (!sc.AtEnd() || h > 23 || m > 59 || sec > 59) return false;
+    out = QTime(h, m, sec);
+    return true;
+}
+
+// The short date pattern as fields and separators, when it is purely numeric.
+struct DateLayout {
+    QString pattern;
+    bool numeric = false;
+    std::vector<QChar> fields;     // 'd', 'M', 'y'
+    std::vector<QString> seps;     // before each field (first one empty)
+};
+
+const DateLayout& LayoutFor(const QString& pattern) {
+    static thread_local DateLayout cached;
+    if (cached.pattern == pattern && !pattern.isEmpty()) return cached;
+    DateLayout l;
+    l.pattern = pattern;
+    l.numeric = true;
+    QString sep;
+    for (int i = 0; i < pattern.size();) {
+        const QChar c = pattern[i];
+        if (c == 'd' || c == 'M' || c == 'y') {
+            int n = 0;
+            while (i < pattern.size() && pattern[i] == c) { ++i; ++n; }
+            if ((c != 'y' && n > 2) || (c == 'y' && n != 4)) l.numeric = false;
+            l.fields.push_back(c);
+            l.seps.push_back(sep);
+            sep.clear();
+        } else if (c.isLetter() || c == '\'' ) {
+            l.numeric = false;
+            ++i;
+        } else {
+            sep += c;
+            ++i;
+        }
+    }
+    if (l.fields.size() != 3 || !sep.isEmpty()) l.numeric = false;
+    cached = std::move(l);
+    return cached;
+}
+
+enum class Fast { Date, NotDate, Unknown };
+
+Fast ParseFast(const QString& t, DateTime& out) {
+    Scanner sc(t);
+    // Time alone.
+    {
+        QTime time;
+        Scanner ts(t);
+        if (ScanTime(ts, time)) { out = DateTime::FromTime(time); return Fast::Date; }
+    }
+    int y = 0, m = 0, d = 0;
+    const DateLayout& l = LayoutFor(ShortDatePattern());
+    bool dated = false;
+    if (l.numeric) {
+        Scanner ds(t);
+        bool ok = true;
+        for (size_t k = 0; ok && k < l.fields.size(); ++k) {
+            if (!l.seps[k].isEmpty() && !ds.Word(l.seps[k])) ok = false;
+            else if (l.fields[k] == 'y') ok = ds.Digits(4, 4, y);
+            else ok = ds.Digits(1, 2, l.fields[k] == 'd' ? d : m);
+        }
+        if (ok && (ds.AtEnd() || (ds.i < t.size() && t[ds.i] == ' '))) {
+            dated = true;
+            sc = ds;
+        }
+    }
+    if (!dated) {
+        // ISO yyyy-MM-dd with an optional time.
+        Scanner is(t);
+        if (is.Digits(4, 4, y) && is.Char('-') && is.Digits(2, 2, m) && is.Char('-') && is.Digits(2, 2, d) &&
+            (is.AtEnd() || t[is.i] == ' ' || t[is.i] == 'T')) {
+            if (!is.AtEnd() && t[is.i] == 'T') return Fast::Unknown;  // ISO time forms: general reader
+            dated = true;
+            sc = is;
+        }
+    }
+    if (!dated) return Fast::Unknown;
+    const QDate date(y, m, d);
+    if (!date.isValid()) return Fast::NotDate;
+    if (sc.AtEnd()) { out = DateTime::FromDate(date); return Fast::Date; }
+    sc.Blanks();
+    QTime time;
+    if (!ScanTime(sc, time)) return Fast::Unknown;
+    out = DateTime::FromDateAndTime(date, time);
+    return Fast::Date;
+}
+}  // namespace
+
 std::optional<DateTime> ParseDate(const QString& text) {
     const QString t = text.simplified();
     if (t.isEmpty()) return std::nullopt;
+    DateTime fast;
+    switch (ParseFast(t, fast)) {
+    case Fast::Date: return fast;
+    case Fast::NotDate: return std::nullopt;
+    case Fast::Unknown: break;
+    }
     const QLocale loc = SystemLocale();
     const QString sd = ShortDatePattern();
     const QString lt = LongTimePattern();
