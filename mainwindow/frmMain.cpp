@@ -18,6 +18,7 @@
 #include "schedule/ScheduleState.h"
 #include "schedule/clsMsgSchedCell.h"
 #include "schedule/modColorOffSlot.h"
+#include "schedule/modRefresh.h"
 #include "settings/CRegSettings.h"
 #include "settings/IniLib.h"
 #include "settings/SupportAddress.h"
@@ -169,6 +170,7 @@ void frmMain::CreateMenus() {
     item(mnuPopup, mnupopGoto, "mnupopGoto", "Create Lookup (This cell)");
     item(mnuPopup, mnupopLookup, "mnupopLookup", "Create Lookup");
 
+    connect(mnuRefresh, &QAction::triggered, this, &frmMain::mnuRefresh_Click);
     connect(mnuFullRefresh, &QAction::triggered, this, &frmMain::mnuFullRefresh_Click);
     connect(mnuExit, &QAction::triggered, this, &frmMain::mnuExit_Click);
     connect(mnuResetRowHeight, &QAction::triggered, this, &frmMain::mnuResetRowHeight_Click);
@@ -915,6 +917,16 @@ rt::DateTime frmMain::GetFirstDayOf(rt::DateTime D) const {
 
 // ---------------------------------------------------------------------------------------------
 // Menu commands.
+
+void frmMain::mnuRefresh_Click() {
+    int line = 0;
+    try {
+        line = 10;
+        modRefresh::Add_New(Parts_, gLastRefresh);
+    } catch (...) {
+        rt::ReportError({kModule, "Sub", "mnuRefresh_Click"}, line);
+    }
+}
 
 void frmMain::mnuFullRefresh_Click() {
     int line = 0;

@@ -153,6 +153,7 @@ public:
     void Switch_View(std::int16_t Col);
 
     // ---- Menu commands of this window ----
+    void mnuRefresh_Click();
     void mnuFullRefresh_Click();
     void mnuExit_Click();
     void mnuResetRowHeight_Click();

@@ -4,6 +4,8 @@
 #include "MainWindowFixture.h"
 #include "mainwindow/JumpTo.h"
 #include "mainwindow/frmMiniCalendar.h"
+#include "platform/act/ActDatabase.h"
+#include "platform/act/app/AppObject.h"
 #include "platform/grid/FlexGrid.h"
 #include "schedule/GridLayout.h"
 #include "schedule/clsMsgSchedCell.h"
@@ -326,6 +328,46 @@ TEST_F(NavigationTest, FullRefreshReloadsThePeriod) {
     main->msgSched->SetTextMatrix(row, col, QString());
     main->mnuFullRefresh->trigger();
     EXPECT_EQ(main->msgSched->TextMatrix(row, col), text);
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// "Quick Refresh" shows an activity that another program added to ACT! since the last load.
+TEST_F(NavigationTest, QuickRefreshShowsAnActivityAddedMeanwhile) {
+    Start();
+    // An empty cell of a user's row, and a contact to schedule there.
+    int row = -1, col = -1;
+    for (int c = gFirstDayCol; c < main->msgSched->Cols() && row < 0; ++c)
+        for (int r = 1; r < main->msgSched->Rows(); ++r)
+            if (main->msgSched->TextMatrix(r, c).trimmed().isEmpty()) {
+                row = r;
+                col = c;
+                break;
+            }
+    ASSERT_GE(row, 0);
+    clsMsgSchedCell& cell = gCells(row, col);
+    const QString userID = gUserIDs.value(cell.User());
+    ASSERT_FALSE(userID.isEmpty());
+    act::ActDatabase other;
+    other.OpenEx(act::AppObject().GetOpenDBName());
+    auto contacts = other.Contact();
+    contacts->MoveFirst();
+    const QString contactID = contacts->Data(act::fldContID).toString();
+    const QString name = contacts->Data(act::fldContName).toString();
+    auto activities = other.Activity();
+    activities->Add();
+    activities->SetData(act::fldActyType, 0);
+    activities->SetData(act::fldActyStart, QVariant::fromValue(cell.DateDay() + cell.Time().Value()));
+    activities->SetData(act::fldActyDuration, 30);
+    activities->SetData(act::fldActyScheduledFor, userID);
+    activities->SetData(act::fldActyContact, contactID);
+    activities->SetData(act::fldActyRegarding, "Added elsewhere");
+    activities->Update();
+    other.Close();
+
+    EXPECT_FALSE(main->msgSched->TextMatrix(row, col).contains(name));
+    main->mnuRefresh->trigger();
+    EXPECT_TRUE(main->msgSched->TextMatrix(row, col).contains(name))
+        << main->msgSched->TextMatrix(row, col).toStdString();
     EXPECT_EQ(boxes.Count(), 0);
 }
 

@@ -372,6 +372,18 @@ TEST_F(MainWindowTest, ActClosingItsDatabaseUnloadsTheWindow) {
     EXPECT_EQ(boxes.Count(), 0);
 }
 
+// Closing the window (its close box, the window manager) is its unload.
+TEST_F(MainWindowTest, ClosingTheWindowUnloadsIt) {
+    ASSERT_TRUE(StartAct());
+    Load();
+    QSignalSpy ends(main.get(), &frmMain::ProgramEnds);
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(ends.count(), 1);
+    EXPECT_TRUE(main->Unloaded());
+    EXPECT_EQ(reg.GetSetting("Settings", "Top"), QString::number(main->Top()));
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
 TEST_F(MainWindowTest, ActUserClosingActUnloadsTheWindow) {
     ASSERT_TRUE(StartAct());
     Load();
