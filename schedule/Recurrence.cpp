@@ -216,13 +216,20 @@ void Treat_Recurring() {
     try {
         line = 10;
         act::ActivityTable& activities = rt::Deref(gActActivity);
-        activities.ClearDateScope();
+        // ACT!'s scope lets through exactly the series that start by the last day and end on or
+        // after the first: the walk skips the others without reading their records. The table is
+        // left without a scope, as the quick refresh expects it.
+        const rt::DateTime firstDay = gFirstDate.DatePart();
+        const rt::DateTime lastDay = gLastDate.DatePart();
+        activities.SetDateScope(firstDay, lastDay);
+        struct ScopeCleared {
+            act::ActivityTable& t;
+            ~ScopeCleared() { t.ClearDateScope(); }
+        } scopeCleared{activities};
         activities.MoveFirst();
 
         line = 20;
         const bool allUsers = gUserFilter == QLatin1String(" ");
-        const rt::DateTime firstDay = gFirstDate.DatePart();
-        const rt::DateTime lastDay = gLastDate.DatePart();
         while (!activities.isEOF()) {
             line = 30;
             // The kind comes with the table's list: only series cost a read of their record.
