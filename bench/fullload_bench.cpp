@@ -1,7 +1,9 @@
 // The full load of a week: weekly view, one row per user, the 8 demo users, the default slots,
 // on the demo database at 10x scale, the week of its reference day (the middle of its two years
 // and its busiest week). Beside it, the raw read of that week's activity rows straight from
-// SQLite, as a yardstick; the ratio of the two medians is printed at the end.
+// SQLite, as a yardstick; the ratio of the two medians is printed at the end. The same load with
+// the demo's 600 recurring series expanded into the week, and the quick refresh after another
+// connection added one activity, each with its own raw-read yardstick.
 //
 // The settings file exists and is settled before the run, so that every read of it is served
 // from IniLib's parsed copy.
@@ -16,6 +18,7 @@
 #include "schedule/ScheduleState.h"
 #include "schedule/clsMsgSchedCell.h"
 #include "schedule/frmMainParts.h"
+#include "schedule/modRefresh.h"
 #include "settings/IniLib.h"
 #include <QApplication>
 #include <QComboBox>
@@ -184,29 +187,175 @@ void BM_RawSqliteReadWeek(benchmark::State& state) {
 }
 BENCHMARK(BM_RawSqliteReadWeek)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
 
-// The console output, plus the ratio of the two medians.
+// ---- Recurring series and the quick refresh ----
+
+// The same load with the recurring series expanded into the week (the demo's 600 series, a
+// quarter of them started years ago).
+void BM_FullLoadWeekWithRecurrence(benchmark::State& state) {
+    Setup& s = TheSetup();
+    gCheckRecurring = true;
+    for (auto _ : state)
+        Refresh_Data(s.main);
+    long long occurrences = 0;
+    for (int i = 0; i <= gSlots.UBound(1); ++i)
+        for (int j = gFirstDayCol; j <= gSlots.UBound(2); ++j)
+            for (const auto& c : gSlots(i, j).SlotCells())
+                occurrences += c.InUse && c.Recurring == "1";
+    state.counters["activities"] = static_cast<double>(gShownIDs.size() / 12);
+    state.counters["occurrences"] = static_cast<double>(occurrences);
+    gCheckRecurring = false;
+}
+BENCHMARK(BM_FullLoadWeekWithRecurrence)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+// The week's single activities and every series that reaches the week, with their exception
+// dates, straight from SQLite: the rows the load with recurrence cannot do without.
+void BM_RawSqliteReadWeekAndSeries(benchmark::State& state) {
+    Setup& s = TheSetup();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(s.database).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        state.SkipWithError("cannot open the database");
+        return;
+    }
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT a.*, (SELECT group_concat(day) FROM activity_exception e WHERE e.acty = a.rid)"
+                       " FROM activity a WHERE (a.rec_type = 0 AND a.start >= ?1 AND a.start < ?2)"
+                       " OR (a.rec_type <> 0 AND a.start < ?2 AND (a.rec_until = 0 OR a.rec_until >= ?1))",
+                       -1, &st, nullptr);
+    long long rows = 0;
+    for (auto _ : state) {
+        sqlite3_bind_double(st, 1, gFirstDate.Value());
+        sqlite3_bind_double(st, 2, gFirstDate.Value() + gNbDays);
+        rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0, n = sqlite3_column_count(st); c < n; ++c) {
+                if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                    benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                else
+                    benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+            }
+            ++rows;
+        }
+        sqlite3_reset(st);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_RawSqliteReadWeekAndSeries)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+// The quick refresh after the stand-in ACT! (another connection to the file) added one activity
+// to the week: the walk over every activity for new and vanished ones, then the new one re-read,
+// filed and drawn. The grid holds the full load with recurrence.
+void BM_QuickRefreshAfterOneAdded(benchmark::State& state) {
+    Setup& s = TheSetup();
+    gCheckRecurring = true;
+    Refresh_Data(s.main);
+    act::ActDatabase actsim;
+    actsim.OpenEx(s.database);
+    auto added = actsim.Activity();
+    const QString user = gUserIDs.value(s.cboUsers->itemText(0));
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const rt::DateTime since = gLastRefresh;
+        added->Add();
+        added->SetData(act::fldActyStart, QVariant::fromValue(gFirstDate + (n % 7) + (8 + n % 9) / 24.0));
+        added->SetData(act::fldActyDuration, 30);
+        added->SetData(act::fldActyScheduledFor, user);
+        added->Update();
+        ++n;
+        state.ResumeTiming();
+        modRefresh::Add_New(s.main, since);
+    }
+    actsim.Close();
+    gCheckRecurring = false;
+}
+// Twenty activities added per repetition, all of them in the shown week.
+BENCHMARK(BM_QuickRefreshAfterOneAdded)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+// What the quick refresh cannot do without: the ID and created stamp of every activity, straight
+// from SQLite, after another connection changed the file (which empties the reader's page cache,
+// as it does for the quick refresh).
+void BM_RawSqliteReadIdAndCreatedAfterAChange(benchmark::State& state) {
+    Setup& s = TheSetup();
+    sqlite3* db = nullptr;
+    sqlite3* writer = nullptr;
+    const QByteArray file = QFile::encodeName(s.database);
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sqlite3_open_v2(file.constData(), &writer, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        state.SkipWithError("cannot open the database");
+        return;
+    }
+    sqlite3_busy_timeout(writer, 5000);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT uid, created FROM activity ORDER BY rid", -1, &st, nullptr);
+    long long rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3_exec(writer, "UPDATE activity SET priority = priority WHERE rid = 1", nullptr, nullptr,
+                     nullptr);
+        state.ResumeTiming();
+        rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_text(st, 0));
+            benchmark::DoNotOptimize(sqlite3_column_double(st, 1));
+            ++rows;
+        }
+        sqlite3_reset(st);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    sqlite3_finalize(st);
+    sqlite3_close(writer);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_RawSqliteReadIdAndCreatedAfterAChange)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+// The console output, plus the ratios of the medians to their yardsticks.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.aggregate_name != "median") continue;
             const double ms = r.GetAdjustedRealTime(); // in the run's unit, milliseconds here
-            if (r.run_name.function_name == "BM_FullLoadWeek") load_ = ms;
-            if (r.run_name.function_name == "BM_RawSqliteReadWeek") raw_ = ms;
+            medians_[r.run_name.function_name] = ms;
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        if (load_ > 0 && raw_ > 0)
-            std::printf(
-                "\nFull load of the week, median: %.2f ms; raw SQLite read of its rows, median: %.3f ms; "
-                "ratio %.1f\n",
-                load_, raw_, load_ / raw_);
+        std::printf("\n");
+        Ratio("Full load of the week", "BM_FullLoadWeek", "raw SQLite read of its rows",
+              "BM_RawSqliteReadWeek");
+        Ratio("Full load with recurrence", "BM_FullLoadWeekWithRecurrence",
+              "raw SQLite read of its rows and series", "BM_RawSqliteReadWeekAndSeries");
+        Ratio("Quick refresh after one activity added elsewhere", "BM_QuickRefreshAfterOneAdded",
+              "raw SQLite read of every ID and created stamp after a change",
+              "BM_RawSqliteReadIdAndCreatedAfterAChange");
     }
 
 private:
-    double load_ = 0, raw_ = 0;
+    void Ratio(const char* what, const char* bench, const char* yardstick, const char* raw) {
+        const auto b = medians_.find(bench), r = medians_.find(raw);
+        if (b == medians_.end() || r == medians_.end() || r->second <= 0) return;
+        std::printf("%s, median: %.2f ms; %s, median: %.3f ms; ratio %.1f\n", what, b->second, yardstick,
+                    r->second, b->second / r->second);
+    }
+    std::map<std::string, double> medians_;
 };
 
 } // namespace

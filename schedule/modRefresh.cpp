@@ -11,8 +11,9 @@
 #include "schedule/Recurrence.h"
 #include "schedule/ScheduleState.h"
 #include "settings/IniLib.h"
-#include <QSet>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -176,8 +177,21 @@ QString Find_New(rt::DateTime Since) {
     try {
         line = 10;
         const QStringList known = act::SplitIdList(gShownIDs);
-        const QSet<QString> knownSet(known.begin(), known.end());
-        QSet<QString> present;
+        // Every record of the table is looked up here: a plain hash of the ID's characters is
+        // much cheaper than the general string hash, and each known ID keeps its position.
+        struct IdHash {
+            size_t operator()(QStringView id) const noexcept {
+                size_t h = 1469598103934665603ull;
+                for (const QChar c : id)
+                    h = (h ^ c.unicode()) * 1099511628211ull;
+                return h;
+            }
+        };
+        std::unordered_map<QStringView, qsizetype, IdHash> position;
+        position.reserve(static_cast<size_t>(known.size()));
+        for (qsizetype k = 0; k < known.size(); ++k)
+            position.emplace(known[k], k);
+        std::vector<bool> present(static_cast<size_t>(known.size()), false);
         QString newIDs;
 
         line = 20;
@@ -189,14 +203,15 @@ QString Find_New(rt::DateTime Since) {
             const QString id = activities.Data(act::fldActyID).toString();
             const auto created = DateOf(activities.Data(act::fldActyCreated));
             if (created && *created > Since) newIDs += id;
-            if (knownSet.contains(id)) present.insert(id);
+            if (const auto at = position.find(id); at != position.end())
+                present[static_cast<size_t>(at->second)] = true;
             activities.MoveNext();
         }
 
         line = 40;
         result = newIDs;
-        for (const QString& id : known)
-            if (!present.contains(id)) result += id;
+        for (qsizetype k = 0; k < known.size(); ++k)
+            if (!present[static_cast<size_t>(k)]) result += known[k];
     } catch (...) {
         rt::ReportError({kModule, "Function", "Find_New"}, line);
     }
