@@ -102,8 +102,9 @@ void Refresh_Activity(frmMainParts& Main, const QString& ID, bool ClearCurrentCe
                 const auto day = DateOf(activity.Data(act::fldActyDay));
                 if (day && day->DatePart() >= firstDay && day->DatePart() <= lastDay)
                     Treat_Activity(*start, duration, false);
-            } else if (start->DatePart() <= lastDay &&
+            } else if (gCheckRecurring && start->DatePart() <= lastDay &&
                        activity.GetRecurringUntilDate().DatePart() >= firstDay) {
+                // Without the expansion the full load shows no series at all; nor does this.
                 line = 60;
                 switch (activity.recurringType()) {
                 case act::recurDaily:

@@ -9,7 +9,8 @@
 // gActActivity becomes a new table object without filters, standing on the activity. The
 // activity is first taken out of every slot that still holds it, so that an edited activity or
 // a series is never filed twice; then, when it still exists and passes the filter as the full
-// load applies it, it is filed again (a series expanded into the period), and the changed slots
+// load applies it, it is filed again (a series expanded into the period, when gCheckRecurring is
+// set as for the full load), and the changed slots
 // are drawn, its cell (when drawn) becoming the grid's current cell. ClearCurrentCell empties the
 // record of gCurrentCell first.
 void Refresh_Activity(frmMainParts& Main, const QString& ID, bool ClearCurrentCell);

@@ -212,6 +212,7 @@ TEST_F(RefreshTest, ReReadingAnActivityFollowsTheFilterOfTheFullLoad) {
     const QStringList all{callHigh, meetingLow, cleared, todoSeries};
     struct Case {
         std::map<QString, QString> keys;
+        bool expandSeries = true;
     };
     const Case cases[] = {
         {{}},
@@ -220,6 +221,7 @@ TEST_F(RefreshTest, ReReadingAnActivityFollowsTheFilterOfTheFullLoad) {
         {{{"Priority0", "0"}, {"ShowCleared", "1"}}},
         {{{"ShowCleared", "2"}}},
         {{{"Type0", "0"}, {"Type1", "0"}, {"Type2", "0"}}},
+        {{}, false},
     };
     Build(7, kMonday);
     for (const Case& c : cases) {
@@ -228,11 +230,13 @@ TEST_F(RefreshTest, ReReadingAnActivityFollowsTheFilterOfTheFullLoad) {
         WriteSetting("Filter", "ShowCleared", "0");
         for (const auto& [key, value] : c.keys)
             WriteSetting("Filter", key, value);
+        gCheckRecurring = c.expandSeries;
         Refresh_Data(main);
         const QStringList shownByFullLoad = FiledEverywhere();
         QString keys;
         for (const auto& [key, value] : c.keys)
             keys += key + "=" + value + " ";
+        if (!c.expandSeries) keys += "without the expansion";
         for (const QString& id : all) {
             Refresh_Activity(main, id, false);
             EXPECT_EQ(FiledEverywhere(), shownByFullLoad)
