@@ -493,6 +493,23 @@ TEST_F(SeriesLoadTest, FullLoadFilesEveryOccurrenceOfTheShownSeriesInItsSlot) {
     EXPECT_EQ(FiledEverywhere(), QStringList{"16 7 " + single + " 0"});
 }
 
+TEST_F(SeriesLoadTest, FlagsAndExcludedDaysOfTheSeriesTheTableStandsOn) {
+    const QString monthly = AddSeries({.user = ann, .contact = contact, .start = On(kMonday, 10, 0)},
+                                      {.type = act::recurMonthly,
+                                       .dow = kMon | kSat,
+                                       .dom = Dom(2) | Dom(31),
+                                       .wom = Week(3) | Week(5),
+                                       .exceptions = {kMonday + 7}});
+    ASSERT_TRUE(gActActivity->Goto(monthly));
+    EXPECT_EQ(GetDays(), WeekdayFlagsOf(kMon | kSat));
+    EXPECT_TRUE(GetDays()[2] && GetDays()[7]);
+    EXPECT_EQ(GetWeek(), WeekFlagsOf(Week(3) | Week(5)));
+    EXPECT_TRUE(GetUniqueDays()[2] && GetUniqueDays()[31] && !GetUniqueDays()[1]);
+    EXPECT_TRUE(Exception(kMonday + 7 + 0.75)) << "by day, whatever the time";
+    EXPECT_FALSE(Exception(kMonday));
+    EXPECT_FALSE(Exception(kMonday + 8));
+}
+
 TEST_F(SeriesLoadTest, DailyViewAndAWeekFromMondayAcrossTheMonthEnd) {
     const QString custom =
         AddSeries({.user = ann, .contact = contact, .start = On(DateSerial(2023, 5, 3), 9, 0)},
