@@ -8,33 +8,45 @@ namespace rt {
 namespace {
 
 // "&H..." (up to 8 hex digits, taken as a signed 32-bit value) or "&O...".
-std::optional<double> ParseRadix(const QString& t, int* consumed) {
-    if (t.size() < 3 || t[0] != '&') return std::nullopt;
+struct Radix {
+    bool matched = false;   // the text begins with a radix number
+    bool overflow = false;  // it does not fit 32 bits
+    double value = 0;
+    int consumed = 0;
+};
+
+Radix ParseRadix(const QString& t) {
+    Radix r;
+    if (t.size() < 3 || t[0] != '&') return r;
     const QChar kind = t[1].toUpper();
-    int base = kind == 'H' ? 16 : kind == 'O' ? 8 : 0;
-    if (!base) return std::nullopt;
+    const int base = kind == 'H' ? 16 : kind == 'O' ? 8 : 0;
+    if (!base) return r;
     int i = 2;
     quint64 value = 0;
     while (i < t.size()) {
-        int digit = QString(t[i]).toInt(nullptr, 16);
-        bool ok = t[i].isDigit() || (base == 16 && QString("abcdefABCDEF").contains(t[i]));
+        const int digit = QString(t[i]).toInt(nullptr, 16);
+        const bool ok = t[i].isDigit() || (base == 16 && QString("abcdefABCDEF").contains(t[i]));
         if (!ok || digit >= base) break;
         value = value * base + digit;
-        if (value > 0xFFFFFFFFULL) return std::nullopt;
+        if (value > 0xFFFFFFFFULL) r.overflow = true;
         ++i;
     }
-    if (i == 2) return std::nullopt;
-    if (consumed) *consumed = i;
-    return static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
+    if (i == 2) return r;
+    r.matched = true;
+    r.consumed = i;
+    r.value = static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
+    return r;
 }
 
+// The whole text as a number; nullopt when it is none. A radix number beyond 32 bits overflows.
 std::optional<double> ParseWhole(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return std::nullopt;
-    int used = 0;
-    if (auto r = ParseRadix(t, &used)) {
-        if (used == t.size()) return r;
-        return std::nullopt;
+    const Radix radix = ParseRadix(t);
+    if (radix.matched) {
+        if (radix.consumed != t.size()) return std::nullopt;
+        if (radix.overflow) Raise(errOverflow);
+        return radix.value;
     }
     bool ok = false;
     double v = t.toDouble(&ok);  // C locale: "." decimal point, exponent allowed
@@ -51,7 +63,7 @@ double Val(const QString& text) {
     t.reserve(text.size());
     for (QChar c : text)
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r') t.append(c);
-    if (auto r = ParseRadix(t, nullptr)) return *r;
+    if (const Radix r = ParseRadix(t); r.matched) return r.overflow ? 0.0 : r.value;
     int end = 0;
     if (end < t.size() && (t[end] == '+' || t[end] == '-')) ++end;
     bool digits = false;
@@ -78,7 +90,13 @@ double CDbl(const QString& text) {
     return *v;
 }
 
-bool IsNumeric(const QString& text) { return ParseWhole(text).has_value(); }
+bool IsNumeric(const QString& text) {
+    try {
+        return ParseWhole(text).has_value();
+    } catch (const RuntimeError&) {
+        return true;  // a number, only too large
+    }
+}
 
 std::int32_t CLng(double value) {
     double r = RoundHalfEven(value);

@@ -232,7 +232,9 @@ bool ScanTime(Scanner& sc, QTime& out) {
     if (sc.Char(':') && !sc.Digits(2, 2, sec)) return false;
     sc.Blanks();
     if (!sc.AtEnd()) {
-        const QString am = AmDesignator(), pm = PmDesignator();
+        // The text was simplified (no-break spaces folded), so fold the designators alike:
+        // several locales write "a.\u00A0m.".
+        const QString am = AmDesignator().simplified(), pm = PmDesignator().simplified();
         bool isPm = false;
         if (sc.Word(am) || sc.Word("AM")) isPm = false;
         else if (sc.Word(pm) || sc.Word("PM")) isPm = true;
@@ -345,12 +347,17 @@ std::optional<DateTime> ParseDate(const QString& text) {
     const QStringList times = {lt, "h:mm:ss AP", "h:mm AP", "hh:mm AP", "h:mm:ssAP", "h:mmAP", "H:mm:ss", "H:mm", "HH:mm:ss", "HH:mm"};
     const QStringList dates = {sd, loc.dateFormat(QLocale::ShortFormat), "yyyy-MM-dd", "yyyyMMdd"};
 
+    // A two-digit year is read in the classic window: 00-29 the 2000s, 30-99 the 1900s.
+    auto window = [](const QString& pattern, QDate d) {
+        const bool twoDigits = pattern.contains("yy") && !pattern.contains("yyyy");
+        return twoDigits && d.year() < 1930 ? d.addYears(100) : d;
+    };
     for (const QString& dp : dates) {
         QDate date = loc.toDate(t, dp);
-        if (date.isValid() && dp != "yyyyMMdd") return DateTime::FromDate(date);
+        if (date.isValid() && dp != "yyyyMMdd") return DateTime::FromDate(window(dp, date));
         for (const QString& tp : times) {
             QDateTime dt = loc.toDateTime(t, dp + " " + tp);
-            if (dt.isValid()) return DateTime::FromQDateTime(dt);
+            if (dt.isValid()) return DateTime::FromDateAndTime(window(dp, dt.date()), dt.time());
         }
     }
     for (const QString& tp : times) {

@@ -17,7 +17,7 @@ TEST(Numbers, HexAndDecimalAreTheSameColour) {
 TEST(Numbers, ConversionErrors) {
     struct Case { const char* text; int err; } cases[] = {
         {"abc", errTypeMismatch}, {"", errTypeMismatch}, {"12x", errTypeMismatch}, {"&HZZ", errTypeMismatch},
-        {"&H1FFFFFFFF", errTypeMismatch}, {"2147483648", errOverflow}, {"-2147483649", errOverflow},
+        {"&H1FFFFFFFF", errOverflow}, {"&H100000000", errOverflow}, {"2147483648", errOverflow}, {"-2147483649", errOverflow},
     };
     for (const auto& c : cases) {
         try {

@@ -68,3 +68,22 @@ TEST(TextForms, ParsesTimesAndRejectsNonDates) {
         EXPECT_EQ(e.Description(), "Type mismatch");
     }
 }
+
+TEST(TextForms, TimesReadBackWhereTheDesignatorHoldsANoBreakSpace) {
+    // es_US writes "a.\u00A0m." / "p.\u00A0m."; the slot times written "without a format" must read back.
+    SetSystemLocaleForTesting(QLocale(QLocale::Spanish, QLocale::UnitedStates));
+    for (const DateTime t : {TimeSerial(9, 0, 0), TimeSerial(14, 30, 0)}) {
+        const QString text = CStr(t);
+        ASSERT_TRUE(IsDate(text)) << text.toStdString();
+        EXPECT_EQ(CDate(text), t) << text.toStdString();
+    }
+    SetSystemLocaleForTesting(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+TEST(TextForms, TwoDigitYearsReadInTheClassicWindow) {
+    struct Case { const char* text; QDate want; } cases[] = {
+        {"3/13/24", QDate(2024, 3, 13)}, {"1/1/00", QDate(2000, 1, 1)},
+        {"12/31/29", QDate(2029, 12, 31)}, {"1/1/30", QDate(1930, 1, 1)}, {"7/4/99", QDate(1999, 7, 4)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CDate(c.text).Date(), c.want) << c.text;
+}
