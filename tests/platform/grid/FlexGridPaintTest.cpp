@@ -271,7 +271,15 @@ TEST(FlexGridScreen, NothingIsPaintedWhileUpdatesAreLocked) {
 }
 
 TEST(FlexGridScreen, ALockOutlivingItsWindowIsHarmless) {
-    auto* window = new QWidget;
-    WindowUpdateLock lock(window);
-    delete window;
+    // The window may close while a load holds the lock; releasing it then must not touch the
+    // freed window (this used to be a use-after-free).
+    QWidget other;
+    {
+        auto* window = new QWidget;
+        WindowUpdateLock lock(window);
+        EXPECT_FALSE(window->updatesEnabled());
+        delete window;
+    }
+    WindowUpdateLock again(&other);
+    EXPECT_FALSE(other.updatesEnabled());
 }
