@@ -13,7 +13,6 @@
 #include "settings/IniLib.h"
 #include "settings/modLocaleINfo.h"
 #include <QComboBox>
-#include <QHash>
 #include <QLabel>
 #include <cmath>
 #include <limits>
@@ -338,34 +337,8 @@ int SecondOfDay(rt::DateTime t) {
     return rt::Hour(t) * 3600 + rt::Minute(t) * 60 + rt::Second(t);
 }
 
-std::optional<rt::DateTime> ReadTimeOfDay(const QString& text) {
-    // Parsing a time is costly, and the same few texts come back for every activity of a load
-    // and every row of a day; the reading depends on the locale only.
-    struct Parsed {
-        QString locale;
-        std::optional<rt::DateTime> time;
-    };
-    static QHash<QString, Parsed> parsed;
-    const QString locale = rt::SystemLocale().name() + rt::AmDesignator() + rt::PmDesignator();
-    auto it = parsed.constFind(text);
-    if (it != parsed.constEnd() && it->locale == locale) return it->time;
-    std::optional<rt::DateTime> time = rt::ParseDate(text);
-    if (time) time = time->TimePart();
-    if (parsed.size() > 1024) parsed.clear();
-    parsed.insert(text, {locale, time});
-    return time;
-}
-
-rt::DateTime TimeOfDay(const QString& text) {
-    const auto time = ReadTimeOfDay(text);
-    if (!time) rt::Raise(rt::errTypeMismatch);
-    return *time;
-}
-
 rt::DateTime SlotStart(int i) {
-    clsMsgSchedSlot& slot = gSlots(i, gFirstDayCol);
-    const QString text = IniLib::GetKeyValue("Slots", "Slot" + QString::number(slot.TimeSlot()), QString());
-    if (text.isEmpty()) return rt::DateTime((8.0 + slot.TimeSlot()) / 24.0).TimePart();
-    if (const auto time = ReadTimeOfDay(text)) return *time;
+    const clsMsgSchedSlot& slot = gSlots(i, gFirstDayCol);
+    if (const auto time = ReadSlotStartTime(slot.TimeSlot())) return *time;
     return slot.Time(); // a text that is no time: the slot reports it itself
 }

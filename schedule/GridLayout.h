@@ -6,7 +6,6 @@
 #include "platform/runtime/DateTime.h"
 #include "schedule/frmMainParts.h"
 #include <QString>
-#include <optional>
 
 // Fills cboUsers, gUserFilter and gUserCount: the users of section "Filter" key "Users", or all
 // ACT! users when AllUsers is set or none of the filtered users is known.
@@ -42,9 +41,5 @@ int GetSpan(int StartSlot, rt::DateTime EndTime);
 // The time of day in whole seconds, as the slot bounds compare times.
 int SecondOfDay(rt::DateTime t);
 // Start of slot object (i, gFirstDayCol), its Time: key "Slot<i>" of section "Slots", read on
-// every call. The reading of a text is kept, so that a full load does not parse the same few
-// times for every activity; a text that cannot be read is left to the slot, which reports it.
+// every call; a text that cannot be read is left to the slot, which reports it.
 rt::DateTime SlotStart(int i);
-// A text read as a time of day (the date dropped), as CDate reads it; the readings are kept.
-std::optional<rt::DateTime> ReadTimeOfDay(const QString& text);
-rt::DateTime TimeOfDay(const QString& text); // raises Type mismatch when it is no time

@@ -1,4 +1,5 @@
 #include "schedule/ScheduleState.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/TextForms.h"
 #include "schedule/clsMsgSchedCell.h"
 #include "schedule/clsMsgSchedSlot.h"
@@ -96,10 +97,18 @@ rt::DateTime DayOfCol(int col) {
     return (gFirstDate + (col - gFirstDayCol)).DatePart();
 }
 
-rt::DateTime SlotStartTime(int slot) {
+std::optional<rt::DateTime> ReadSlotStartTime(int slot) {
     const QString text = IniLib::GetKeyValue("Slots", "Slot" + QString::number(slot), QString());
     if (text.isEmpty()) return rt::DateTime((8.0 + slot) / 24.0).TimePart();
-    return rt::CDate(text).TimePart();
+    const auto time = rt::ParseDate(text);
+    if (!time) return std::nullopt;
+    return time->TimePart();
+}
+
+rt::DateTime SlotStartTime(int slot) {
+    const auto time = ReadSlotStartTime(slot);
+    if (!time) rt::Raise(rt::errTypeMismatch);
+    return *time;
 }
 
 QString SlotDurationText(int slot) {

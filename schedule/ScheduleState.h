@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 // Keyed map of texts; keys compare exactly (upper and lower case differ).
 using KeyedMap = QHash<QString, QString>;
@@ -75,8 +76,9 @@ int SlotOfRow(int row);         // (row - 1) / gRowsPerSlot rounded down; row 0 
 rt::DateTime DayOfCol(int col); // gFirstDate + (col - gFirstDayCol) days
 
 // Section "Slots" of the settings file, read on every call so that a change shows at once.
-rt::DateTime SlotStartTime(int slot); // key "Slot<n>" as a time of day; 8:00 plus n hours
-QString SlotDurationText(int slot);   // key "DurationSlot<n>" in minutes; "60"
+rt::DateTime SlotStartTime(int slot);                    // key "Slot<n>" as a time of day; 8:00 plus n hours
+std::optional<rt::DateTime> ReadSlotStartTime(int slot); // the same; none for a text that is no time
+QString SlotDurationText(int slot);                      // key "DurationSlot<n>" in minutes; "60"
 
 // Leading and trailing blanks removed (only blanks: a carriage return stays).
 QString TrimBlanks(const QString& text);

@@ -60,8 +60,8 @@ void Color_offSlots(QWidget* Window, grid::FlexGrid& Grid, bool Main) {
                 for (const QString& range : value.split(QLatin1Char(','))) {
                     const QStringList bounds = range.split(QLatin1Char('|'));
                     if (bounds.size() < 2) rt::Raise(rt::errSubscript);
-                    gOffRanges[k].emplace_back(SecondOfDay(TimeOfDay(bounds[0])),
-                                               SecondOfDay(TimeOfDay(bounds[1])));
+                    gOffRanges[k].emplace_back(SecondOfDay(rt::CDate(bounds[0]).TimePart()),
+                                               SecondOfDay(rt::CDate(bounds[1]).TimePart()));
                 }
             }
             line = 50;
@@ -99,7 +99,7 @@ bool In_Slot(grid::FlexGrid& /*Grid*/, int Row, int k, bool Main) {
         int t = 0;
         if (Main) {
             rt::CheckIndex(Row, 0, gRowTimes.size() - 1);
-            t = SecondOfDay(TimeOfDay(gRowTimes[Row]));
+            t = SecondOfDay(rt::CDate(gRowTimes[Row]).TimePart());
         } else {
             line = 20;
             // Row r of the dialog stands for slot r - 1: ask the scratch record at that slot.
