@@ -256,7 +256,7 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID) {
             line = 50;
             const int field = rt::CLng(code);
             QString value;
-            if (field < 901 || field >= 1000) {
+            if (field <= xfActivityBase || field >= xfActivityBase + 100) {
                 value = contactField(field);
                 if (value.startsWith(QLatin1String("+1 ("))) value = Format_Phone(value);
             } else {
@@ -285,7 +285,7 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID) {
                     value = GetGroup(activity.Data(act::fldActyGroup).toString());
                     break;
                 default:
-                    value = activity.Data(field - 900).toString();
+                    value = activity.Data(field - xfActivityBase).toString();
                     break;
                 }
             }

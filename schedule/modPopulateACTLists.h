@@ -1,22 +1,26 @@
 #pragma once
 // ACT!'s user and field lists as drop-down entries: the text to show and an integer item value.
+#include "platform/act/FieldNumbers.h"
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/Numbers.h"
 #include <QComboBox>
 #include <QString>
 
 // Extra fields of a cell that come from the activity rather than the contact: 900 plus the
-// activity field number; the start (field 28) is offered twice, as its date and as its time.
+// activity field number; the start is offered twice, as its date and (one code up) as its time.
+inline constexpr int xfActivityBase = 900;
 enum ExtraFieldCode : int {
     xfNone = 0,
-    xfActyPriority = 926,
-    xfActyRegarding = 927,
-    xfActyDate = 928,
-    xfActyTime = 929,
-    xfActyScheduledFor = 937,
-    xfActyGroup = 939,
-    xfActyDetails = 945,
+    xfActyPriority = xfActivityBase + act::fldActyPriority,
+    xfActyRegarding = xfActivityBase + act::fldActyRegarding,
+    xfActyDate = xfActivityBase + act::fldActyStart,
+    xfActyTime = xfActyDate + 1,
+    xfActyScheduledFor = xfActivityBase + act::fldActyScheduledFor,
+    xfActyGroup = xfActivityBase + act::fldActyGroup,
+    xfActyDetails = xfActivityBase + act::fldActyDetails,
 };
+static_assert(xfActyPriority == 926 && xfActyDate == 928 && xfActyTime == 929 && xfActyScheduledFor == 937 &&
+              xfActyGroup == 939 && xfActyDetails == 945);
 
 namespace modPopulateACTLists {
 
@@ -45,7 +49,10 @@ template <class Fields> bool Include_FieldOf(const Fields& fields, const QString
         if (TypeList.contains(QStringLiteral("|%1|").arg(type))) {
             result = true;
             line = 20;
-            if (QStringLiteral("|202|203|").contains(QStringLiteral("|%1|").arg(FieldID))) result = false;
+            // The created and edited stamps are never offered.
+            static const QString stamps =
+                QStringLiteral("|%1|%2|").arg(act::fldContCreateDate).arg(act::fldContEditDate);
+            if (stamps.contains(QStringLiteral("|%1|").arg(FieldID))) result = false;
         }
     } catch (...) {
         rt::ReportError({"modPopulateACTLists", "Function", "Include_Field"}, line);

@@ -1,4 +1,5 @@
 #include "ActSimSession.h"
+#include "platform/act/FieldNumbers.h"
 #include "platform/act/app/ActBus.h"
 #include "platform/act/app/IdList.h"
 #include "platform/runtime/TextForms.h"
@@ -27,10 +28,10 @@ void ParseRange(const QString& range, std::optional<QDate>& first, std::optional
 }
 
 bool PassesFilter(const ActivityInfo& a, const TabFilterState& filter) {
-    const int typeBit = a.type == 0   ? act::tabFilterCallBit
-                        : a.type == 1 ? act::tabFilterMeetingBit
-                        : a.type == 2 ? act::tabFilterTodoBit
-                                      : 0;
+    const int typeBit = a.type == act::actyCall      ? act::tabFilterCallBit
+                        : a.type == act::actyMeeting ? act::tabFilterMeetingBit
+                        : a.type == act::actyTodo    ? act::tabFilterTodoBit
+                                                     : 0;
     if (!(filter.flags & typeBit)) return false;
     if (a.cleared && !(filter.flags & act::tabFilterCleared)) return false;
     if (filter.first) {
