@@ -35,12 +35,6 @@ bool TruthOf(const QString& text) {
     return rt::CDbl(t) != 0.0;
 }
 
-// The start of an activity: ACT! gives a date-time value; a text is read as a date.
-std::optional<rt::DateTime> StartOf(const QVariant& value) {
-    if (value.metaType() == QMetaType::fromType<rt::DateTime>()) return value.value<rt::DateTime>();
-    return rt::ParseDate(value.toString());
-}
-
 // The priority names of ACT!'s priority codes 0, 1 and 2.
 const char* const kPriorityNames[] = {"High", "Medium", "Low"};
 
@@ -68,6 +62,11 @@ bool IsDayOff(rt::DateTime d) {
 }
 
 } // namespace
+
+std::optional<rt::DateTime> DateOf(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<rt::DateTime>()) return value.value<rt::DateTime>();
+    return rt::ParseDate(value.toString());
+}
 
 void Refresh_Data(frmMainParts& Main) {
     int line = 0;
@@ -133,7 +132,7 @@ void Refresh_Data(frmMainParts& Main) {
                  act::IdListContains(gUserFilter, activities.Data(act::fldActyScheduledFor).toString()))) {
                 // A start that is no date is skipped, and so is one outside the period, whatever
                 // ACT!'s scope let through.
-                if (const auto start = StartOf(activities.Data(act::fldActyStart))) {
+                if (const auto start = DateOf(activities.Data(act::fldActyStart))) {
                     const rt::DateTime day = start->DatePart();
                     if (day >= firstDay && day <= lastDay)
                         Treat_Activity(*start, rt::CInt(activities.Data(act::fldActyDuration).toDouble()),
@@ -264,7 +263,7 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID) {
                 switch (field) {
                 case xfActyDate:
                 case xfActyTime: {
-                    const auto start = StartOf(activity.Data(act::fldActyStart));
+                    const auto start = DateOf(activity.Data(act::fldActyStart));
                     if (!start) rt::Raise(rt::errTypeMismatch);
                     value = rt::Format(*start, field == xfActyDate ? "Short Date" : "hh:nn AM/PM");
                     break;

@@ -7,6 +7,12 @@
 #include "platform/runtime/DateTime.h"
 #include "schedule/frmMainParts.h"
 #include <QString>
+#include <QVariant>
+#include <optional>
+
+// A date-time field of an ACT! table: ACT! gives a date-time value; a text is read as a date.
+// None when the text is no date.
+std::optional<rt::DateTime> DateOf(const QVariant& value);
 
 // The full load: empties every slot and data cell, files the period's single activities that
 // the filter lets through (then the occurrences of recurring ones when gCheckRecurring is set)

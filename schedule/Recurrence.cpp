@@ -47,12 +47,6 @@ bool Excluded(const RecurringSeries& S, long long day) {
     return std::binary_search(S.ExceptionDays.begin(), S.ExceptionDays.end(), static_cast<double>(day));
 }
 
-// The start of an activity: ACT! gives a date-time value; a text is read as a date.
-std::optional<rt::DateTime> StartOf(const QVariant& value) {
-    if (value.metaType() == QMetaType::fromType<rt::DateTime>()) return value.value<rt::DateTime>();
-    return rt::ParseDate(value.toString());
-}
-
 // The monthly kinds: every month of the period that is the start month plus a whole number of
 // steps, given as (year, month).
 template <class F>
@@ -237,7 +231,7 @@ void Treat_Recurring() {
             if (kind != act::recurNone &&
                 (allUsers ||
                  act::IdListContains(gUserFilter, activities.Data(act::fldActyScheduledFor).toString()))) {
-                const auto start = StartOf(activities.Data(act::fldActyStart));
+                const auto start = DateOf(activities.Data(act::fldActyStart));
                 if (start && start->DatePart() <= lastDay &&
                     activities.GetRecurringUntilDate().DatePart() >= firstDay) {
                     line = 40;

@@ -19,12 +19,6 @@ namespace {
 
 constexpr const char* kModule = "modRefresh";
 
-// A date-time field: ACT! gives a date-time value; a text is read as a date.
-std::optional<rt::DateTime> DateOf(const QVariant& value) {
-    if (value.metaType() == QMetaType::fromType<rt::DateTime>()) return value.value<rt::DateTime>();
-    return rt::ParseDate(value.toString());
-}
-
 // The filter of section "Filter" as the full load sets it on ACT!'s table: a type or priority is
 // hidden only when its key reads 0, cleared activities only when ShowCleared reads 0.
 struct ActivityFilter {
