@@ -232,26 +232,9 @@ void Treat_Recurring() {
                 (allUsers ||
                  act::IdListContains(gUserFilter, activities.Data(act::fldActyScheduledFor).toString()))) {
                 const auto start = DateOf(activities.Data(act::fldActyStart));
-                if (start && start->DatePart() <= lastDay &&
-                    activities.GetRecurringUntilDate().DatePart() >= firstDay) {
+                if (start && SeriesReachesPeriod(*start)) {
                     line = 40;
-                    const int duration = rt::CInt(activities.Data(act::fldActyDuration).toDouble());
-                    switch (kind) {
-                    case act::recurDaily:
-                        Treat_Daily(*start, duration);
-                        break;
-                    case act::recurWeekly:
-                        Treat_Weekly(*start, duration);
-                        break;
-                    case act::recurCustom:
-                        Treat_Custom(*start, duration);
-                        break;
-                    case act::recurMonthly:
-                        Treat_Monthly(*start, duration);
-                        break;
-                    default:
-                        break;
-                    }
+                    Treat_Series(kind, *start, rt::CInt(activities.Data(act::fldActyDuration).toDouble()));
                 }
             }
             line = 50;
@@ -259,6 +242,30 @@ void Treat_Recurring() {
         }
     } catch (...) {
         rt::ReportError({kForm, "Sub", "Treat_Recurring"}, line);
+    }
+}
+
+bool SeriesReachesPeriod(rt::DateTime Start) {
+    return Start.DatePart() <= gLastDate.DatePart() &&
+           rt::Deref(gActActivity).GetRecurringUntilDate().DatePart() >= gFirstDate.DatePart();
+}
+
+void Treat_Series(int Kind, rt::DateTime Start, int Duration) {
+    switch (Kind) {
+    case act::recurDaily:
+        Treat_Daily(Start, Duration);
+        break;
+    case act::recurWeekly:
+        Treat_Weekly(Start, Duration);
+        break;
+    case act::recurCustom:
+        Treat_Custom(Start, Duration);
+        break;
+    case act::recurMonthly:
+        Treat_Monthly(Start, Duration);
+        break;
+    default:
+        break;
     }
 }
 

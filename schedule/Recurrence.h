@@ -64,6 +64,13 @@ std::vector<rt::DateTime> SeriesOccurrences(const RecurringSeries& S, rt::DateTi
 // shown user that can reach the period.
 void Treat_Recurring();
 
+// The series on which gActActivity stands, starting at Start, can reach the displayed period: it
+// starts by the period's last day and its until day is not before the first.
+bool SeriesReachesPeriod(rt::DateTime Start);
+// Expands the series on which gActActivity stands by its kind (recurringType) with the routine
+// below for it; any other kind files nothing.
+void Treat_Series(int Kind, rt::DateTime Start, int Duration);
+
 // Expand the series on which gActActivity stands into the displayed period and file each
 // occurrence; the table must stay on the series meanwhile. A failure stops this series only.
 void Treat_Daily(rt::DateTime Start, int Duration);

@@ -96,26 +96,10 @@ void Refresh_Activity(frmMainParts& Main, const QString& ID, bool ClearCurrentCe
                 const auto day = DateOf(activity.Data(act::fldActyDay));
                 if (day && day->DatePart() >= firstDay && day->DatePart() <= lastDay)
                     Treat_Activity(*start, duration, false);
-            } else if (gCheckRecurring && start->DatePart() <= lastDay &&
-                       activity.GetRecurringUntilDate().DatePart() >= firstDay) {
+            } else if (gCheckRecurring && SeriesReachesPeriod(*start)) {
                 // Without the expansion the full load shows no series at all; nor does this.
                 line = 60;
-                switch (activity.recurringType()) {
-                case act::recurDaily:
-                    Treat_Daily(*start, duration);
-                    break;
-                case act::recurWeekly:
-                    Treat_Weekly(*start, duration);
-                    break;
-                case act::recurCustom:
-                    Treat_Custom(*start, duration);
-                    break;
-                case act::recurMonthly:
-                    Treat_Monthly(*start, duration);
-                    break;
-                default:
-                    break;
-                }
+                Treat_Series(activity.recurringType(), *start, duration);
             }
         }
 
