@@ -68,6 +68,40 @@ std::optional<rt::DateTime> DateOf(const QVariant& value) {
     return rt::ParseDate(value.toString());
 }
 
+bool ForShownUser(act::ActivityTable& Activity) {
+    return gUserFilter == QLatin1String(" ") ||
+           act::IdListContains(gUserFilter, Activity.Data(act::fldActyScheduledFor).toString());
+}
+
+ActivityFilter ActivityFilter::Read() {
+    ActivityFilter f;
+    for (int t = 0; t <= 2; ++t) {
+        if (rt::CDbl(IniLib::GetKeyValue("Filter", "Type" + QString::number(t), "1")) == 0)
+            f.hiddenTypes |= 1 << t;
+        if (rt::CDbl(IniLib::GetKeyValue("Filter", "Priority" + QString::number(t), "1")) == 0)
+            f.hiddenPriorities |= 1 << t;
+    }
+    f.hideCleared = rt::CDbl(IniLib::GetKeyValue("Filter", "ShowCleared", "0")) == 0;
+    return f;
+}
+
+void ActivityFilter::SetOn(act::ActivityTable& Activities) const {
+    for (int t = 0; t <= 2; ++t) {
+        if ((hiddenTypes >> t) & 1) Activities.SetTypeFilter(t);
+        if ((hiddenPriorities >> t) & 1) Activities.SetPriorityFilter(t);
+    }
+    if (hideCleared) Activities.SetClearedFilter();
+}
+
+bool ActivityFilter::Passes(act::ActivityTable& Activity) const {
+    auto hidden = [](int mask, int code) { return code >= 0 && code <= 2 && ((mask >> code) & 1); };
+    if (hidden(hiddenTypes, rt::CInt(Activity.Data(act::fldActyType).toDouble()))) return false;
+    if (hidden(hiddenPriorities, rt::CInt(Activity.Data(act::fldActyPriority).toDouble()))) return false;
+    const QString cleared = Activity.Data(act::fldActyCleared).toString();
+    if (hideCleared && !cleared.isEmpty() && rt::CDbl(cleared) != 0) return false;
+    return ForShownUser(Activity);
+}
+
 void Refresh_Data(frmMainParts& Main) {
     int line = 0;
     try {
@@ -114,30 +148,15 @@ void Refresh_Data(frmMainParts& Main) {
         activities.SetDateScope(gFirstDate, gFirstDate + gNbDays);
 
         line = 60;
-        for (int t = 0; t <= 2; ++t) {
-            if (rt::CDbl(IniLib::GetKeyValue("Filter", "Type" + QString::number(t), "1")) == 0)
-                activities.SetTypeFilter(t);
-            if (rt::CDbl(IniLib::GetKeyValue("Filter", "Priority" + QString::number(t), "1")) == 0)
-                activities.SetPriorityFilter(t);
-        }
-        if (rt::CDbl(IniLib::GetKeyValue("Filter", "ShowCleared", "0")) == 0) activities.SetClearedFilter();
+        ActivityFilter::Read().SetOn(activities);
 
         line = 70;
-        const bool allUsers = gUserFilter == QLatin1String(" ");
-        const rt::DateTime firstDay = gFirstDate.DatePart();
-        const rt::DateTime lastDay = gLastDate.DatePart();
         while (!activities.isEOF()) {
-            if (!activities.isRecurring() &&
-                (allUsers ||
-                 act::IdListContains(gUserFilter, activities.Data(act::fldActyScheduledFor).toString()))) {
+            if (!activities.isRecurring() && ForShownUser(activities)) {
                 // A start that is no date is skipped, and so is one outside the period, whatever
                 // ACT!'s scope let through.
-                if (const auto start = DateOf(activities.Data(act::fldActyStart))) {
-                    const rt::DateTime day = start->DatePart();
-                    if (day >= firstDay && day <= lastDay)
-                        Treat_Activity(*start, rt::CInt(activities.Data(act::fldActyDuration).toDouble()),
-                                       false);
-                }
+                if (const auto start = DateOf(activities.Data(act::fldActyStart)); start && InRange(*start))
+                    Treat_Activity(*start, rt::CInt(activities.Data(act::fldActyDuration).toDouble()), false);
             }
             activities.MoveNext();
         }

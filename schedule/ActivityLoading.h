@@ -10,9 +10,31 @@
 #include <QVariant>
 #include <optional>
 
+namespace act {
+class ActivityTable;
+}
+
 // A date-time field of an ACT! table: ACT! gives a date-time value; a text is read as a date.
 // None when the text is no date.
 std::optional<rt::DateTime> DateOf(const QVariant& value);
+
+// The activity on which the table stands is scheduled for a shown user (gUserFilter " ": all).
+bool ForShownUser(act::ActivityTable& Activity);
+
+// The filter of section "Filter": a type or priority is hidden only when its key reads 0, cleared
+// activities only when ShowCleared reads 0. The full load sets it on ACT!'s table; the re-read of
+// one activity tests it, as the table would.
+struct ActivityFilter {
+    int hiddenTypes = 0;      // bit t: type t hidden
+    int hiddenPriorities = 0; // bit p: priority p hidden
+    bool hideCleared = false;
+
+    static ActivityFilter Read();
+    // ACT!'s type, priority and cleared filters on the table.
+    void SetOn(act::ActivityTable& Activities) const;
+    // The activity on which the table stands passes, its user included (ForShownUser).
+    bool Passes(act::ActivityTable& Activity) const;
+};
 
 // The full load: empties every slot and data cell, files the period's single activities that
 // the filter lets through (then the occurrences of recurring ones when gCheckRecurring is set)

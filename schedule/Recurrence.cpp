@@ -1,6 +1,5 @@
 #include "schedule/Recurrence.h"
 #include "platform/act/ActivityTable.h"
-#include "platform/act/app/IdList.h"
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
@@ -223,14 +222,11 @@ void Treat_Recurring() {
         activities.MoveFirst();
 
         line = 20;
-        const bool allUsers = gUserFilter == QLatin1String(" ");
         while (!activities.isEOF()) {
             line = 30;
             // The kind comes with the table's list: only series cost a read of their record.
             const int kind = activities.recurringType();
-            if (kind != act::recurNone &&
-                (allUsers ||
-                 act::IdListContains(gUserFilter, activities.Data(act::fldActyScheduledFor).toString()))) {
+            if (kind != act::recurNone && ForShownUser(activities)) {
                 const auto start = DateOf(activities.Data(act::fldActyStart));
                 if (start && SeriesReachesPeriod(*start)) {
                     line = 40;

@@ -10,7 +10,6 @@
 #include "schedule/ActivityLoading.h"
 #include "schedule/Recurrence.h"
 #include "schedule/ScheduleState.h"
-#include "settings/IniLib.h"
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -18,37 +17,6 @@
 namespace {
 
 constexpr const char* kModule = "modRefresh";
-
-// The filter of section "Filter" as the full load sets it on ACT!'s table: a type or priority is
-// hidden only when its key reads 0, cleared activities only when ShowCleared reads 0.
-struct ActivityFilter {
-    int hiddenTypes = 0;      // bit t: type t hidden
-    int hiddenPriorities = 0; // bit p: priority p hidden
-    bool hideCleared = false;
-
-    static ActivityFilter Read() {
-        ActivityFilter f;
-        for (int t = 0; t <= 2; ++t) {
-            if (rt::CDbl(IniLib::GetKeyValue("Filter", "Type" + QString::number(t), "1")) == 0)
-                f.hiddenTypes |= 1 << t;
-            if (rt::CDbl(IniLib::GetKeyValue("Filter", "Priority" + QString::number(t), "1")) == 0)
-                f.hiddenPriorities |= 1 << t;
-        }
-        f.hideCleared = rt::CDbl(IniLib::GetKeyValue("Filter", "ShowCleared", "0")) == 0;
-        return f;
-    }
-
-    static bool Hidden(int mask, int code) { return code >= 0 && code <= 2 && ((mask >> code) & 1); }
-
-    bool Passes(act::ActivityTable& t) const {
-        if (Hidden(hiddenTypes, rt::CInt(t.Data(act::fldActyType).toDouble()))) return false;
-        if (Hidden(hiddenPriorities, rt::CInt(t.Data(act::fldActyPriority).toDouble()))) return false;
-        const QString cleared = t.Data(act::fldActyCleared).toString();
-        if (hideCleared && !cleared.isEmpty() && rt::CDbl(cleared) != 0) return false;
-        return gUserFilter == QLatin1String(" ") ||
-               act::IdListContains(gUserFilter, t.Data(act::fldActyScheduledFor).toString());
-    }
-};
 
 // Frees the activity's record in every slot that holds it in use (each slot holds an activity at
 // most once): a series has one per occurrence, and a record need not be drawn to be there.
@@ -89,13 +57,10 @@ void Refresh_Activity(frmMainParts& Main, const QString& ID, bool ClearCurrentCe
             const auto start = DateOf(activity.Data(act::fldActyStart));
             if (!start) rt::Raise(rt::errTypeMismatch);
             const int duration = rt::CInt(activity.Data(act::fldActyDuration).toDouble());
-            const rt::DateTime firstDay = gFirstDate.DatePart();
-            const rt::DateTime lastDay = gLastDate.DatePart();
             line = 50;
             if (!activity.isRecurring()) {
                 const auto day = DateOf(activity.Data(act::fldActyDay));
-                if (day && day->DatePart() >= firstDay && day->DatePart() <= lastDay)
-                    Treat_Activity(*start, duration, false);
+                if (day && InRange(*day)) Treat_Activity(*start, duration, false);
             } else if (gCheckRecurring && SeriesReachesPeriod(*start)) {
                 // Without the expansion the full load shows no series at all; nor does this.
                 line = 60;
