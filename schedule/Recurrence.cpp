@@ -46,14 +46,36 @@ bool Excluded(const RecurringSeries& S, long long day) {
     return std::binary_search(S.ExceptionDays.begin(), S.ExceptionDays.end(), static_cast<double>(day));
 }
 
-// The monthly kinds: every month of the period that is the start month plus a whole number of
-// steps, given as (year, month).
+// The daily and weekly kinds: every step-th day from `first` on that lies in the window and is
+// not excluded, at the series' time of day.
+void AddEvery(std::vector<rt::DateTime>& out, const RecurringSeries& S, const DayWindow& window,
+              long long first, long long step) {
+    const long long startDay = DayNumber(S.Start);
+    for (long long day = first + StepsToReach(first, window.first, step) * step; day <= window.last;
+         day += step) {
+        if (!Excluded(S, day)) out.push_back(S.Start + static_cast<double>(day - startDay));
+    }
+}
+
+// The monthly kinds: in every month of the period that is the start month plus a whole number of
+// steps, `datesOf(year, month, file)` hands its dates to `file`, which keeps those in the window
+// that are not excluded, at the series' time of day to the minute.
 template <class F>
-void ForEachSeriesMonth(const RecurringSeries& S, rt::DateTime FirstDay, rt::DateTime LastDay, F&& f) {
+std::vector<rt::DateTime> MonthlyKindOccurrences(const RecurringSeries& S, rt::DateTime FirstDay,
+                                                 rt::DateTime LastDay, F&& datesOf) {
+    std::vector<rt::DateTime> out;
+    if (S.Frequency < 1) return out;
+    const DayWindow window = WindowOf(S, FirstDay, LastDay);
+    const rt::DateTime time = rt::TimeSerial(rt::Hour(S.Start), rt::Minute(S.Start), 0);
+    const auto file = [&](rt::DateTime date) {
+        const long long day = DayNumber(date);
+        if (window.Holds(day) && !Excluded(S, day)) out.push_back(date + time.Value());
+    };
     const int startMonth = MonthIndex(S.Start);
     for (int m = std::max(MonthIndex(FirstDay), startMonth); m <= MonthIndex(LastDay); ++m) {
-        if ((m - startMonth) % S.Frequency == 0) f(m / 12, m % 12 + 1);
+        if ((m - startMonth) % S.Frequency == 0) datesOf(m / 12, m % 12 + 1, file);
     }
+    return out;
 }
 
 // Reads the current series and files its occurrences in the displayed period.
@@ -118,13 +140,7 @@ std::vector<rt::DateTime> DailyOccurrences(const RecurringSeries& S, rt::DateTim
                                            rt::DateTime LastDay) {
     std::vector<rt::DateTime> out;
     if (S.Frequency < 1) return out;
-    const DayWindow window = WindowOf(S, FirstDay, LastDay);
-    const long long startDay = DayNumber(S.Start);
-    const long long step = S.Frequency;
-    for (long long day = startDay + StepsToReach(startDay, window.first, step) * step; day <= window.last;
-         day += step) {
-        if (!Excluded(S, day)) out.push_back(S.Start + static_cast<double>(day - startDay));
-    }
+    AddEvery(out, S, WindowOf(S, FirstDay, LastDay), DayNumber(S.Start), S.Frequency);
     return out;
 }
 
@@ -135,57 +151,35 @@ std::vector<rt::DateTime> WeeklyOccurrences(const RecurringSeries& S, rt::DateTi
     const DayWindow window = WindowOf(S, FirstDay, LastDay);
     const long long startDay = DayNumber(S.Start);
     const int startWeekday = rt::Weekday(S.Start, 1);
-    const long long step = 7LL * S.Frequency;
     for (int w = 1; w <= 7; ++w) {
-        if (!S.Days[w]) continue;
         // Each weekday runs from its own first day on or after the start.
-        const long long first = startDay + (w - startWeekday + 7) % 7;
-        for (long long day = first + StepsToReach(first, window.first, step) * step; day <= window.last;
-             day += step) {
-            if (!Excluded(S, day)) out.push_back(S.Start + static_cast<double>(day - startDay));
-        }
+        if (S.Days[w]) AddEvery(out, S, window, startDay + (w - startWeekday + 7) % 7, 7LL * S.Frequency);
     }
     return out;
 }
 
 std::vector<rt::DateTime> MonthlyOccurrences(const RecurringSeries& S, rt::DateTime FirstDay,
                                              rt::DateTime LastDay) {
-    std::vector<rt::DateTime> out;
-    if (S.Frequency < 1) return out;
-    const DayWindow window = WindowOf(S, FirstDay, LastDay);
-    const rt::DateTime time = rt::TimeSerial(rt::Hour(S.Start), rt::Minute(S.Start), 0);
-    ForEachSeriesMonth(S, FirstDay, LastDay, [&](int year, int month) {
+    return MonthlyKindOccurrences(S, FirstDay, LastDay, [&](int year, int month, const auto& file) {
         for (int w = 1; w <= 7; ++w) {
             if (!S.Days[w]) continue;
             for (int k = 1; k <= 5; ++k) {
                 if (!S.Weeks[k]) continue;
-                const auto date = GetDateOfDay(w, k, month, year, S.Weeks);
-                if (!date) continue;
-                const long long day = DayNumber(*date);
-                if (window.Holds(day) && !Excluded(S, day)) out.push_back(*date + time.Value());
+                if (const auto date = GetDateOfDay(w, k, month, year, S.Weeks)) file(*date);
             }
         }
     });
-    return out;
 }
 
 std::vector<rt::DateTime> CustomOccurrences(const RecurringSeries& S, rt::DateTime FirstDay,
                                             rt::DateTime LastDay) {
-    std::vector<rt::DateTime> out;
-    if (S.Frequency < 1) return out;
-    const DayWindow window = WindowOf(S, FirstDay, LastDay);
-    const rt::DateTime time = rt::TimeSerial(rt::Hour(S.Start), rt::Minute(S.Start), 0);
-    ForEachSeriesMonth(S, FirstDay, LastDay, [&](int year, int month) {
+    return MonthlyKindOccurrences(S, FirstDay, LastDay, [&](int year, int month, const auto& file) {
         // A day number the month does not have (31 in April) is no occurrence that month.
         const int length = QDate(year, month, 1).daysInMonth();
         for (int n = 1; n <= std::min(31, length); ++n) {
-            if (!S.MonthDays[n]) continue;
-            const rt::DateTime date = rt::DateSerial(year, month, n);
-            const long long day = DayNumber(date);
-            if (window.Holds(day) && !Excluded(S, day)) out.push_back(date + time.Value());
+            if (S.MonthDays[n]) file(rt::DateSerial(year, month, n));
         }
     });
-    return out;
 }
 
 std::vector<rt::DateTime> SeriesOccurrences(const RecurringSeries& S, rt::DateTime FirstDay,
