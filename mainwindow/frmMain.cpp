@@ -967,7 +967,7 @@ void frmMain::mnuResetColumnWidth_Click() {
         line = 10;
         for (int c = gFirstDayCol; c < msgSched->Cols(); ++c) {
             line = 20;
-            const int d = rt::Weekday(gFirstDate + (c - gFirstDayCol));
+            const int d = rt::Weekday(DayOfCol(c));
             // Days off keep their width (0 while they are hidden).
             if (IniLib::GetKeyValue("DaysOff", QString::number(d), "0") == QLatin1String("0")) {
                 line = 30;

@@ -23,10 +23,6 @@ namespace {
 
 constexpr const char* kForm = "frmMain";
 
-grid::FlexGrid& Grid(const frmMainParts& Main) {
-    return rt::Deref(Main.msgSched);
-}
-
 // A setting of the kind "0" / "1" as a truth value ("True" and "False" read as well).
 bool TruthOf(const QString& text) {
     const QString t = text.trimmed();
@@ -55,10 +51,6 @@ const std::array<FieldKeys, 2>& TheFieldKeys() {
     static const std::array<FieldKeys, 2> keys{FieldKeys(QStringLiteral("Daily")),
                                                FieldKeys(QStringLiteral("Weekly"))};
     return keys;
-}
-
-bool IsDayOff(rt::DateTime d) {
-    return gHiddenDays.contains(QString::number(rt::Weekday(d, 1)));
 }
 
 } // namespace
@@ -108,7 +100,7 @@ void Refresh_Data(frmMainParts& Main) {
         line = 10;
         gLastRefresh = rt::Now();
         gShownIDs.clear();
-        grid::FlexGrid& g = Grid(Main);
+        grid::FlexGrid& g = Main.Grid();
         line = 20;
         if (!Main.Loading) {
             for (int i = 0; i <= gSlots.UBound(1); ++i)
@@ -355,7 +347,7 @@ void Display_Changes(frmMainParts& Main, const QString& ActivityID) {
     int line = 0;
     try {
         line = 10;
-        grid::FlexGrid& g = Grid(Main);
+        grid::FlexGrid& g = Main.Grid();
         gSpanList.clear();
         if (!ActivityID.isEmpty()) Clear_Span(Main, ActivityID);
 
@@ -364,7 +356,7 @@ void Display_Changes(frmMainParts& Main, const QString& ActivityID) {
         for (int i = 0; i <= gSlots.UBound(1); ++i) {
             for (int j = gFirstDayCol; j <= gSlots.UBound(2); ++j) {
                 clsMsgSchedSlot& slot = gSlots(i, j);
-                if (IsDayOff(gFirstDate + (j - gFirstDayCol)) || !slot.Changed()) continue;
+                if (IsDayOff(DayOfCol(j)) || !slot.Changed()) continue;
                 const QString drawn = slot.Write_To_Grid(g, ActivityID, gOneRowPerUser);
                 if (!drawn.isEmpty()) position = drawn;
             }
@@ -399,7 +391,7 @@ void Display_Changes(frmMainParts& Main, const QString& ActivityID) {
 }
 
 void Write_SpanText(frmMainParts& Main, const QString& List) {
-    grid::FlexGrid& g = Grid(Main);
+    grid::FlexGrid& g = Main.Grid();
     QStringList records = List.split(QLatin1Char('|'));
     records.removeLast(); // what follows the final "|"
     for (const QString& record : records) {
@@ -417,7 +409,7 @@ void Write_SpanText(frmMainParts& Main, const QString& List) {
 }
 
 void Clear_Span(frmMainParts& Main, const QString& ActivityID) {
-    grid::FlexGrid& g = Grid(Main);
+    grid::FlexGrid& g = Main.Grid();
     for (int r = gCells.LBound(1); r <= gCells.UBound(1); ++r) {
         for (int c = gCells.LBound(2); c <= gCells.UBound(2); ++c) {
             clsMsgSchedCell& cell = gCells(r, c);

@@ -17,10 +17,6 @@ namespace {
 
 constexpr const char* kForm = "frmMain";
 
-grid::FlexGrid& Grid(const frmMainParts& Main) {
-    return rt::Deref(Main.msgSched);
-}
-
 // The band of a grid row, as Color_BackGround paints it: colour and palette index.
 void PaintBand(grid::FlexGrid& g, int r, int c) {
     const bool odd = FloorDiv(r - 1, gRowsPerSlot) % 2 != 0;
@@ -47,7 +43,7 @@ void Refresh_Colors(frmMainParts& Main) {
         line = 40;
         Insert_Holidays(Main);
         line = 50;
-        modColorOffSlot::Color_offSlots(Main.MainWindow(), Grid(Main), true);
+        modColorOffSlot::Color_offSlots(Main.MainWindow(), Main.Grid(), true);
     } catch (...) {
         rt::ReportError({kForm, "Sub", "Refresh_Colors"}, line);
     }
@@ -60,7 +56,7 @@ void Color_BackGround(frmMainParts& Main) {
         gColor0 = IniLib::GetKeyValue("Settings", "Color0", "&H00FFFFFF");
         gColor1 = IniLib::GetKeyValue("Settings", "Color1", "&HC0E0FF");
         line = 20;
-        grid::FlexGrid& g = Grid(Main);
+        grid::FlexGrid& g = Main.Grid();
         for (int r = 1; r < g.Rows(); ++r)
             for (int c = 0; c < g.Cols(); ++c)
                 PaintBand(g, r, c);
@@ -73,10 +69,10 @@ void Remove_Holidays(frmMainParts& Main) {
     int line = 0;
     try {
         line = 10;
-        grid::FlexGrid& g = Grid(Main);
+        grid::FlexGrid& g = Main.Grid();
         for (int c = gFirstDayCol; c < g.Cols(); ++c) {
             line = 20;
-            if (!IsHoliday(gFirstDate + (c - gFirstDayCol))) continue;
+            if (!IsHoliday(DayOfCol(c))) continue;
             line = 30;
             for (int r = 1; r < g.Rows(); ++r)
                 PaintBand(g, r, c);
@@ -93,12 +89,12 @@ void Insert_Holidays(frmMainParts& Main) {
         grid::WindowUpdateLock lock(Main.MainWindow());
         gColor3 = IniLib::GetKeyValue("Settings", "Color3", "&HFFC0C0");
         line = 20;
-        grid::FlexGrid& g = Grid(Main);
+        grid::FlexGrid& g = Main.Grid();
         const std::int32_t color3 = rt::CLng(gColor3);
         const QString today = Form_Dat(rt::Today());
         for (int c = gFirstDayCol; c < g.Cols(); ++c) {
             line = 30;
-            const rt::DateTime d = gFirstDate + (c - gFirstDayCol);
+            const rt::DateTime d = DayOfCol(c);
             if (!IsHoliday(d)) continue;
             line = 40;
             for (int r = 1; r < g.Rows(); ++r) {

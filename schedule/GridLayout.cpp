@@ -21,14 +21,6 @@ namespace {
 
 constexpr const char* kForm = "frmMain";
 
-grid::FlexGrid& Grid(const frmMainParts& Main) {
-    return rt::Deref(Main.msgSched);
-}
-
-bool IsDayOff(rt::DateTime d) {
-    return gHiddenDays.contains(QString::number(rt::Weekday(d, 1)));
-}
-
 bool IsToday(rt::DateTime d) {
     return Form_Dat(d) == Form_Dat(rt::Today());
 }
@@ -38,6 +30,14 @@ bool IsToday(rt::DateTime d) {
 QWidget* frmMainParts::MainWindow() const {
     if (Window) return Window;
     return msgSched ? msgSched->window() : nullptr;
+}
+
+grid::FlexGrid& frmMainParts::Grid() const {
+    return rt::Deref(msgSched);
+}
+
+bool IsDayOff(rt::DateTime D) {
+    return gHiddenDays.contains(QString::number(rt::Weekday(D, 1)));
 }
 
 void Initialize_Dates(frmMainParts& Main, rt::DateTime D) {
@@ -96,7 +96,7 @@ void Initialize_Calendar(frmMainParts& Main) {
         gRowsPerSlot = gOneRowPerUser ? rt::Deref(Main.cboUsers).count()
                                       : rt::CInt(IniLib::GetKeyValue("Settings", "CellsPerSlot", "4"));
         line = 40;
-        grid::FlexGrid& g = Grid(Main);
+        grid::FlexGrid& g = Main.Grid();
         const int cols = gFirstDayCol + gNbDays;
         const int rows = gRowsPerSlot * gNbSlots + 1;
         if (cols < 1 || rows < 1) rt::Raise(rt::errInvalidCall);
@@ -119,7 +119,7 @@ void Restore_CellDims(frmMainParts& Main) {
     int line = 0;
     try {
         line = 10;
-        grid::FlexGrid& g = Grid(Main);
+        grid::FlexGrid& g = Main.Grid();
         g.Clear();
         line = 20;
         CRegSettings registry;
@@ -148,7 +148,7 @@ void Write_RowTitles(frmMainParts& Main) {
         const int afternoonSecond = SecondOfDay(afternoon);
         Main.PMRow = 0;
         line = 20;
-        grid::FlexGrid& g = Grid(Main);
+        grid::FlexGrid& g = Main.Grid();
         gRowTimes = QStringList();
         const int rows = gRowsPerSlot * gNbSlots + 1;
         for (int r = 0; r <= rows; ++r)
@@ -191,7 +191,7 @@ void Write_ColTitles(frmMainParts& Main) {
     int line = 0;
     try {
         line = 10;
-        grid::FlexGrid& g = Grid(Main);
+        grid::FlexGrid& g = Main.Grid();
         Module1::Write_Cell(g, 0, 0, QString(), QString(), 0, 0, 0, grid::flexAlignCenterCenter, 0, 0, 0, 0);
         gCells(0, 0).Initialize(0, 0, QString(), QString());
         if (gOneRowPerUser) {
@@ -202,7 +202,7 @@ void Write_ColTitles(frmMainParts& Main) {
         }
         line = 30;
         for (int c = gFirstDayCol; c < g.Cols(); ++c) {
-            const rt::DateTime d = gFirstDate + (c - gFirstDayCol);
+            const rt::DateTime d = DayOfCol(c);
             const QString title =
                 rt::Format(d, "dddd") + " " + GetMonth(rt::Month(d)) + " " + QString::number(rt::Day(d));
             line = 40;
@@ -219,10 +219,10 @@ void Hide_DaysOff(frmMainParts& Main) {
     int line = 0;
     try {
         line = 10;
-        grid::FlexGrid& g = Grid(Main);
+        grid::FlexGrid& g = Main.Grid();
         for (int c = gFirstDayCol; c < g.Cols(); ++c) {
             line = 20;
-            const rt::DateTime d = gFirstDate + (c - gFirstDayCol);
+            const rt::DateTime d = DayOfCol(c);
             if (IsDayOff(d))
                 g.SetColWidth(c, 0);
             else if (g.ColWidth(c) == 0)
@@ -273,7 +273,7 @@ QString GetDate(int Col) {
     int line = 0;
     try {
         line = 10;
-        result = rt::Format(gFirstDate + (Col - gFirstDayCol), "Short Date");
+        result = rt::Format(DayOfCol(Col), "Short Date");
     } catch (...) {
         rt::ReportError({kForm, "Function", "GetDate"}, line);
     }

@@ -21,5 +21,6 @@ struct frmMainParts {
     bool KeepCellDims = false; // set by "Jump to" while it rebuilds: sizes stay as the user set them
     int PMRow = 0;             // first row of the first slot at or after the afternoon start, 0 none
 
-    QWidget* MainWindow() const; // Window, or the grid's top-level window
+    QWidget* MainWindow() const;  // Window, or the grid's top-level window
+    grid::FlexGrid& Grid() const; // msgSched; error 91 when there is none
 };
