@@ -19,16 +19,22 @@ constexpr const char* kForm = "frmMain";
 
 // The band of a grid row, as Color_BackGround paints it: colour and palette index.
 void PaintBand(grid::FlexGrid& g, int r, int c) {
-    const bool odd = FloorDiv(r - 1, gRowsPerSlot) % 2 != 0;
-    Module1::Write_Cell(g, r, c, QString(), std::nullopt, 0, rt::CLng(odd ? gColor1 : gColor0), 0, 0, 0, 0, 0,
-                        0);
-    Module1::Add_toGridID(r, c, {.BackColor = odd ? 2 : 1});
+    Module1::Write_Cell(g, r, c, QString(), std::nullopt, 0, rt::CLng(BandColor(r)), 0, 0, 0, 0, 0, 0);
+    Module1::Add_toGridID(r, c, {.BackColor = BandIndex(r)});
 }
 
 } // namespace
 
 bool IsHoliday(rt::DateTime d) {
     return gHolidayList.contains(QLatin1Char('|') + rt::Format(d, "Short Date") + QLatin1Char('|'));
+}
+
+int BandIndex(int Row) {
+    return SlotOfRow(Row) % 2 != 0 ? 2 : 1;
+}
+
+const QString& BandColor(int Row) {
+    return BandIndex(Row) == 2 ? gColor1 : gColor0;
 }
 
 void Refresh_Colors(frmMainParts& Main) {
@@ -91,7 +97,6 @@ void Insert_Holidays(frmMainParts& Main) {
         line = 20;
         grid::FlexGrid& g = Main.Grid();
         const std::int32_t color3 = rt::CLng(gColor3);
-        const QString today = Form_Dat(rt::Today());
         for (int c = gFirstDayCol; c < g.Cols(); ++c) {
             line = 30;
             const rt::DateTime d = DayOfCol(c);
@@ -104,8 +109,7 @@ void Insert_Holidays(frmMainParts& Main) {
             line = 50;
             const QString title =
                 IniLib::GetKeyValue("Holidays", rt::Format(d, "Short Date"), "", gHolidaysFile);
-            Module1::Write_Cell(g, 0, c, QString(), title, Form_Dat(d) == today ? 2 : 1, 0, 0,
-                                grid::flexAlignCenterCenter, 0, 0, 0, 0);
+            Write_DayTitle(g, c, d, title);
         }
     } catch (...) {
         rt::ReportError({kForm, "Sub", "Insert_Holidays"}, line);

@@ -21,3 +21,8 @@ QString Get_Holidays();
 
 // True when "|" + the day's short date + "|" occurs in gHolidayList.
 bool IsHoliday(rt::DateTime d);
+
+// The slot band of grid row Row (from 1) as its palette index: 1 on even bands, 2 on odd ones.
+int BandIndex(int Row);
+// The band's colour text: gColor0 on even bands, gColor1 on odd ones.
+const QString& BandColor(int Row);

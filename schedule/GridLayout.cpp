@@ -21,10 +21,6 @@ namespace {
 
 constexpr const char* kForm = "frmMain";
 
-bool IsToday(rt::DateTime d) {
-    return Form_Dat(d) == Form_Dat(rt::Today());
-}
-
 } // namespace
 
 QWidget* frmMainParts::MainWindow() const {
@@ -206,8 +202,7 @@ void Write_ColTitles(frmMainParts& Main) {
             const QString title =
                 rt::Format(d, "dddd") + " " + GetMonth(rt::Month(d)) + " " + QString::number(rt::Day(d));
             line = 40;
-            Module1::Write_Cell(g, 0, c, QString(), title, IsToday(d) ? 2 : 1, 0, 0,
-                                grid::flexAlignCenterCenter, 0, 0, 0, 0);
+            Write_DayTitle(g, c, d, title);
             gCells(0, c).Initialize(0, c, title, QString());
         }
     } catch (...) {
@@ -266,6 +261,11 @@ rt::DateTime GetNextNotHiddenDay(rt::DateTime D, bool Backward) {
         rt::ReportError({kForm, "Function", "GetNextNotHiddenDay"}, line);
     }
     return result;
+}
+
+void Write_DayTitle(grid::FlexGrid& Grid, int Col, rt::DateTime D, const QString& Title) {
+    const int style = Form_Dat(D) == Form_Dat(rt::Today()) ? 2 : 1;
+    Module1::Write_Cell(Grid, 0, Col, QString(), Title, style, 0, 0, grid::flexAlignCenterCenter, 0, 0, 0, 0);
 }
 
 QString GetDate(int Col) {

@@ -78,8 +78,7 @@ void Color_offSlots(QWidget* Window, grid::FlexGrid& Grid, bool Main) {
                     Grid.SetCol(col);
                     if (Grid.CellBackColor() == color3 && !IsHoliday(day)) {
                         Grid.SetCellBackColor(GetBackGroundColor(r));
-                        const bool odd = FloorDiv(r - 1, gRowsPerSlot) % 2 != 0;
-                        Module1::Add_toGridID(r, col, {.BackColor = odd ? 2 : 1});
+                        Module1::Add_toGridID(r, col, {.BackColor = BandIndex(r)});
                     }
                 }
             }
@@ -125,7 +124,7 @@ std::int32_t GetBackGroundColor(int Row) {
     int line = 0;
     try {
         line = 10;
-        result = rt::CLng(FloorDiv(Row - 1, gRowsPerSlot) % 2 != 0 ? gColor1 : gColor0);
+        result = rt::CLng(BandColor(Row));
     } catch (...) {
         rt::ReportError({kModule, "Function", "GetBackGroundColor"}, line);
     }
