@@ -911,8 +911,7 @@ void frmMain::cboGoTo_Click() {
 }
 
 rt::DateTime frmMain::GetFirstDayOf(rt::DateTime D) const {
-    const int w = rt::Weekday(D, gFirstDayOfWeek);
-    return D.DatePart() - (w - 1);
+    return WeekStart(D);
 }
 
 // ---------------------------------------------------------------------------------------------

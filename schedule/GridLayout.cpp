@@ -32,6 +32,11 @@ grid::FlexGrid& frmMainParts::Grid() const {
     return rt::Deref(msgSched);
 }
 
+rt::DateTime WeekStart(rt::DateTime D) {
+    const int w = rt::Weekday(D, gFirstDayOfWeek);
+    return D.DatePart() - (w - 1);
+}
+
 bool IsDayOff(rt::DateTime D) {
     return gHiddenDays.contains(QString::number(rt::Weekday(D, 1)));
 }
@@ -46,8 +51,7 @@ void Initialize_Dates(frmMainParts& Main, rt::DateTime D) {
             gFirstDate = GetNextNotHiddenDay(D.DatePart(), false);
         } else {
             line = 30;
-            const int w = rt::Weekday(D, gFirstDayOfWeek);
-            gFirstDate = D.DatePart() - (w - 1);
+            gFirstDate = WeekStart(D);
         }
         line = 40;
         if (Main.lblYear) Main.lblYear->setText(QString::number(rt::Year(gFirstDate)));

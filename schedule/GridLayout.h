@@ -28,6 +28,8 @@ void Hide_DaysOff(frmMainParts& Main);
 // Grid column of day D (the time of day does not matter). No range check: a day outside the
 // period gives a column outside the grid, which gSlots and gCells refuse with error 9.
 int GetDayCol(rt::DateTime D);
+// The first day of D's week (the week starting on gFirstDayOfWeek), without time of day.
+rt::DateTime WeekStart(rt::DateTime D);
 // The weekday of D (1 Sunday .. 7 Saturday) is one of gHiddenDays.
 bool IsDayOff(rt::DateTime D);
 // The first day from D on (backward: back from D) that is not a day off; D +/- 6 when all are.
