@@ -707,23 +707,15 @@ void frmMain::ShowYear(rt::DateTime d) {
 }
 
 void frmMain::cmdPrevious_Click() {
-    int line = 0;
-    try {
-        line = 10;
-        rt::Hourglass hourglass;
-        line = 20;
-        msgSched->SetFocus();
-        line = 30;
-        cboGoTo->setCurrentIndex(0);
-        cboGoTo_Click();
-        line = 40;
-        Move_Start(static_cast<std::int16_t>(-gNbDays));
-    } catch (...) {
-        rt::ReportError({kModule, "Sub", "cmdPrevious_Click"}, line);
-    }
+    MoveByPeriod(-1, "cmdPrevious_Click");
 }
 
 void frmMain::cmdNext_Click() {
+    MoveByPeriod(1, "cmdNext_Click");
+}
+
+// The body of both arrow buttons; the error box names the button's handler.
+void frmMain::MoveByPeriod(int Direction, const char* Procedure) {
     int line = 0;
     try {
         line = 10;
@@ -734,9 +726,9 @@ void frmMain::cmdNext_Click() {
         cboGoTo->setCurrentIndex(0);
         cboGoTo_Click();
         line = 40;
-        Move_Start(static_cast<std::int16_t>(gNbDays));
+        Move_Start(static_cast<std::int16_t>(Direction * gNbDays));
     } catch (...) {
-        rt::ReportError({kModule, "Sub", "cmdNext_Click"}, line);
+        rt::ReportError({kModule, "Sub", Procedure}, line);
     }
 }
 

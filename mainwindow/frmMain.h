@@ -195,6 +195,7 @@ private:
     void ReopenAct(const QString& databaseFile);
     void ApplyPlacement();
     void ShowYear(rt::DateTime d);
+    void MoveByPeriod(int Direction, const char* Procedure);
 
     frmMainParts Parts_;
 
