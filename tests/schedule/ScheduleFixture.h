@@ -63,16 +63,6 @@ protected:
     std::unique_ptr<grid::FlexGrid> grid;
 };
 
-// Runs f and returns the runtime error number it raised, or 0.
-template <class F> int ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const rt::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
-
 // The second line of an error box: "in <module>: <kind> <procedure> - Line # n".
 inline QString ErrorSiteLine(const rt::MsgBoxCall& call) {
     return call.prompt.section('\n', 1, 1);

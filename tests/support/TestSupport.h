@@ -1,6 +1,7 @@
 #pragma once
 // Shared test fixtures: scripted message boxes, a private registry store and a temp folder.
 #include "platform/runtime/MsgBox.h"
+#include "platform/runtime/RuntimeError.h"
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -47,6 +48,16 @@ private:
 
 // The program folder of the test executables (where the build copies icons and programs).
 QString BuildProgramFolder();
+
+// The runtime error number that calling f raises, or 0.
+template <class F> int ErrorOf(F&& f) {
+    try {
+        f();
+    } catch (const rt::RuntimeError& e) {
+        return e.Number();
+    }
+    return 0;
+}
 
 }  // namespace kvtest
 

@@ -38,14 +38,4 @@ struct Seen {
 };
 std::vector<Seen> Walk(act::ActivityTable& t);
 
-// The error number a call raises, or 0.
-template <class F> int ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const rt::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
-
 }  // namespace kvtest

@@ -20,16 +20,7 @@
 namespace {
 
 using kvtest::ActSim;
-
-// The error number a call raises, or 0.
-template <class F> int ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const rt::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using kvtest::ErrorOf;
 
 struct DemoActivity {
     QString id, contact, user;

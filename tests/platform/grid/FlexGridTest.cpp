@@ -13,18 +13,7 @@ using namespace grid;
 using gridtest::Tx;
 using gridtest::Ty;
 
-namespace {
-
-int ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const rt::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
-
-}  // namespace
+using kvtest::ErrorOf;
 
 TEST(FlexGrid, StartsWithOneFixedRowAndColumnAndTheCursorOnTheFirstDataCell) {
     FlexGrid g;
