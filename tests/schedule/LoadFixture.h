@@ -10,6 +10,14 @@
 
 namespace kvtest {
 
+// The week the load tests show: Sunday 14 .. Saturday 20 January 2024.
+inline const rt::DateTime kMonday = rt::DateSerial(2024, 1, 15);
+
+// A time of day on a day.
+inline rt::DateTime At(rt::DateTime day, int h, int m, int s = 0) {
+    return day + rt::TimeSerial(h, m, s).Value();
+}
+
 class LoadTest : public LayoutTest {
 protected:
     void SetUp() override {

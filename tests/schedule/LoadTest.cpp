@@ -6,16 +6,8 @@
 #include <QSet>
 
 using namespace kvtest;
-using rt::DateSerial;
-using rt::TimeSerial;
 
 namespace {
-
-const rt::DateTime kMonday = DateSerial(2024, 1, 15); // the week shown: Sunday 14 .. Saturday 20
-
-rt::DateTime At(rt::DateTime day, int h, int m, int s = 0) {
-    return day + TimeSerial(h, m, s).Value();
-}
 
 QSet<QString> SetOf(const QStringList& l) {
     return QSet<QString>(l.begin(), l.end());

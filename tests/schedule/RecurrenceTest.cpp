@@ -377,11 +377,8 @@ TEST(RecurrenceExpansion, RangeAndMonthOfThePeriod) {
 
 namespace {
 
-const rt::DateTime kMonday = DateSerial(2024, 1, 15); // the week shown: Sunday 14 .. Saturday 20
-
-rt::DateTime On(rt::DateTime day, int h, int m) {
-    return day + TimeSerial(h, m, 0).Value();
-}
+// The oracle's At above takes calendar numbers; the load tests' takes a day.
+using kvtest::At;
 
 // A database with series, shown by the full load with the expansion on.
 class SeriesLoadTest : public LoadTest {
@@ -438,22 +435,22 @@ protected:
 
 TEST_F(SeriesLoadTest, FullLoadFilesEveryOccurrenceOfTheShownSeriesInItsSlot) {
     // Slots from 8:00, one an hour (the default).
-    const QString daily = AddSeries({.user = ann, .contact = contact, .start = On(kMonday, 10, 0)},
+    const QString daily = AddSeries({.user = ann, .contact = contact, .start = At(kMonday, 10, 0)},
                                     {.type = act::recurDaily, .freq = 2, .exceptions = {kMonday + 2 + 0.6}});
-    const QString weeklyBob = AddSeries({.user = bob, .contact = contact, .start = On(kMonday - 30, 9, 0)},
+    const QString weeklyBob = AddSeries({.user = bob, .contact = contact, .start = At(kMonday - 30, 9, 0)},
                                         {.type = act::recurWeekly, .dow = kTue | kThu});
-    const QString monthly = AddSeries({.user = ann, .contact = contact, .start = On(kMonday - 400, 14, 20)},
+    const QString monthly = AddSeries({.user = ann, .contact = contact, .start = At(kMonday - 400, 14, 20)},
                                       {.type = act::recurMonthly, .dow = kWed, .wom = Week(3)});
-    const QString custom = AddSeries({.user = ann, .contact = contact, .start = On(kMonday - 2000, 8, 30)},
+    const QString custom = AddSeries({.user = ann, .contact = contact, .start = At(kMonday - 2000, 8, 30)},
                                      {.type = act::recurCustom, .dom = Dom(20) | Dom(31)});
     const QString meeting =
-        AddSeries({.user = ann, .contact = contact, .start = On(kMonday, 11, 0), .type = act::actyMeeting},
+        AddSeries({.user = ann, .contact = contact, .start = At(kMonday, 11, 0), .type = act::actyMeeting},
                   {.type = act::recurDaily});
-    AddSeries({.user = ann, .contact = contact, .start = On(kMonday - 10, 12, 0)},
+    AddSeries({.user = ann, .contact = contact, .start = At(kMonday - 10, 12, 0)},
               {.type = act::recurDaily, .until = kMonday - 2}); // ended before the week
-    AddSeries({.user = ann, .contact = contact, .start = On(kMonday + 6, 12, 0)},
+    AddSeries({.user = ann, .contact = contact, .start = At(kMonday + 6, 12, 0)},
               {.type = act::recurDaily}); // begins after it
-    const QString single = AddActivity({.user = ann, .contact = contact, .start = On(kMonday + 1, 15, 0)});
+    const QString single = AddActivity({.user = ann, .contact = contact, .start = At(kMonday + 1, 15, 0)});
     WriteSetting("Filter", "Type1", "0"); // meetings hidden
 
     Build(7, kMonday);
@@ -494,7 +491,7 @@ TEST_F(SeriesLoadTest, FullLoadFilesEveryOccurrenceOfTheShownSeriesInItsSlot) {
 }
 
 TEST_F(SeriesLoadTest, FlagsAndExcludedDaysOfTheSeriesTheTableStandsOn) {
-    const QString monthly = AddSeries({.user = ann, .contact = contact, .start = On(kMonday, 10, 0)},
+    const QString monthly = AddSeries({.user = ann, .contact = contact, .start = At(kMonday, 10, 0)},
                                       {.type = act::recurMonthly,
                                        .dow = kMon | kSat,
                                        .dom = Dom(2) | Dom(31),
@@ -512,10 +509,10 @@ TEST_F(SeriesLoadTest, FlagsAndExcludedDaysOfTheSeriesTheTableStandsOn) {
 
 TEST_F(SeriesLoadTest, DailyViewAndAWeekFromMondayAcrossTheMonthEnd) {
     const QString custom =
-        AddSeries({.user = ann, .contact = contact, .start = On(DateSerial(2023, 5, 3), 9, 0)},
+        AddSeries({.user = ann, .contact = contact, .start = At(DateSerial(2023, 5, 3), 9, 0)},
                   {.type = act::recurCustom, .dom = Dom(1) | Dom(31)});
     const QString monthly =
-        AddSeries({.user = ann, .contact = contact, .start = On(DateSerial(2023, 5, 3), 10, 0)},
+        AddSeries({.user = ann, .contact = contact, .start = At(DateSerial(2023, 5, 3), 10, 0)},
                   {.type = act::recurMonthly, .dow = kFri | kMon, .wom = Week(1) | Week(5)});
     WriteSetting("Settings", "1stday", "2"); // weeks from Monday
 

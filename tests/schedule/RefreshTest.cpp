@@ -5,16 +5,8 @@
 #include <QSet>
 
 using namespace kvtest;
-using rt::DateSerial;
-using rt::TimeSerial;
 
 namespace {
-
-const rt::DateTime kMonday = DateSerial(2024, 1, 15); // the week shown: Sunday 14 .. Saturday 20
-
-rt::DateTime At(rt::DateTime day, int h, int m) {
-    return day + TimeSerial(h, m, 0).Value();
-}
 
 class RefreshTest : public LoadTest {
 protected:
