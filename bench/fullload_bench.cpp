@@ -82,15 +82,8 @@ struct Setup {
 
         gActDb = std::make_shared<act::ActDatabase>();
         gActDb->OpenEx(database);
-        gActContact = gActDb->Contact();
-        gActActivity = gActDb->Activity();
-        gActUsers = gActDb->Users();
-        gActFields = gActContact->Fields();
-        gActGroup = gActDb->Group();
-        for (int i = 1; i <= gActUsers->Count(); ++i) {
-            gUserNames.insert(gActUsers->uniqueID(i), gActUsers->name(i));
-            gUserIDs.insert(gActUsers->name(i), gActUsers->uniqueID(i));
-        }
+        OpenActTables();
+        FillUserMaps();
 
         auto* layout = new QVBoxLayout(&window);
         lblYear = new QLabel;

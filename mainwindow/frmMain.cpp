@@ -482,19 +482,6 @@ void frmMain::ReadSettingsFilePath() {
     gSettingsFile = path;
 }
 
-// The user maps of the ACT! users. A name that two users share keeps the first user's ID: the
-// name is only a way back to a user, and start-up must not fail on it.
-void frmMain::FillUserMaps() {
-    act::UserList& users = rt::Deref(gActUsers);
-    const int count = users.Count();
-    for (int i = 1; i <= count; ++i) {
-        const QString id = users.uniqueID(i);
-        const QString name = users.name(i);
-        gUserNames.insert(id, name);
-        if (!gUserIDs.contains(name)) gUserIDs.insert(name, id);
-    }
-}
-
 void frmMain::ApplyPlacement() {
     CRegSettings reg;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();

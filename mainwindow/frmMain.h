@@ -189,7 +189,6 @@ private:
     void LayoutControls();
     bool AskActReady();
     void ReadSettingsFilePath();
-    void FillUserMaps();
     QString RestartCloseAct();
     void ReleaseAct();
     void ReopenAct(const QString& databaseFile);

@@ -1,6 +1,7 @@
 #include "ActConnection.h"
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/RuntimeError.h"
+#include "schedule/ScheduleState.h"
 
 std::shared_ptr<act::AppObject> gActApp;
 std::shared_ptr<act::Views> gActViews;
@@ -30,17 +31,33 @@ void Create_Database() {
         act::ActDatabase::SetOpenDatabaseResolver([] { return act::AppObject().GetOpenDBName(); });
         gActDb->OpenEx("");
         line = 40;
-        gActContact = gActDb->Contact();
-        gActActivity = gActDb->Activity();
-        gActUsers = gActDb->Users();
-        gActFields = gActContact->Fields();
-        gActGroup = gActDb->Group();
+        OpenActTables();
     } catch (...) {
         rt::ReportError({"Module1", "Sub", "Create_Database"}, line);
     }
 }
 
 }  // namespace Module1
+
+void OpenActTables() {
+    act::ActDatabase& db = rt::Deref(gActDb);
+    gActContact = db.Contact();
+    gActActivity = db.Activity();
+    gActUsers = db.Users();
+    gActFields = gActContact->Fields();
+    gActGroup = db.Group();
+}
+
+void FillUserMaps() {
+    act::UserList& users = rt::Deref(gActUsers);
+    const int count = users.Count();
+    for (int i = 1; i <= count; ++i) {
+        const QString id = users.uniqueID(i);
+        const QString name = users.name(i);
+        gUserNames.insert(id, name);
+        if (!gUserIDs.contains(name)) gUserIDs.insert(name, id);
+    }
+}
 
 std::optional<std::pair<QString, QString>> GetUserDetails(const QString& UserID) {
     int line = 0;

@@ -29,6 +29,15 @@ void Create_Database();
 
 }  // namespace Module1
 
+// The tables of the open gActDb: contact (and its Fields list), activity, users, group. No handler
+// of its own: failures reach the caller.
+void OpenActTables();
+
+// Adds every ACT! user to gUserNames (ID to name) and gUserIDs (name to ID). A name that two users
+// share keeps the first user's ID: the name is only a way back to a user, and start-up must not
+// fail on it. No handler of its own.
+void FillUserMaps();
+
 // The user's name and number (1 to Count, as decimal text) for an ACT! user ID; ("", "") when no
 // user has it. An 11-character ID is read with the blank ACT! pads it with. After a failure
 // (shown in the error box) there is no pair at all.

@@ -22,10 +22,7 @@ protected:
         QFile::remove(dbPath);
         summary = act::MakeDemoDatabase(dbPath, 7, 1, kToday);
         Connect(dbPath);
-        for (int i = 1; i <= gActUsers->Count(); ++i) {
-            gUserNames.insert(gActUsers->uniqueID(i), gActUsers->name(i));
-            gUserIDs.insert(gActUsers->name(i), gActUsers->uniqueID(i));
-        }
+        FillUserMaps();
     }
     void WriteHolidays() {
         QFile f(gHolidaysFile);

@@ -63,11 +63,7 @@ protected:
     void Connect(const QString& path) {
         gActDb = std::make_shared<act::ActDatabase>();
         gActDb->OpenEx(path);
-        gActContact = gActDb->Contact();
-        gActActivity = gActDb->Activity();
-        gActUsers = gActDb->Users();
-        gActFields = gActContact->Fields();
-        gActGroup = gActDb->Group();
+        OpenActTables();
     }
 
     QString AddUser(const QString& name, const QString& id = {}) {
