@@ -61,13 +61,7 @@ struct Setup {
         // What start-up sets before the first load.
         gIsMilitary = false;
         gMainFieldID = 26;
-        const char* fields[] = {"27", "30", "31", "35", "", ""};
-        const char* newLines[] = {"1", "1", "0", "1", "0", "0"};
-        for (size_t v = 0; v < 2; ++v)
-            for (size_t r = 0; r < 6; ++r) {
-                gFieldDefaults[v * 6 + r] = fields[r];
-                gNewLineDefaults[v * 6 + r] = newLines[r];
-            }
+        SetFieldDefaults();
         gNbDays = 7;
         gHolidaysFile = dir.filePath("holidays.dat");
         gHolidayList = Get_Holidays();

@@ -356,14 +356,7 @@ void frmMain::Form_Load() {
         PriorityNames_ = {"High", "Medium", "Low"};
 
         line = 60;
-        // Extra fields of the cells while section "Fields" has none: the same six for both views.
-        const std::array<QString, 6> fields = {"27", "30", "31", "35", "", ""};
-        const std::array<QString, 6> newLines = {"1", "1", "0", "1", "0", "0"};
-        for (std::size_t i = 0; i < gFieldDefaults.size(); ++i) {
-            gFieldDefaults[i] = fields[i % 6];
-            gNewLineDefaults[i] = newLines[i % 6];
-            gLabelDefaults[i] = QString();
-        }
+        SetFieldDefaults();
 
         line = 70;
         gIsMilitary = modLocaleINfo::isMilitary();

@@ -64,6 +64,10 @@ extern bool gRestartAct; // ACT! is closed and reopened at shutdown
 // empty text, 0, False, no records, no object.
 void ResetScheduleState();
 
+// Start-up's extra fields of the cells while section "Fields" has none: the same six for both
+// views (gFieldDefaults, gNewLineDefaults, and no labels).
+void SetFieldDefaults();
+
 // Geometry rules.
 int FloorDiv(long long a, long long b); // rounded down; raises Division by zero
 int FirstDayColFor(bool oneRowPerUser); // 2 with the user column, else 1

@@ -35,15 +35,7 @@ protected:
             return QStringLiteral("ID%1").arg(++counter, 10, 10, QLatin1Char('0'));
         });
         // Start-up's defaults of the extra fields and the main field (the contact name).
-        for (int v = 0; v < 2; ++v) {
-            const char* fields[] = {"27", "30", "31", "35", "", ""};
-            const char* newLines[] = {"1", "1", "0", "1", "0", "0"};
-            for (int r = 0; r < 6; ++r) {
-                gFieldDefaults[size_t(v * 6 + r)] = fields[r];
-                gNewLineDefaults[size_t(v * 6 + r)] = newLines[r];
-                gLabelDefaults[size_t(v * 6 + r)] = "";
-            }
-        }
+        SetFieldDefaults();
         gMainFieldID = act::fldContName;
         gCheckRecurring = false;
         gUserFilter = " ";
