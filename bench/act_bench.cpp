@@ -54,7 +54,8 @@ void BM_RebuildAndWalkIdAndCreated(benchmark::State& state) {
 }
 BENCHMARK(BM_RebuildAndWalkIdAndCreated)->Unit(benchmark::kMillisecond);
 
-// The same after another program changed one activity each time: the list is read again.
+// The same after another program changed one activity each time: the list takes the change from
+// the file's change log.
 void BM_RebuildAfterAChangeAndWalk(benchmark::State& state) {
     act::ActDatabase db, other;
     db.OpenEx(TheDemo().file);

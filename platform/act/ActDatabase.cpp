@@ -43,6 +43,7 @@ void ActDatabase::OpenEx(const QString& path) {
     }
     auto conn = detail::Connection::Open(file, false);
     detail::CheckSchema(*conn);
+    detail::UpgradeSchema(*conn);
     conn_ = std::move(conn);
 }
 

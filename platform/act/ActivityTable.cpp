@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace act {
 
@@ -23,6 +24,12 @@ namespace {
 
 constexpr const char* kSelectIndex =
     "SELECT rid, uid, created, rec_type, type, priority, cleared, start, rec_until FROM activity ORDER BY rid";
+// The records written or deleted (no activity row left) since a given change log entry.
+constexpr const char* kSelectChanges =
+    "SELECT c.rid, a.uid, a.created, a.rec_type, a.type, a.priority, a.cleared, a.start, a.rec_until, c.seq"
+    " FROM activity_change c LEFT JOIN activity a ON a.rid = c.rid WHERE c.seq > ?1";
+constexpr const char* kSelectLastChange = "SELECT IFNULL(MAX(seq), 0) FROM activity_change";
+constexpr const char* kSelectChangeLog = "SELECT value FROM meta WHERE key = 'activity_log'";
 constexpr const char* kSelectByUid = "SELECT " ACTY_COLUMNS " FROM activity WHERE uid = ?1";
 constexpr const char* kSelectByRid = "SELECT " ACTY_COLUMNS " FROM activity WHERE rid = ?1";
 
@@ -132,8 +139,8 @@ QStringList ReadContacts(Connection& conn, long long rid) {
 
 }  // namespace
 
-// What the list needs of every activity: the columns that the filters and the scope test, and
-// the ID and created stamp that the quick refresh reads of every record.
+// What the list needs of every activity, in table order: the columns that the filters and the
+// scope test, and the ID and created stamp that the quick refresh reads of every record.
 struct detail::ActivityIndex {
     struct Item {
         long long rid;
@@ -143,6 +150,101 @@ struct detail::ActivityIndex {
     };
     std::vector<Item> items;
 };
+
+namespace {
+
+using IndexItem = detail::ActivityIndex::Item;
+
+constexpr std::pair<long long, long long> kNoGeneration{-1, -1};
+// Above this many changes one merge pass beats moving the list's tail once per change.
+constexpr size_t kChangesInPlace = 16;
+
+// Columns as kSelectIndex and kSelectChanges give them.
+IndexItem ItemOf(const Stmt& st) {
+    return {st.Int64(0), st.Text(1), st.Double(2), st.Double(7), st.Double(8),
+            st.Int(3),   st.Int(4),  st.Int(5),    st.Int(6)};
+}
+
+// The identity of the file's activity change log, "" where it has none.
+QString ChangeLogOf(Connection& conn) {
+    auto st = conn.Prepare(kSelectChangeLog);
+    return st.Step() ? st.Text(0) : QString();
+}
+
+// Call inside one snapshot (ReadTransaction).
+void ReadWholeIndex(Connection& conn) {
+    auto index = std::make_shared<detail::ActivityIndex>();
+    long long seq = -1;
+    QString log = ChangeLogOf(conn);
+    if (!log.isEmpty()) {
+        try {
+            auto st = conn.Prepare(kSelectLastChange);
+            if (st.Step()) seq = st.Int64(0);
+        } catch (const rt::RuntimeError&) {
+            log.clear();  // named in meta but gone
+        }
+    }
+    auto st = conn.Prepare(kSelectIndex);
+    while (st.Step()) index->items.push_back(ItemOf(st));
+    conn.activityIndex = std::move(index);
+    conn.activityIndexSeq = seq;
+    conn.activityIndexLog = log;
+}
+
+// Brings the index up to date with the records written or deleted since the log entry it
+// holds. False when the log cannot tell (it is gone, or another log took its place): the caller
+// reads the index whole. Call inside one snapshot (ReadTransaction).
+bool ApplyChanges(Connection& conn) {
+    struct Change {
+        IndexItem item;
+        bool gone;
+    };
+    std::vector<Change> changes;
+    long long last = conn.activityIndexSeq;
+    try {
+        if (ChangeLogOf(conn) != conn.activityIndexLog) return false;
+        auto st = conn.Prepare(kSelectChanges);
+        st.Bind(1, conn.activityIndexSeq);
+        while (st.Step()) {
+            last = std::max(last, st.Int64(9));
+            changes.push_back({ItemOf(st), st.IsNull(1)});
+        }
+    } catch (const rt::RuntimeError&) {
+        return false;
+    }
+    std::sort(changes.begin(), changes.end(),
+              [](const Change& a, const Change& b) { return a.item.rid < b.item.rid; });
+    auto& items = conn.activityIndex->items;
+    const auto byRid = [](const IndexItem& i, long long rid) { return i.rid < rid; };
+    if (changes.size() <= kChangesInPlace) {
+        for (auto& c : changes) {
+            auto it = std::lower_bound(items.begin(), items.end(), c.item.rid, byRid);
+            const bool listed = it != items.end() && it->rid == c.item.rid;
+            if (c.gone) {
+                if (listed) items.erase(it);
+            } else if (listed) {
+                *it = std::move(c.item);
+            } else {
+                items.insert(it, std::move(c.item));
+            }
+        }
+    } else {
+        std::vector<IndexItem> merged;
+        merged.reserve(items.size() + changes.size());
+        auto it = items.begin();
+        for (auto& c : changes) {
+            while (it != items.end() && it->rid < c.item.rid) merged.push_back(std::move(*it++));
+            if (it != items.end() && it->rid == c.item.rid) ++it;  // replaced, or deleted
+            if (!c.gone) merged.push_back(std::move(c.item));
+        }
+        std::move(it, items.end(), std::back_inserter(merged));
+        items = std::move(merged);
+    }
+    conn.activityIndexSeq = last;
+    return true;
+}
+
+}  // namespace
 
 // ---- ExceptionList ----
 
@@ -178,19 +280,21 @@ ActivityTable::ActivityTable(std::shared_ptr<detail::Connection> conn)
     detail::RegisterDateTimeVariant();
 }
 
-// The list: the index of every activity, read again only when this or another connection has
-// changed the file since, then filtered here.
+// The list: the index of every activity, brought up to date when this or another connection has
+// changed the file since (from the change log, or read whole where the log cannot tell), then
+// filtered here.
 std::vector<ActivityTable::Entry> ActivityTable::LoadList() {
     auto& conn = Live(conn_);
     const auto generation = conn.Generation();
     if (!conn.activityIndex || conn.activityIndexGeneration != generation) {
-        auto index = std::make_shared<detail::ActivityIndex>();
-        auto st = conn.Prepare(kSelectIndex);
-        while (st.Step())
-            index->items.push_back({st.Int64(0), st.Text(1), st.Double(2), st.Double(7), st.Double(8), st.Int(3),
-                                    st.Int(4), st.Int(5), st.Int(6)});
-        conn.activityIndex = std::move(index);
-        conn.activityIndexGeneration = generation;
+        // Inside this connection's own write the index sees what a rollback may take back: it
+        // serves this list only, and the next one reads it whole again.
+        const bool writing = conn.InTransaction();
+        detail::ReadTransaction snapshot(conn);
+        if (writing || !conn.activityIndex || conn.activityIndexSeq < 0 || !ApplyChanges(conn))
+            ReadWholeIndex(conn);
+        conn.activityIndexGeneration = writing ? kNoGeneration : generation;
+        if (writing) conn.activityIndexSeq = -1;
     }
     std::vector<Entry> list;
     list.reserve(conn.activityIndex->items.size());

@@ -13,9 +13,9 @@
 // Order and list: records come in table order (the order they were added). Rebuild and every
 // filter or scope change make a new list the next time the cursor is used, and the cursor then
 // stands on the first record that passes; MoveFirst keeps the list. The list holds each record's
-// ID, created stamp and recurrence kind (read from the database again only when this or another
-// program has changed the file since); the other fields of a record are read, once, when the
-// cursor first needs them there. Goto(ID) reads its record afresh and finds any record of the
+// ID, created stamp and recurrence kind, kept per connection: when this or another program has
+// changed the file since, only the records the file's change log names are read again; the other
+// fields of a record are read, once, when the cursor first needs them there. Goto(ID) reads its record afresh and finds any record of the
 // table, also one the filters or the scope hide; on a miss the cursor goes past the end.
 //
 // Date scope: a single activity passes when the day of its start lies from the day of `from` to

@@ -1,12 +1,54 @@
 #include "platform/act/detail/Schema.h"
 #include "platform/runtime/RuntimeError.h"
+#include <QRandomGenerator>
 
 namespace act::detail {
 
 namespace {
 constexpr const char* kFormat = "kalvendo-act";
-constexpr const char* kVersion = "1";
+constexpr const char* kVersion = "2";
+
+// The change log of the activity table: for every record written since the log was made, the
+// sequence number of its latest insert, update or delete (a deleted record keeps its row as a
+// tombstone). Triggers keep it, so every writer of the file keeps it, in the writer's own
+// transaction. Writers take turns, so the numbers grow in commit order and a reader that has
+// seen number n learns everything after n from the rows above n. One row per record ID: the log
+// never needs cutting back. A log made anew gets a new identity (meta "activity_log"), so that a
+// reader that followed the old one reads the table whole instead of trusting numbers that
+// started again.
+constexpr const char* kChangeLog = R"sql(
+CREATE TABLE IF NOT EXISTS activity_change(rid INTEGER PRIMARY KEY, seq INTEGER NOT NULL UNIQUE);
+CREATE TRIGGER IF NOT EXISTS activity_change_insert AFTER INSERT ON activity BEGIN
+  REPLACE INTO activity_change(rid, seq)
+    VALUES(new.rid, (SELECT IFNULL(MAX(seq), 0) + 1 FROM activity_change));
+END;
+CREATE TRIGGER IF NOT EXISTS activity_change_update AFTER UPDATE ON activity BEGIN
+  REPLACE INTO activity_change(rid, seq)
+    VALUES(new.rid, (SELECT IFNULL(MAX(seq), 0) + 1 FROM activity_change));
+END;
+CREATE TRIGGER IF NOT EXISTS activity_change_renumber AFTER UPDATE OF rid ON activity
+  WHEN old.rid <> new.rid BEGIN
+  REPLACE INTO activity_change(rid, seq)
+    VALUES(old.rid, (SELECT IFNULL(MAX(seq), 0) + 1 FROM activity_change));
+END;
+CREATE TRIGGER IF NOT EXISTS activity_change_delete AFTER DELETE ON activity BEGIN
+  REPLACE INTO activity_change(rid, seq)
+    VALUES(old.rid, (SELECT IFNULL(MAX(seq), 0) + 1 FROM activity_change));
+END;
+)sql";
+
+void SetMeta(Connection& conn, const QString& key, const QString& value) {
+    conn.Prepare("REPLACE INTO meta(key, value) VALUES(?1, ?2)").Bind(1, key).Bind(2, value).Run();
 }
+
+// Inside the caller's write transaction.
+void MakeChangeLog(Connection& conn) {
+    conn.Exec(kChangeLog);
+    const QString identity = QString::number(QRandomGenerator::system()->generate64(), 16);
+    SetMeta(conn, QStringLiteral("activity_log"), identity);
+    SetMeta(conn, QStringLiteral("version"), QString::fromLatin1(kVersion));
+}
+}  // namespace
 
 void CreateSchema(Connection& conn) {
     Transaction tx(conn);
@@ -39,8 +81,8 @@ CREATE TABLE activity_exception(
   acty INTEGER NOT NULL REFERENCES activity(rid) ON DELETE CASCADE,
   day REAL NOT NULL, PRIMARY KEY(acty, day)) WITHOUT ROWID;
 )sql");
-    conn.Prepare("INSERT INTO meta(key, value) VALUES(?1, ?2)").Bind(1, QStringLiteral("format")).Bind(2, QString::fromLatin1(kFormat)).Run();
-    conn.Prepare("INSERT INTO meta(key, value) VALUES(?1, ?2)").Bind(1, QStringLiteral("version")).Bind(2, QString::fromLatin1(kVersion)).Run();
+    SetMeta(conn, QStringLiteral("format"), QString::fromLatin1(kFormat));
+    MakeChangeLog(conn);
     tx.Commit();
 }
 
@@ -54,6 +96,24 @@ void CheckSchema(Connection& conn) {
     }
     if (!ok)
         throw rt::RuntimeError(3343, QStringLiteral("Unrecognized database format '%1'.").arg(conn.Path()));
+}
+
+bool HasActivityChangeLog(Connection& conn) {
+    auto st = conn.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'activity_change'");
+    return st.Step();
+}
+
+bool UpgradeSchema(Connection& conn) {
+    if (HasActivityChangeLog(conn)) return true;
+    try {
+        Transaction tx(conn);
+        // Another program may have added it while this one waited for the write lock.
+        if (!HasActivityChangeLog(conn)) MakeChangeLog(conn);
+        tx.Commit();
+        return true;
+    } catch (const rt::RuntimeError&) {
+        return false;  // a file we may not write, or a writer that kept it locked too long
+    }
 }
 
 }  // namespace act::detail

@@ -196,6 +196,18 @@ void Transaction::Commit() {
     done_ = true;
 }
 
+// ---- ReadTransaction ----
+
+ReadTransaction::ReadTransaction(Connection& conn) : conn_(conn), own_(!conn.InTransaction()) {
+    if (own_) conn_.Exec("BEGIN");
+}
+
+ReadTransaction::~ReadTransaction() {
+    // Never throws; a read-only transaction has nothing to lose.
+    if (own_ && conn_.IsOpen() && conn_.InTransaction())
+        sqlite3_exec(conn_.db_, "COMMIT", nullptr, nullptr, nullptr);
+}
+
 Connection& Live(const std::shared_ptr<Connection>& conn) {
     if (!conn || !conn->IsOpen()) rt::Raise(3420, QStringLiteral("Object invalid or no longer set."));
     return *conn;

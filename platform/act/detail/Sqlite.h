@@ -79,9 +79,12 @@ public:
     rt::DateTime Stamp() const;
     // Moves on whenever this connection or another one has committed a change to the file.
     std::pair<long long, long long> Generation();
-    // What the activity tables' list reads of every record, kept while the generation stays.
-    std::shared_ptr<const ActivityIndex> activityIndex;
+    // What the activity tables' list reads of every record, kept while the generation stays and
+    // brought up to date from the activity change log when it moves on.
+    std::shared_ptr<ActivityIndex> activityIndex;
     std::pair<long long, long long> activityIndexGeneration{-1, -1};
+    long long activityIndexSeq = -1;  // the last change log entry the index holds; -1: none
+    QString activityIndexLog;         // the identity of that change log
 
     void SetIdGenerator(std::function<QString()> gen) { idGen_ = std::move(gen); }
     void SetClock(std::function<rt::DateTime()> clock) { clock_ = std::move(clock); }
@@ -89,6 +92,7 @@ public:
 private:
     friend class Stmt;
     friend class Transaction;
+    friend class ReadTransaction;
     Connection() = default;
     void Release(sqlite3_stmt* stmt, bool owned);
 
@@ -118,6 +122,20 @@ private:
     Connection& conn_;
     bool nested_;
     bool done_ = false;
+};
+
+// One snapshot of the file for several reads (BEGIN DEFERRED); nothing inside an open transaction,
+// which is one snapshot already. Ends with the scope.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Connection& conn);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    Connection& conn_;
+    bool own_;
 };
 
 // Raises "Object invalid or no longer set." when the database was closed under a table.

@@ -1,0 +1,271 @@
+// The activity list of a connection that keeps it while other programs write the file: after
+// every change it must walk exactly as a list read by a new connection, under every filter and
+// the date scope.
+#include "platform/act/detail/Schema.h"
+#include "platform/act/detail/Sqlite.h"
+#include "tests/platform/act/DemoFixture.h"
+#include <QProcess>
+#include <algorithm>
+#include <functional>
+
+using namespace act;
+
+namespace {
+
+// Everything the list decides (membership, order, ID, created stamp, recurring) and fields read
+// from the whole record.
+std::vector<QString> Look(ActivityTable& t) {
+    std::vector<QString> seen;
+    for (; !t.isEOF(); t.MoveNext())
+        seen.push_back(
+            QStringLiteral(
+                "%1 created %2 type %3 priority %4 cleared %5 start %6 recurring %7 until %8 for %9")
+                .arg(t.Data(fldActyID).toString())
+                .arg(t.Data(fldActyCreated).value<rt::DateTime>().Value(), 0, 'f', 10)
+                .arg(t.Data(fldActyType).toInt())
+                .arg(t.Data(fldActyPriority).toInt())
+                .arg(t.Data(fldActyCleared).toInt())
+                .arg(t.Data(fldActyStart).value<rt::DateTime>().Value(), 0, 'f', 6)
+                .arg(t.isRecurring())
+                .arg(t.GetRecurringUntilDate().Value(), 0, 'f', 1)
+                .arg(t.Data(fldActyScheduledFor).toString()));
+    return seen;
+}
+
+void ExpectSameWalk(const std::vector<QString>& got, const std::vector<QString>& want,
+                    const std::string& what) {
+    const auto [g, w] = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+    if (g == got.end() && w == want.end()) return;
+    ADD_FAILURE() << what << ": " << got.size() << " records walked, " << want.size()
+                  << " by a new connection; first difference at " << (g - got.begin()) << ": "
+                  << (g == got.end() ? std::string("(end)") : g->toStdString()) << " instead of "
+                  << (w == want.end() ? std::string("(end)") : w->toStdString());
+}
+
+QString Serial(rt::DateTime d) {
+    return QString::number(d.Value(), 'f', 8);
+}
+
+class ListRefreshTest : public kvtest::DemoDb {
+protected:
+    static rt::DateTime From() { return Today() - 2; } // Monday 11 March 2024
+    static rt::DateTime To() { return Today() + 4; }
+
+    struct View {
+        const char* name;
+        std::function<void(ActivityTable&)> apply;
+    };
+    static std::vector<View> Views() {
+        return {
+            {"everything", [](ActivityTable&) {}},
+            {"calls hidden", [](ActivityTable& t) { t.SetTypeFilter(actyCall); }},
+            {"low priority and cleared hidden",
+             [](ActivityTable& t) {
+                 t.SetPriorityFilter(priLow);
+                 t.SetClearedFilter();
+             }},
+            {"the week", [](ActivityTable& t) { t.SetDateScope(From(), To()); }},
+            {"the week without to-dos, high priority and cleared",
+             [](ActivityTable& t) {
+                 t.SetDateScope(From(), To());
+                 t.SetTypeFilter(actyTodo);
+                 t.SetPriorityFilter(priHigh);
+                 t.SetClearedFilter();
+             }},
+        };
+    }
+
+    // The other program's changes; the lines it printed.
+    QStringList Change(const QStringList& changes) {
+        QProcess other;
+        other.start(kvtest::BuildProgramFolder() + QStringLiteral("/act_test_changer"),
+                    QStringList{path_} + changes);
+        EXPECT_TRUE(other.waitForFinished(60000));
+        EXPECT_EQ(other.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+        return QString::fromUtf8(other.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    // Every view walked by the watched table, whose connection read its list before the change,
+    // and by a new connection. Leaves the watched connection's list up to date for the next step.
+    void ExpectListsAsFresh(const std::string& step) {
+        ActDatabase fresh;
+        fresh.OpenEx(path_);
+        for (const auto& v : Views()) {
+            watched_->ClearTypeFilter();
+            watched_->ClearPriorityFilter();
+            watched_->ClearClearedFilter();
+            watched_->ClearDateScope();
+            v.apply(*watched_);
+            auto f = fresh.Activity();
+            v.apply(*f);
+            ExpectSameWalk(Look(*watched_), Look(*f), step + ", " + v.name);
+        }
+    }
+
+    std::shared_ptr<ActivityTable> watched_;
+};
+
+TEST_F(ListRefreshTest, AfterEveryChangeByAnotherProgramTheKeptListWalksAsANewOne) {
+    // The records to change, picked from the demo.
+    const auto all = kvtest::Walk(*db_.Activity());
+    auto weekTable = db_.Activity();
+    weekTable->SetDateScope(From(), To());
+    const auto week = kvtest::Walk(*weekTable);
+    const auto single = [&](const std::vector<kvtest::Seen>& from, auto&& pred) {
+        const auto it =
+            std::find_if(from.begin(), from.end(), [&](const kvtest::Seen& s) { return pred(s); });
+        EXPECT_NE(it, from.end());
+        return it == from.end() ? QString() : it->id;
+    };
+    const QString inWeek = single(week, [](const kvtest::Seen& s) { return !s.recurring && !s.cleared; });
+    const QString seriesInWeek =
+        single(week, [&](const kvtest::Seen& s) { return s.recurring && s.start < From(); });
+    const QString before =
+        single(all, [&](const kvtest::Seen& s) { return !s.recurring && s.start < From() - 30; });
+    const QString after =
+        single(all, [&](const kvtest::Seen& s) { return !s.recurring && s.start > To() + 30; });
+    const QString other = single(all, [&](const kvtest::Seen& s) {
+        return !s.recurring && s.id != inWeek && s.id != before && s.id != after;
+    });
+    const QString middle = all[all.size() / 2].id;
+    const QString last = all.back().id;
+    ASSERT_FALSE(inWeek.isEmpty() || seriesInWeek.isEmpty() || before.isEmpty() || after.isEmpty());
+    auto users = db_.Users();
+    ASSERT_GE(users->Count(), 2);
+    const QString user1 = users->uniqueID(1), user2 = users->uniqueID(2);
+    const int inWeekType = [&] {
+        for (const auto& s : week)
+            if (s.id == inWeek) return s.type;
+        return 0;
+    }();
+
+    watched_ = db_.Activity();
+    ExpectListsAsFresh("before any change");
+
+    const struct Step {
+        const char* name;
+        QStringList changes;
+    } steps[] = {
+        {"a call added in the week",
+         {QStringLiteral("add 0 0 0 %1 %2").arg(Serial(Today() + 1 + 10 / 24.0), user1)}},
+        {"type changed", {QStringLiteral("set %1 25 %2").arg(inWeek).arg((inWeekType + 1) % 3)}},
+        {"priority changed to high", {QStringLiteral("set %1 26 0").arg(inWeek)}},
+        {"cleared", {QStringLiteral("set %1 41 1").arg(inWeek)}},
+        {"moved out of the week", {QStringLiteral("set %1 28 %2").arg(inWeek, Serial(To() + 40))}},
+        {"moved into the week", {QStringLiteral("set %1 28 %2").arg(after, Serial(From() + 0.5))}},
+        {"scheduled for another user", {QStringLiteral("set %1 37 %2").arg(other, user2)}},
+        {"a single made a weekly series that reaches the week",
+         {QStringLiteral("recur %1 2 1 0").arg(before)}},
+        {"a series made a single", {QStringLiteral("recur %1 0 1 0").arg(seriesInWeek)}},
+        {"a series ended before the week",
+         {QStringLiteral("recur %1 1 2 %2").arg(before, Serial(From() - 1))}},
+        {"a record in the middle deleted", {QStringLiteral("delete %1").arg(middle)}},
+        // The new record takes the row number of the deleted last one.
+        {"the last record deleted and one added",
+         {QStringLiteral("delete %1").arg(last),
+          QStringLiteral("add 2 2 0 %1 %2").arg(Serial(From() + 2), user2)}},
+        {"many records changed, deleted and added at once", {QStringLiteral("bulk 7")}},
+    };
+    for (const auto& step : steps) {
+        Change(step.changes);
+        ExpectListsAsFresh(step.name);
+    }
+}
+
+// The cursor's table object keeps working through a change: Rebuild shows the new list and the
+// walk goes on in table order.
+TEST_F(ListRefreshTest, ATableBetweenWalksSeesTheOtherProgramsRecordInTableOrder) {
+    watched_ = db_.Activity();
+    const auto first = Look(*watched_);
+    const QString added = Change({QStringLiteral("add 1 1 0 %1 X").arg(Serial(Today()))}).value(0);
+    ASSERT_EQ(added.size(), 12);
+    watched_->Rebuild();
+    const auto second = Look(*watched_);
+    ASSERT_EQ(second.size(), first.size() + 1);
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), second.begin()));
+    EXPECT_TRUE(second.back().startsWith(added));
+}
+
+// The log is kept by the file itself, so plain SQL of any other writer is followed too: a single
+// column changed, and a record put back under the row number of one deleted before.
+TEST_F(ListRefreshTest, PlainSqlOfAnotherWriterIsFollowedToo) {
+    watched_ = db_.Activity();
+    ExpectListsAsFresh("before");
+    auto sql = detail::Connection::Open(path_, false);
+    const auto run = [&](const char* statement, long long rid) {
+        sql->Prepare(statement).Bind(1, rid).Run();
+    };
+    run("UPDATE activity SET priority = (priority + 1) % 3, cleared = 1 - cleared WHERE rid % 50 = ?1", 7);
+    ExpectListsAsFresh("priority and cleared changed");
+    run("UPDATE activity SET type = 2 WHERE rid = ?1", 11);
+    ExpectListsAsFresh("type changed");
+    run("CREATE TEMP TABLE kept AS SELECT * FROM activity WHERE rid = ?1", 40);
+    run("DELETE FROM activity WHERE rid = ?1", 40);
+    ExpectListsAsFresh("a record deleted");
+    run("INSERT INTO activity SELECT * FROM kept WHERE rid = ?1", 40);
+    ExpectListsAsFresh("the record put back in the middle");
+}
+
+// A file made before the change log existed gets it at the next open, in place; its lists then
+// follow the other program's changes.
+TEST_F(ListRefreshTest, AFileWithoutTheChangeLogGetsItWhenOpened) {
+    db_.Close();
+    {
+        auto c = detail::Connection::Open(path_, false);
+        c->Exec("DROP TRIGGER activity_change_insert; DROP TRIGGER activity_change_update;"
+                " DROP TRIGGER activity_change_renumber; DROP TRIGGER activity_change_delete;"
+                " DROP TABLE activity_change; DELETE FROM meta WHERE key = 'activity_log';"
+                " UPDATE meta SET value = '1' WHERE key = 'version'");
+        ASSERT_FALSE(detail::HasActivityChangeLog(*c));
+    }
+    db_.OpenEx(path_);
+    {
+        auto c = detail::Connection::Open(path_, false);
+        EXPECT_TRUE(detail::HasActivityChangeLog(*c));
+        auto st = c->Prepare("SELECT value FROM meta WHERE key = 'version'");
+        ASSERT_TRUE(st.Step());
+        EXPECT_EQ(st.Text(0), QStringLiteral("2"));
+    }
+    watched_ = db_.Activity();
+    const auto all = kvtest::Walk(*watched_);
+    ExpectListsAsFresh("after the upgrade");
+    Change({QStringLiteral("set %1 26 2").arg(all[3].id), QStringLiteral("delete %1").arg(all[4].id),
+            QStringLiteral("add 0 0 0 %1 X").arg(Serial(Today()))});
+    ExpectListsAsFresh("after changes");
+}
+
+// A change log made anew numbers its entries from 1 again: a list that followed the old one must
+// not take the new numbers for old ones.
+TEST_F(ListRefreshTest, AListThatFollowedAChangeLogMadeAnewIsReadWhole) {
+    watched_ = db_.Activity();
+    const auto all = kvtest::Walk(*watched_);
+    ExpectListsAsFresh("before");
+    {
+        auto c = detail::Connection::Open(path_, false);
+        c->Exec("DROP TABLE activity_change");
+    }
+    // The other program's open makes the log again, then its changes are its first entries.
+    Change({QStringLiteral("set %1 25 2").arg(all[1].id), QStringLiteral("delete %1").arg(all[2].id)});
+    ExpectListsAsFresh("after the log was made anew");
+}
+
+// A list read inside this connection's own write sees the write; after a rollback the next list
+// does not.
+TEST_F(ListRefreshTest, AListReadInsideAWriteThatIsRolledBackIsNotKept) {
+    watched_ = db_.Activity();
+    const auto before = Look(*watched_);
+    {
+        ActDatabase::WriteBatch batch(db_);
+        auto w = db_.Activity();
+        w->Add();
+        w->Update();
+        watched_->Rebuild();
+        EXPECT_EQ(Look(*watched_).size(), before.size() + 1);
+    }
+    watched_->Rebuild();
+    ExpectSameWalk(Look(*watched_), before, "after the rollback");
+    ExpectListsAsFresh("after the rollback");
+}
+
+} // namespace
