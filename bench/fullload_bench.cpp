@@ -20,6 +20,7 @@
 #include "schedule/frmMainParts.h"
 #include "schedule/modRefresh.h"
 #include "settings/IniLib.h"
+#include "tests/schedule/StartupLoad.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -92,13 +93,7 @@ struct Setup {
         main.cboUsers = cboUsers;
         main.lblYear = lblYear;
         main.Window = &window;
-        main.Loading = true;
-        Initialize_Users(main, false);
-        Initialize_Dates(main, kToday);
-        Setup_Calendar(main, gFirstDate, gLastDate);
-        Refresh_Data(main);
-        main.Loading = false;
-        msgSched->SetWordWrap(true);
+        kvtest::LoadAsStartUp(main, kToday);
         QApplication::processEvents();
     }
 

@@ -5,6 +5,7 @@
 #include "platform/runtime/TextForms.h"
 #include "schedule/Colors.h"
 #include "tests/schedule/LoadFixture.h"
+#include "tests/schedule/StartupLoad.h"
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -43,13 +44,7 @@ TEST_F(DemoWeekTest, AWeekOfTheDemoDatabaseInTheGridAndItsPicture) {
     gFirstDayCol = 2;
     gHiddenDays = "17";
     WriteHolidays();
-    main.Loading = true;
-    Initialize_Users(main, false);
-    Initialize_Dates(main, kToday);
-    Setup_Calendar(main, gFirstDate, gLastDate);
-    Refresh_Data(main);
-    main.Loading = false;
-    grid->SetWordWrap(true);
+    LoadAsStartUp(main, kToday);
     ASSERT_EQ(users->count(), 8);
     ASSERT_EQ(gFirstDate, rt::DateSerial(2024, 6, 10));
 
