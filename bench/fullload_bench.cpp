@@ -136,8 +136,9 @@ void BM_FullLoadWeek(benchmark::State& state) {
 }
 BENCHMARK(BM_FullLoadWeek)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
 
-// Every column of the week's activity rows, read with one prepared statement.
-void BM_RawSqliteReadWeek(benchmark::State& state) {
+// Every column of the rows that `sql` selects for the week (?1 its first day, ?2 the day after
+// it), read with one prepared statement.
+void RawReadOfTheWeek(benchmark::State& state, const char* sql) {
     Setup& s = TheSetup();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(s.database).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
@@ -146,7 +147,7 @@ void BM_RawSqliteReadWeek(benchmark::State& state) {
         return;
     }
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM activity WHERE start >= ?1 AND start < ?2", -1, &st, nullptr);
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
     long long rows = 0;
     for (auto _ : state) {
         sqlite3_bind_double(st, 1, gFirstDate.Value());
@@ -166,6 +167,11 @@ void BM_RawSqliteReadWeek(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows);
     sqlite3_finalize(st);
     sqlite3_close(db);
+}
+
+// Every column of the week's activity rows.
+void BM_RawSqliteReadWeek(benchmark::State& state) {
+    RawReadOfTheWeek(state, "SELECT * FROM activity WHERE start >= ?1 AND start < ?2");
 }
 BENCHMARK(BM_RawSqliteReadWeek)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
 
@@ -195,38 +201,10 @@ BENCHMARK(BM_FullLoadWeekWithRecurrence)
 // The week's single activities and every series that reaches the week, with their exception
 // dates, straight from SQLite: the rows the load with recurrence cannot do without.
 void BM_RawSqliteReadWeekAndSeries(benchmark::State& state) {
-    Setup& s = TheSetup();
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(s.database).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK) {
-        state.SkipWithError("cannot open the database");
-        return;
-    }
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT a.*, (SELECT group_concat(day) FROM activity_exception e WHERE e.acty = a.rid)"
-                       " FROM activity a WHERE (a.rec_type = 0 AND a.start >= ?1 AND a.start < ?2)"
-                       " OR (a.rec_type <> 0 AND a.start < ?2 AND (a.rec_until = 0 OR a.rec_until >= ?1))",
-                       -1, &st, nullptr);
-    long long rows = 0;
-    for (auto _ : state) {
-        sqlite3_bind_double(st, 1, gFirstDate.Value());
-        sqlite3_bind_double(st, 2, gFirstDate.Value() + gNbDays);
-        rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0, n = sqlite3_column_count(st); c < n; ++c) {
-                if (sqlite3_column_type(st, c) == SQLITE_TEXT)
-                    benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-                else
-                    benchmark::DoNotOptimize(sqlite3_column_double(st, c));
-            }
-            ++rows;
-        }
-        sqlite3_reset(st);
-    }
-    state.counters["rows"] = static_cast<double>(rows);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
+    RawReadOfTheWeek(state,
+                     "SELECT a.*, (SELECT group_concat(day) FROM activity_exception e WHERE e.acty = a.rid)"
+                     " FROM activity a WHERE (a.rec_type = 0 AND a.start >= ?1 AND a.start < ?2)"
+                     " OR (a.rec_type <> 0 AND a.start < ?2 AND (a.rec_until = 0 OR a.rec_until >= ?1))");
 }
 BENCHMARK(BM_RawSqliteReadWeekAndSeries)
     ->Unit(benchmark::kMillisecond)
