@@ -112,12 +112,22 @@ protected:
         return t.Update();
     }
 
+    // f(col, slot, record) for every record in use in the slots of one day column, in slot order.
+    template <class F> void ForEachFiled(int col, F&& f) const {
+        for (int i = 0; i < gNbSlots; ++i)
+            for (const auto& c : gSlots(i, col).SlotCells())
+                if (c.InUse) f(col, i, c);
+    }
+    // The same for every day column of the grid, in column order.
+    template <class F> void ForEachFiled(F&& f) const {
+        for (int col = gFirstDayCol; col < grid->Cols(); ++col)
+            ForEachFiled(col, f);
+    }
+
     // The activities filed in the slots of one day column, in slot order.
     QStringList Filed(int col) const {
         QStringList out;
-        for (int i = 0; i < gNbSlots; ++i)
-            for (const auto& c : gSlots(i, col).SlotCells())
-                if (c.InUse) out << QString::number(i) + ":" + c.ActivityID;
+        ForEachFiled(col, [&](int, int i, const auto& c) { out << QString::number(i) + ":" + c.ActivityID; });
         return out;
     }
 

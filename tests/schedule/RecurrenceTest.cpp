@@ -419,14 +419,12 @@ protected:
     // Every filed record of the period as "day-of-month slot id recurring", in grid order.
     QStringList FiledEverywhere() const {
         QStringList out;
-        for (int col = gFirstDayCol; col < grid->Cols(); ++col)
-            for (int i = 0; i < gNbSlots; ++i)
-                for (const auto& c : gSlots(i, col).SlotCells())
-                    if (c.InUse)
-                        out << QStringLiteral("%1 %2 %3 %4")
-                                   .arg(rt::Day(DayOfCol(col)))
-                                   .arg(i)
-                                   .arg(c.ActivityID, c.Recurring);
+        ForEachFiled([&](int col, int i, const auto& c) {
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(rt::Day(DayOfCol(col)))
+                       .arg(i)
+                       .arg(c.ActivityID, c.Recurring);
+        });
         return out;
     }
 

@@ -66,14 +66,9 @@ protected:
     // Each activity filed anywhere, as "day slot id", each record once.
     QStringList FiledEverywhere() const {
         QStringList out;
-        for (int col = gFirstDayCol; col < grid->Cols(); ++col)
-            for (int i = 0; i < gNbSlots; ++i)
-                for (const auto& c : gSlots(i, col).SlotCells())
-                    if (c.InUse)
-                        out << QStringLiteral("%1 %2 %3")
-                                   .arg(rt::Day(DayOfCol(col)))
-                                   .arg(i)
-                                   .arg(c.ActivityID);
+        ForEachFiled([&](int col, int i, const auto& c) {
+            out << QStringLiteral("%1 %2 %3").arg(rt::Day(DayOfCol(col))).arg(i).arg(c.ActivityID);
+        });
         out.sort();
         return out;
     }
