@@ -2,6 +2,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/Numbers.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Shell.h"
 #include "schedule/Module1.h"
 #include "schedule/Module2.h"
@@ -14,8 +15,16 @@ namespace {
 
 constexpr const char* kModule = "clsMsgSchedSlot";
 
-QPixmap PlusPicture() {
-    return LoadPicture(rt::JoinPath(rt::ProgramFolder(), QStringLiteral("plus.gif")));
+// Puts the plus icon into the grid's current cell. A missing or unreadable plus.gif leaves the
+// cell without it: the icon may be the first thing a slot draws, and must not stop the drawing.
+void SetPlusPicture(grid::FlexGrid& Grid) {
+    QPixmap plus;
+    try {
+        plus = LoadPicture(rt::JoinPath(rt::ProgramFolder(), QStringLiteral("plus.gif")));
+    } catch (const rt::RuntimeError&) {
+        return;
+    }
+    Grid.SetCellPicture(plus);
 }
 
 // An empty colour text draws as black (0).
@@ -194,7 +203,7 @@ QString clsMsgSchedSlot::Write_To_Grid(grid::FlexGrid& Grid, const QString& Sele
                     Grid.SetRow(Grid.Row() + 1);
                     if (overfull && placed == RowsPerSlot_) {
                         plusShown = true;
-                        Grid.SetCellPicture(PlusPicture());
+                        SetPlusPicture(Grid);
                     }
                     return;
                 }
@@ -212,7 +221,7 @@ QString clsMsgSchedSlot::Write_To_Grid(grid::FlexGrid& Grid, const QString& Sele
                 if (there.IsOccupied()) {
                     // The user's row already shows an activity: mark that more are hidden.
                     skip = true;
-                    Grid.SetCellPicture(PlusPicture());
+                    SetPlusPicture(Grid);
                     if (!gShowIcons) Grid.SetText(kIconGap + Grid.Text());
                 }
             });

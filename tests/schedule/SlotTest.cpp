@@ -301,6 +301,29 @@ TEST_F(SlotTest, MissingIconFilesLeaveCellsWithoutPicturesButWithTextAndRecord) 
         EXPECT_EQ(gCells(r, 1).IconIndex(), 1);
         EXPECT_EQ(gCells(r, 1).ActivityID(), QString("ID%1").arg(r));
     }
+
+    // One row per slot: the missing plus icon is the first picture of the slot's first activity.
+    for (const bool icons : {true, false}) {
+        Shape(2, 1, 1);
+        gShowIcons = icons;
+        Act(0, 1, "FIRST", "Ann", "1", "First");
+        Act(0, 1, "SECOND", "Ann", "2", "Second", "1", "255", "0", "0", "0", 1);
+        Act(1, 1, "NEXT", "Ann", "3", "Next");
+        rt::SetProgramFolderForTesting(env.Dir());
+        const QString first = Draw(0, 1, "FIRST");
+        const QString next = Draw(1, 1, "NEXT");
+        rt::SetProgramFolderForTesting(QString());
+        EXPECT_EQ(boxes.Count(), 0) << icons;
+        EXPECT_EQ(first, "1,1") << icons;
+        EXPECT_EQ(next, "2,1") << icons;
+        EXPECT_FALSE(gSlots(0, 1).Changed()) << icons;
+        EXPECT_EQ(TextAt(1, 1), icons ? "              First" : "       First") << icons;
+        EXPECT_TRUE(PictureAt(1, 1).isNull()) << icons;
+        EXPECT_EQ(gCells(1, 1).ActivityID(), "FIRST") << icons;
+        EXPECT_EQ(gGridIDs.value("FIRST"), "1|1") << icons;
+        EXPECT_FALSE(gGridIDs.contains("SECOND")) << icons;
+        EXPECT_EQ(gCells(2, 1).ActivityID(), "NEXT") << icons;
+    }
 }
 
 TEST_F(SlotTest, FailuresShowTheBoxesOfTheSlot) {
