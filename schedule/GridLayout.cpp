@@ -338,7 +338,9 @@ int GetSpan(int StartSlot, rt::DateTime EndTime) {
 }
 
 int SecondOfDay(rt::DateTime t) {
-    return rt::Hour(t) * 3600 + rt::Minute(t) * 60 + rt::Second(t);
+    // A default slot start past midnight (24:00 and later) counts on beyond the day's last second.
+    const int daysAfter = t.Value() >= 1.0 ? static_cast<int>(std::floor(t.Value())) : 0;
+    return daysAfter * 86400 + rt::Hour(t) * 3600 + rt::Minute(t) * 60 + rt::Second(t);
 }
 
 rt::DateTime SlotStart(int i) {

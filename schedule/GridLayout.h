@@ -45,7 +45,8 @@ QString Form_Dat(rt::DateTime D); // "yyyymmdd", so that days compare as texts
 // and minutes). No handler of its own: errors reach the caller.
 int GetSpan(int StartSlot, rt::DateTime EndTime);
 
-// The time of day in whole seconds, as the slot bounds compare times.
+// The time of day in whole seconds, as the slot bounds compare times; a default slot start past
+// midnight counts on from 86400.
 int SecondOfDay(rt::DateTime t);
 // Start of slot object (i, gFirstDayCol), its Time: key "Slot<i>" of section "Slots", read on
 // every call; a text that cannot be read is left to the slot, which reports it.

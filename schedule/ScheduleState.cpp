@@ -109,7 +109,9 @@ rt::DateTime DayOfCol(int col) {
 
 std::optional<rt::DateTime> ReadSlotStartTime(int slot) {
     const QString text = IniLib::GetKeyValue("Slots", "Slot" + QString::number(slot), QString());
-    if (text.isEmpty()) return rt::DateTime((8.0 + slot) / 24.0).TimePart();
+    // Not reduced to a time of day: from slot 16 on the default lies past midnight, after the
+    // day's other slots, and must not come back as an early-morning slot.
+    if (text.isEmpty()) return rt::DateTime((8.0 + slot) / 24.0);
     const auto time = rt::ParseDate(text);
     if (!time) return std::nullopt;
     return time->TimePart();

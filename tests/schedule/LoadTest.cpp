@@ -58,6 +58,36 @@ TEST_F(LoadTest, EachStartMinuteGoesToTheSlotWhoseSpanHoldsIt) {
     EXPECT_EQ(gShownIDs.size(), 12 * expected.size()) << "each filed activity listed once";
 }
 
+TEST_F(LoadTest, DefaultSlotsFromTheSixteenthOnLieBeyondTheDayAndTakeNothing) {
+    // 8:00 plus 16 and 17 hours: midnight and one o'clock after the day, not before it.
+    WriteSetting("Slots", "SlotsCount", "18");
+    const QString ann = AddUser("Ann");
+    const QString contact = AddContact("Ann Smith");
+    const QString early = AddActivity({.user = ann, .contact = contact, .start = At(kMonday, 0, 15)});
+    const QString night = AddActivity({.user = ann, .contact = contact, .start = At(kMonday, 1, 0)});
+    const QString late = AddActivity({.user = ann, .contact = contact, .start = At(kMonday, 23, 30)});
+    Build(7, kMonday);
+    Refresh_Data(main);
+    const int col = GetDayCol(kMonday);
+    EXPECT_EQ(Filed(col), QStringList{"15:" + late});
+    EXPECT_FALSE(gGridIDs.contains(early));
+    EXPECT_FALSE(gGridIDs.contains(night));
+    EXPECT_EQ(Shown(), QSet<QString>{late});
+    EXPECT_EQ(GetSpan(16, At(kMonday + 1, 0, 30)), 0) << "nothing reaches past the day's end";
+    EXPECT_EQ(CellOf(late), std::pair(SlotFirstRow(15), col));
+    EXPECT_EQ(grid->TextMatrix(SlotFirstRow(16), col), "") << "23:30 for an hour marks nothing";
+    EXPECT_EQ(gCells(SlotFirstRow(16), col).DependsOnActivity(), "");
+
+    // The slots keep their order past 23:00 and are titled with the hour they stand for.
+    EXPECT_EQ(grid->TextMatrix(SlotFirstRow(15), 0), "11:00 PM");
+    EXPECT_EQ(grid->TextMatrix(SlotFirstRow(16), 0), "12:00 AM");
+    EXPECT_EQ(grid->TextMatrix(SlotFirstRow(17), 0), "01:00 AM");
+    EXPECT_EQ(gSlots(16, col).Time().Value(), 1.0);
+    EXPECT_GT(gSlots(17, col).Time(), gSlots(16, col).Time());
+    EXPECT_EQ(gCells(SlotFirstRow(17), col).Time(), gSlots(17, col).Time());
+    EXPECT_GT(gSlots(16, col).Time(), gSlots(15, col).Time());
+}
+
 TEST_F(LoadTest, OnlySingleActivitiesOfThePeriodAndOfTheFilteredUsersAreTaken) {
     // Bob's ID is the middle of Ann's and Cy's run together: a substring test would take him.
     const QString ann = AddUser("Ann", "USR_A_000001");
