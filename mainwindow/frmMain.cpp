@@ -347,10 +347,12 @@ void frmMain::Form_Load() {
             Unload();
             return;
         }
-        startupAccepted_ = true;
 
+        // Start-up's boxes let ACT!'s events in: one that unloaded the window ends start-up.
+        const auto unloadedMeanwhile = [this] { return unloading_ || unloaded_; };
         line = 40;
         ReadSettingsFilePath();
+        if (unloadedMeanwhile()) return;
 
         line = 50;
         PriorityNames_ = {"High", "Medium", "Low"};
@@ -366,6 +368,7 @@ void frmMain::Form_Load() {
 
         line = 90;
         Module1::Create_Database();
+        if (unloadedMeanwhile()) return;
 
         line = 100;
         cboGoTo->clear();
@@ -379,10 +382,12 @@ void frmMain::Form_Load() {
             chkView[0]->setChecked(true);
             chkView[1]->setChecked(false);
         }
+        viewApplied_ = true;
 
         line = 120;
         gHolidaysFile = rt::JoinPath(rt::ProgramFolder(), "holidays.dat");
         gHolidayList = Get_Holidays();
+        if (unloadedMeanwhile()) return;
 
         line = 130;
         gStdColWidth = rt::CLng(IniLib::GetKeyValue("Settings", "StdColWidth", "1800"));
@@ -410,15 +415,19 @@ void frmMain::Form_Load() {
         Initialize_Users(Parts_, false);
         Initialize_Dates(Parts_, rt::Now());
         Setup_Calendar(Parts_, gFirstDate, gLastDate);
+        gridBuilt_ = true;
+        if (unloadedMeanwhile()) return;
 
         line = 190;
         gGridIDs.clear();
         gUserNames.clear();
         gUserIDs.clear();
         FillUserMaps();
+        if (unloadedMeanwhile()) return;
 
         line = 200;
         Refresh_Data(Parts_);
+        if (unloadedMeanwhile()) return;
 
         line = 210;
         gAutoRefreshMs = rt::CLng(rt::Val(IniLib::GetKeyValue("Settings", "AutoRefresh", "15")) * 60000);
@@ -434,6 +443,8 @@ void frmMain::Form_Load() {
         msgSched->SetWordWrap(true);
 
         line = 240;
+        // From here the window's placement is the user's, also when a stored value is unusable.
+        placementApplied_ = true;
         ApplyPlacement();
 
         line = 250;
@@ -493,8 +504,10 @@ void frmMain::Form_Activate() {
     int line = 0;
     try {
         line = 10;
-        if (Parts_.Loading)
+        if (Parts_.Loading) {
+            windowStateApplied_ = true;
             SetWindowState(rt::CInt(CRegSettings().GetSetting("Settings", "WindowState", "0")));
+        }
         line = 20;
         Parts_.Loading = false;
     } catch (...) {
@@ -534,12 +547,13 @@ void frmMain::Unload() {
 
 void frmMain::Form_Unload(std::int16_t& /*Cancel*/) {
     unloading_ = true;
-    if (startupAccepted_) {
-        // Steps 1 to 3: the row heights, placement and view. A failure here ends the unload.
-        int line = 0;
-        try {
-            line = 10;
-            CRegSettings reg;
+    // Steps 1 to 3: the row heights, placement and view, each only once start-up applied it. A
+    // failure here ends the unload.
+    int line = 0;
+    try {
+        line = 10;
+        CRegSettings reg;
+        if (gridBuilt_) {
             for (int i = 0; i <= 150; ++i)
                 reg.DeleteSetting("Settings", "RowHeight" + QString::number(i));
             line = 20;
@@ -547,17 +561,19 @@ void frmMain::Form_Unload(std::int16_t& /*Cancel*/) {
             for (int r = 0; r < msgSched->Rows(); ++r)
                 reg.SaveSetting("Settings", "RowHeight" + view + QString::number(r),
                                 QString::number(msgSched->RowHeight(r)));
-            line = 30;
-            reg.SaveSetting("Settings", "WindowState", QString::number(WindowState()));
+        }
+        line = 30;
+        if (windowStateApplied_) reg.SaveSetting("Settings", "WindowState", QString::number(WindowState()));
+        if (placementApplied_) {
             reg.SaveSetting("Settings", "Left", QString::number(Left()));
             reg.SaveSetting("Settings", "Top", QString::number(Top()));
             reg.SaveSetting("Settings", "Width", QString::number(Width()));
             reg.SaveSetting("Settings", "Height", QString::number(Height()));
-            reg.SaveSetting("Settings", "WeeklyView", gNbDays == 7 ? "1" : "0");
-        } catch (...) {
-            rt::ReportError({kModule, "Sub", "Form_Unload"}, line);
-            return;
         }
+        if (viewApplied_) reg.SaveSetting("Settings", "WeeklyView", gNbDays == 7 ? "1" : "0");
+    } catch (...) {
+        rt::ReportError({kModule, "Sub", "Form_Unload"}, line);
+        return;
     }
     // Steps 4 to 6 skip every failure: an ACT! object may never have been opened.
     QString databaseFile;

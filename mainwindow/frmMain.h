@@ -126,8 +126,9 @@ public:
     QAction* mnupopLookup = nullptr;
 
     // ---- Life cycle ----
-    // Start-up. Returns with the window unloaded when an instance already runs or ACT! is not
-    // ready (then Unloaded() is true and the program is to end).
+    // Start-up. Returns with the window unloaded when an instance already runs, ACT! is not
+    // ready, or ACT! closed its database while a start-up box was open (then Unloaded() is true
+    // and the program is to end).
     void Form_Load();
     void Form_Activate();
     void Form_Resize();
@@ -214,9 +215,13 @@ private:
     std::int32_t AutoRefreshElapsed_ = 0;
 
     InstanceLock instanceLock_;
-    // Set once start-up has passed the instance and ACT! checks: only then does the unload
-    // store the window's values (a refused start has nothing of the user's to store).
-    bool startupAccepted_ = false;
+    // What start-up has applied of the stored values; the unload stores only these, so that an
+    // unload during start-up (ACT!'s events arrive while a start-up box is open) or after a
+    // refused start never overwrites the user's values with the window's initial ones.
+    bool viewApplied_ = false;
+    bool gridBuilt_ = false;
+    bool placementApplied_ = false;
+    bool windowStateApplied_ = false;
     bool unloading_ = false;
     bool unloaded_ = false;
 };

@@ -6,6 +6,7 @@
 #include "platform/act/app/ActEvent.h"
 #include "platform/act/app/AppObject.h"
 #include "platform/grid/FlexGrid.h"
+#include "schedule/ActConnection.h"
 #include "schedule/clsMsgSchedCell.h"
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -87,6 +88,97 @@ TEST_F(RefusedStartupTest, AnotherInstanceRunning) {
     ASSERT_TRUE(other.Acquire());
     Load();
     ExpectRefusedWith("An instance of this program is already running!", rt::vbOKOnly);
+}
+
+// ---- An unload during start-up --------------------------------------------------------------
+// ACT!'s events arrive while a start-up box is open: ACT! closing its database then unloads the
+// window in the middle of start-up. What start-up has not applied yet (the stored view, the
+// placement, the grid) must not be stored over what the user had stored.
+
+struct EarlyUnloadCase {
+    const char* name;
+    const char* registryKey; // what brings up a box during start-up
+    const char* iniKey;
+    const char* value;
+    bool gridBuilt; // the box comes after the grid was built
+};
+
+class EarlyUnloadTest : public MainWindowTest, public ::testing::WithParamInterface<EarlyUnloadCase> {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        for (const auto& [name, value] : stored)
+            reg.SaveSetting("Settings", name, value);
+    }
+    // The stored values the window has not applied yet when the box comes.
+    const std::vector<std::pair<QString, QString>> stored = {
+        {"WeeklyView", "1"}, {"Left", "1230"}, {"Top", "2340"}, {"Width", "9000"},
+        {"Height", "6000"},  {"WindowState", "2"}, {"RowHeightWeekly3", "500"}};
+};
+
+TEST_P(EarlyUnloadTest, StoresNothingThatStartUpHadNotApplied) {
+    const EarlyUnloadCase& c = GetParam();
+    if (c.registryKey) reg.SaveSetting("Settings", c.registryKey, env.Path(c.value));
+    if (c.iniKey) WriteIni("Settings", c.iniKey, c.value);
+    const QString other = MakeTodayDemo("other.dbf");
+    ASSERT_TRUE(StartAct());
+    main = std::make_unique<frmMain>();
+    QSignalSpy ends(main.get(), &frmMain::ProgramEnds);
+    // While the box is open, ACT! opens another database, which closes the one start-up found.
+    int unloadedDuringBox = -1;
+    const rt::MsgBoxHandler scripted = rt::SetMsgBoxHandler({});
+    rt::SetMsgBoxHandler([&](const rt::MsgBoxCall& call) {
+        const int answer = scripted(call);
+        if (unloadedDuringBox < 0) {
+            act::AppObject().OpenFile(other);
+            unloadedDuringBox = ends.count() > 0 || ends.wait(15000);
+        }
+        return answer;
+    });
+    main->Form_Load();
+    rt::SetMsgBoxHandler(scripted);
+
+    ASSERT_EQ(boxes.Count(), 1);
+    ASSERT_EQ(unloadedDuringBox, 1);
+    EXPECT_EQ(ends.count(), 1);
+    EXPECT_TRUE(main->Unloaded());
+    // Start-up went no further: no window, no ACT! connection opened again, no refresh timer.
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(gActApp, nullptr);
+    EXPECT_FALSE(main->tmrRefresh->isActive());
+
+    for (const auto& [name, value] : stored) {
+        if (c.gridBuilt && name.startsWith("RowHeight")) continue;
+        EXPECT_EQ(reg.GetSetting("Settings", name, "<none>"), value) << name.toStdString();
+    }
+    // The rows of a grid that was built are stored; an empty grid's are not.
+    EXPECT_EQ(reg.GetSetting("Settings", "RowHeightWeekly0", "<none>") != "<none>", c.gridBuilt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EarlyUnloadTest,
+    ::testing::Values(
+        // The box of a missing settings file, before the view is read.
+        EarlyUnloadCase{"SettingsFileBox", "SettingsFile", nullptr, "gone/elsewhere.ini", false},
+        // An error box after the view was read, before the grid is built.
+        EarlyUnloadCase{"ErrorBoxBeforeTheGrid", nullptr, "StdColWidth", "wide", false},
+        // An error box after the grid was built and loaded, before the placement is applied.
+        EarlyUnloadCase{"ErrorBoxBeforeThePlacement", nullptr, "AutoRefresh", "99999999", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An unload before the first activation stores the placement start-up applied, but not the
+// window state: that is applied only at the first activation.
+TEST_F(MainWindowTest, UnloadBeforeTheFirstActivationKeepsTheStoredWindowState) {
+    reg.SaveSetting("Settings", "WindowState", "2");
+    ASSERT_TRUE(StartAct());
+    Load();
+    ASSERT_TRUE(main->Loading());
+    main->Unload();
+    EXPECT_TRUE(main->Unloaded());
+    EXPECT_EQ(reg.GetSetting("Settings", "WindowState"), "2");
+    EXPECT_EQ(reg.GetSetting("Settings", "Width"), QString::number(main->Width()));
+    EXPECT_EQ(reg.GetSetting("Settings", "WeeklyView"), "1");
+    EXPECT_EQ(boxes.Count(), 0);
 }
 
 // ---- Start-up with every default ------------------------------------------------------------
