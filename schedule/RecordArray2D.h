@@ -36,6 +36,8 @@ public:
     }
 
     bool IsAllocated() const { return allocated_; }
+    // (i, j) lies within the bounds.
+    bool Holds(int i, int j) const { return allocated_ && i >= lo1_ && i <= hi1_ && j >= lo2_ && j <= hi2_; }
     int LBound(int dimension) const { return Bound(dimension, true); }
     int UBound(int dimension) const { return Bound(dimension, false); }
 

@@ -96,8 +96,10 @@ void Add_New(frmMainParts& Main, rt::DateTime Since) {
                 const int row = rt::CLng(cell->section(QLatin1Char('|'), 0, 0));
                 const int col = rt::CLng(cell->section(QLatin1Char('|'), 1, 1));
                 const QString key = QStringLiteral("|%1,%2|").arg(row).arg(col);
-                if (!done.contains(key)) {
-                    // The entry may be stale: the cell may show another activity by now.
+                // The entry may be stale, even from a grid of another shape (an activity hidden
+                // in the daily view keeps its weekly cell): outside the cells there is nothing to clear.
+                if (gCells.Holds(row, col) && !done.contains(key)) {
+                    // The cell may show another activity by now.
                     clsMsgSchedCell& record = gCells(row, col);
                     if (record.ActivityID() == id) record.Clear();
                     done += key;

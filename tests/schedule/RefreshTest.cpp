@@ -178,6 +178,35 @@ TEST_F(RefreshTest, AStaleCellOfAVanishedActivityLeavesTheActivityNowThereAlone)
     }
 }
 
+TEST_F(RefreshTest, AGridEntryLeftFromAnotherViewOutsideTheGridIsPassedOver) {
+    const QString first = AddActivity({.user = ann, .contact = contact, .start = At(kMonday, 9, 0)});
+    const QString hidden = AddActivity({.user = ann, .contact = contact, .start = At(kMonday, 9, 30)});
+    const QString later = AddActivity({.user = ann, .contact = contact, .start = At(kMonday, 14, 0)});
+    Build(7, kMonday);
+    Refresh_Data(main);
+    const auto weekly = CellOf(hidden);
+    // The daily view of one row per slot: the 9:30 one is hidden behind the plus icon, and its
+    // entry still names its cell of the weekly view, a column the daily grid does not have.
+    WriteSetting("Settings", "CellsPerSlot", "1");
+    Build(1, kMonday);
+    Refresh_Data(main);
+    ASSERT_EQ(CellOf(hidden), weekly);
+    ASSERT_GE(weekly.second, grid->Cols());
+    const auto laterCell = CellOf(later);
+    ASSERT_TRUE(grid->TextMatrix(laterCell.first, laterCell.second).contains("Ann Smith"));
+
+    DeleteElsewhere(hidden);
+    DeleteElsewhere(later);
+    ScriptedMsgBoxes boxes;
+    for (int n = 0; n < 2; ++n) {
+        modRefresh::Add_New(main, gLastRefresh);
+        EXPECT_EQ(boxes.Count(), 0) << "refresh " << n;
+        EXPECT_EQ(FiledEverywhere(), QStringList{"15 1 " + first}) << "refresh " << n;
+        EXPECT_EQ(grid->TextMatrix(laterCell.first, laterCell.second).trimmed(), "") << "refresh " << n;
+        EXPECT_TRUE(gCells(laterCell.first, laterCell.second).ActivityID().isEmpty()) << "refresh " << n;
+    }
+}
+
 TEST_F(RefreshTest, ReReadingAnActivityFollowsTheFilterOfTheFullLoad) {
     const QString callHigh = AddActivity({.user = ann,
                                           .contact = contact,

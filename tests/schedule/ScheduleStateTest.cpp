@@ -8,6 +8,7 @@ namespace {
 TEST(RecordArray2D, ElementsInsideTheBoundsOnlyOtherwiseSubscriptOutOfRange) {
     RecordArray2D<clsMsgSchedSlot> array;
     EXPECT_EQ(ErrorOf([&] { array(0, 0); }), rt::errSubscript) << "never dimensioned";
+    EXPECT_FALSE(array.Holds(0, 0));
 
     array.ReDim(0, 8, 2, 8); // array 0..8, day columns 2..8
     EXPECT_EQ(array.LBound(1), 0);
@@ -19,8 +20,10 @@ TEST(RecordArray2D, ElementsInsideTheBoundsOnlyOtherwiseSubscriptOutOfRange) {
     };
     for (const Case& c :
          {Case{0, 2, 0}, Case{8, 8, 0}, Case{4, 5, 0}, Case{-1, 2, rt::errSubscript},
-          Case{9, 2, rt::errSubscript}, Case{0, 1, rt::errSubscript}, Case{0, 9, rt::errSubscript}})
+          Case{9, 2, rt::errSubscript}, Case{0, 1, rt::errSubscript}, Case{0, 9, rt::errSubscript}}) {
         EXPECT_EQ(ErrorOf([&] { array(c.i, c.j).Changed(); }), c.error) << c.i << "," << c.j;
+        EXPECT_EQ(array.Holds(c.i, c.j), c.error == 0) << c.i << "," << c.j;
+    }
 
     // Each element is a record of its own.
     array(1, 3).SetCell("A", "", "0", "0", "", "0", "1", "x", "x", "0", 0);
@@ -31,6 +34,7 @@ TEST(RecordArray2D, ElementsInsideTheBoundsOnlyOtherwiseSubscriptOutOfRange) {
     EXPECT_EQ(ErrorOf([&] { array.ReDim(0, -1, 2, 8); }), rt::errSubscript);
     array.Erase();
     EXPECT_EQ(ErrorOf([&] { array(0, 2); }), rt::errSubscript);
+    EXPECT_FALSE(array.Holds(0, 2));
 }
 
 TEST(RecordArray2D, AnEmptiedElementRaisesObjectNotSet) {
