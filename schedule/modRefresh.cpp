@@ -85,7 +85,10 @@ void Add_New(frmMainParts& Main, rt::DateTime Since) {
         rt::Hourglass hourglass;
 
         line = 20;
-        const QString list = Find_New(Since);
+        // The vanished ones are re-read first: a re-read that draws nothing puts the grid's cursor
+        // back on the current cell, which must not undo the selection of a new activity's cell.
+        const FoundIDs found = SearchNew(Since);
+        const QString list = found.vanished + found.created;
 
         line = 30;
         QString done; // "|row,col|" of the cells dealt with
@@ -118,7 +121,12 @@ void Add_New(frmMainParts& Main, rt::DateTime Since) {
 }
 
 QString Find_New(rt::DateTime Since) {
-    QString result;
+    const FoundIDs found = SearchNew(Since);
+    return found.created + found.vanished;
+}
+
+FoundIDs SearchNew(rt::DateTime Since) {
+    FoundIDs result;
     int line = 0;
     try {
         line = 10;
@@ -155,9 +163,9 @@ QString Find_New(rt::DateTime Since) {
         }
 
         line = 40;
-        result = newIDs;
+        result.created = newIDs;
         for (qsizetype k = 0; k < known.size(); ++k)
-            if (!present[static_cast<size_t>(k)]) result += known[k];
+            if (!present[static_cast<size_t>(k)]) result.vanished += known[k];
     } catch (...) {
         rt::ReportError({kModule, "Function", "Find_New"}, line);
     }

@@ -18,12 +18,20 @@ void Refresh_Activity(frmMainParts& Main, const QString& ID, bool ClearCurrentCe
 namespace modRefresh {
 
 // The quick refresh: notes the time in gLastRefresh, then re-reads every activity that Find_New
-// reports. A cell record is emptied only when it holds the activity being re-read.
+// reports, the vanished ones before the new ones so that the last new one drawn stays selected.
+// A cell record is emptied only when it holds the activity being re-read.
 void Add_New(frmMainParts& Main, rt::DateTime Since);
 
 // The 12-character IDs, run together, of the activities created after Since (in table order),
 // then of those of gShownIDs that ACT!'s table no longer holds. One walk over the table held in
 // gActActivity.
 QString Find_New(rt::DateTime Since);
+
+// Find_New's two lists apart (its error box names Find_New; both empty after a failure).
+struct FoundIDs {
+    QString created;
+    QString vanished;
+};
+FoundIDs SearchNew(rt::DateTime Since);
 
 } // namespace modRefresh

@@ -123,7 +123,7 @@ TEST_F(RefreshTest, NewAndVanishedActivitiesOfAnotherProgramReachTheGridAndOnlyT
 }
 
 TEST_F(RefreshTest, TheNewActivitysCellBecomesTheCurrentCell) {
-    AddActivity({.user = ann, .contact = contact, .start = At(kMonday, 9, 0)});
+    const QString first = AddActivity({.user = ann, .contact = contact, .start = At(kMonday, 9, 0)});
     Build(7, kMonday);
     gCurrentCell->Initialize(1, 1, QString(), QString());
     Refresh_Data(main);
@@ -133,6 +133,17 @@ TEST_F(RefreshTest, TheNewActivitysCellBecomesTheCurrentCell) {
     modRefresh::Add_New(main, since);
     ASSERT_TRUE(gGridIDs.contains(added));
     EXPECT_EQ(std::pair(grid->Row(), grid->Col()), CellOf(added));
+
+    // A vanished activity reported in the same refresh, and again by every later one until the
+    // next full load, leaves the selection on the new activity.
+    DeleteElsewhere(first);
+    for (int n = 0; n < 2; ++n) {
+        const QString another = AddElsewhere(At(kMonday + 4 + n, 13, 0));
+        modRefresh::Add_New(main, gLastRefresh);
+        ASSERT_TRUE(gGridIDs.contains(another)) << "refresh " << n;
+        EXPECT_EQ(std::pair(grid->Row(), grid->Col()), CellOf(another)) << "refresh " << n;
+        EXPECT_EQ(FiledEverywhere().filter(first), QStringList{}) << "refresh " << n;
+    }
 }
 
 TEST_F(RefreshTest, ASeriesReportedAgainIsFiledOnceOnEachOfItsDays) {
