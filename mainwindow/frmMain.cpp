@@ -273,7 +273,9 @@ void frmMain::LayoutControls() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The window's placement in twips (the frame's, as the registry store keeps it).
+// The window's placement in twips, as the registry store keeps it: the position of its frame's
+// corner, and the size inside the frame. The frame is the window manager's and unknown until the
+// window is shown, so a size with the frame would grow by it at every start.
 
 int frmMain::Left() const {
     return frameGeometry().x() * Tpx();
@@ -282,10 +284,10 @@ int frmMain::Top() const {
     return frameGeometry().y() * Tpy();
 }
 int frmMain::Width() const {
-    return frameGeometry().width() * Tpx();
+    return width() * Tpx();
 }
 int frmMain::Height() const {
-    return frameGeometry().height() * Tpy();
+    return height() * Tpy();
 }
 void frmMain::SetLeft(int twips) {
     move(twips / Tpx(), frameGeometry().y());
@@ -294,12 +296,10 @@ void frmMain::SetTop(int twips) {
     move(frameGeometry().x(), twips / Tpy());
 }
 void frmMain::SetWidth(int twips) {
-    const int frame = frameGeometry().width() - width();
-    resize(std::max(1, twips / Tpx() - frame), height());
+    resize(std::max(1, twips / Tpx()), height());
 }
 void frmMain::SetHeight(int twips) {
-    const int frame = frameGeometry().height() - height();
-    resize(width(), std::max(1, twips / Tpy() - frame));
+    resize(width(), std::max(1, twips / Tpy()));
 }
 
 int frmMain::WindowState() const {
