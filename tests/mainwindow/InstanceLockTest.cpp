@@ -55,6 +55,17 @@ TEST(InstanceLockTest, LockOfAKilledProcessIsFree) {
         for (;;)
             ::pause();
     }
+    // The child ends with the test on every path, also when an assertion ends it early.
+    struct Holder {
+        pid_t pid;
+        void Kill() {
+            if (pid <= 0) return;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+        ~Holder() { Kill(); }
+    } holder{child};
     ::close(ready[1]);
     char ok = 0;
     ASSERT_EQ(::read(ready[0], &ok, 1), 1);
@@ -63,9 +74,7 @@ TEST(InstanceLockTest, LockOfAKilledProcessIsFree) {
 
     InstanceLock mine;
     EXPECT_FALSE(mine.Acquire()) << "the running child holds it";
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    holder.Kill();
     EXPECT_TRUE(mine.Acquire()) << "the killed child's lock is gone";
 }
 

@@ -13,8 +13,22 @@
 #include <QDate>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace kvtest {
+
+// Runs f when it goes out of scope: a handler that a test replaced is put back on every path,
+// also when an assertion ends the test early.
+template <class F> class AtScopeEnd {
+public:
+    explicit AtScopeEnd(F f) : f_(std::move(f)) {}
+    ~AtScopeEnd() { f_(); }
+    AtScopeEnd(const AtScopeEnd&) = delete;
+    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+
+private:
+    F f_;
+};
 
 class MainWindowTest : public ::testing::Test {
 protected:

@@ -52,12 +52,12 @@ protected:
 
 TEST_F(NavigationTest, PreviousAndNextSkipDaysOffInTheDailyView) {
     reg.SaveSetting("Settings", "WeeklyView", "0");
-    WriteIni("DaysOff", "1", "1");
-    WriteIni("DaysOff", "7", "1");
-    Start();
+    ASSERT_NO_FATAL_FAILURE(WriteIni("DaysOff", "1", "1"));
+    ASSERT_NO_FATAL_FAILURE(WriteIni("DaysOff", "7", "1"));
+    ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_EQ(gNbDays, 1);
     ASSERT_FALSE(Off(gFirstDate));
-    Choose("Today");
+    ASSERT_NO_FATAL_FAILURE(Choose("Today"));
     std::vector<rt::DateTime> seen{gFirstDate};
     for (int i = 0; i < 8; ++i) {
         const rt::DateTime before = gFirstDate;
@@ -80,9 +80,9 @@ TEST_F(NavigationTest, PreviousAndNextSkipDaysOffInTheDailyView) {
 }
 
 TEST_F(NavigationTest, WeeklyViewMovesExactlySevenDays) {
-    WriteIni("DaysOff", "1", "1");
-    WriteIni("DaysOff", "7", "1");
-    Start();
+    ASSERT_NO_FATAL_FAILURE(WriteIni("DaysOff", "1", "1"));
+    ASSERT_NO_FATAL_FAILURE(WriteIni("DaysOff", "7", "1"));
+    ASSERT_NO_FATAL_FAILURE(Start());
     const rt::DateTime first = gFirstDate;
     Click(main->cmdPrevious);
     EXPECT_EQ(gFirstDate, first - 7);
@@ -100,7 +100,7 @@ TEST_F(NavigationTest, WeeklyViewMovesExactlySevenDays) {
 }
 
 TEST_F(NavigationTest, DailyAndWeeklyKeepTheCurrentDay) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_EQ(gNbDays, 7);
     const rt::DateTime week = gFirstDate;
     const rt::DateTime day = gFirstDate + 3;
@@ -140,7 +140,7 @@ TEST_F(NavigationTest, DailyAndWeeklyKeepTheCurrentDay) {
 
 // A double-click on a column title switches through Switch_View.
 TEST_F(NavigationTest, SwitchViewAroundAColumn) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     const rt::DateTime week = gFirstDate;
     main->Switch_View(static_cast<std::int16_t>(gFirstDayCol + 4));
     EXPECT_TRUE(main->chkView[0]->isChecked());
@@ -156,8 +156,8 @@ TEST_F(NavigationTest, SwitchViewAroundAColumn) {
 }
 
 TEST_F(NavigationTest, DailyViewOfADayOffShowsTheNextDay) {
-    WriteIni("DaysOff", "7", "1");
-    Start();
+    ASSERT_NO_FATAL_FAILURE(WriteIni("DaysOff", "7", "1"));
+    ASSERT_NO_FATAL_FAILURE(Start());
     int saturday = -1;
     for (int c = gFirstDayCol; c < main->msgSched->Cols(); ++c)
         if (rt::Weekday(DayOfCol(c)) == 7) saturday = c;
@@ -169,12 +169,12 @@ TEST_F(NavigationTest, DailyViewOfADayOffShowsTheNextDay) {
 }
 
 TEST_F(NavigationTest, JumpsShowTheWholeWeekFromTheFirstDayOfTheWeek) {
-    WriteIni("Settings", "1stday", "2"); // Monday
-    Start();
+    ASSERT_NO_FATAL_FAILURE(WriteIni("Settings", "1stday", "2")); // Monday
+    ASSERT_NO_FATAL_FAILURE(Start());
     const rt::DateTime T = rt::Today();
     for (const QString entry :
          {"Today + 1 month", "1st of previous month", "Today - 1 year", "15th of next month"}) {
-        Choose(entry);
+        ASSERT_NO_FATAL_FAILURE(Choose(entry));
         const rt::DateTime target = *JumpTo::TargetDate(entry, T);
         EXPECT_EQ(rt::Weekday(gFirstDate), 2) << entry.toStdString();
         EXPECT_LE(gFirstDate, target);
@@ -185,7 +185,7 @@ TEST_F(NavigationTest, JumpsShowTheWholeWeekFromTheFirstDayOfTheWeek) {
         EXPECT_EQ(main->cboGoTo->currentText(), entry) << "the list keeps showing the entry";
         EXPECT_FALSE(main->KeepCellDims());
     }
-    Choose("Today");
+    ASSERT_NO_FATAL_FAILURE(Choose("Today"));
     EXPECT_LE(gFirstDate, T);
     EXPECT_GT(gFirstDate + 7, T);
     EXPECT_EQ(rt::Weekday(gFirstDate), 2);
@@ -198,10 +198,10 @@ TEST_F(NavigationTest, DailyJumpToADayOffShowsTheNextDayAndKeepsColumnWidths) {
     const rt::DateTime T = rt::Today();
     const rt::DateTime target = *JumpTo::TargetDate("1st of next month", T);
     // The target itself is a day off.
-    WriteIni("DaysOff", QString::number(rt::Weekday(target)), "1");
-    Start();
+    ASSERT_NO_FATAL_FAILURE(WriteIni("DaysOff", QString::number(rt::Weekday(target)), "1"));
+    ASSERT_NO_FATAL_FAILURE(Start());
     main->msgSched->SetColWidth(gFirstDayCol, 150 * grid::FlexGrid::TwipsPerPixelX());
-    Choose("1st of next month");
+    ASSERT_NO_FATAL_FAILURE(Choose("1st of next month"));
     EXPECT_EQ(gFirstDate, target + 1);
     EXPECT_EQ(gLastDate, target + 1);
     EXPECT_EQ(main->msgSched->ColWidth(gFirstDayCol), 150 * grid::FlexGrid::TwipsPerPixelX())
@@ -218,7 +218,7 @@ TEST_F(NavigationTest, DailyJumpToADayOffShowsTheNextDayAndKeepsColumnWidths) {
 
 // "Pick a date..." through the mini calendar: cancelled, picked, and where it opens.
 TEST_F(NavigationTest, PickADate) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     const rt::DateTime first = gFirstDate;
     QDate openedOn;
     bool hourglassWhileOpen = false;
@@ -240,7 +240,7 @@ TEST_F(NavigationTest, PickADate) {
         const auto box = c->CloseBox();
         QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(box.left + 2, box.top + 2));
     });
-    Choose("Pick a date...");
+    ASSERT_NO_FATAL_FAILURE(Choose("Pick a date..."));
     EXPECT_EQ(openedOn, QDate::currentDate());
     EXPECT_FALSE(hourglassWhileOpen) << "the date is picked with the normal pointer";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -252,7 +252,7 @@ TEST_F(NavigationTest, PickADate) {
     // A date clicked: the week that holds it.
     const QDate picked = QDate::currentDate().addMonths(2);
     onCalendar([picked](frmMiniCalendar* c) { emit c->mvwMonth->clicked(picked); });
-    Choose("Pick a date...");
+    ASSERT_NO_FATAL_FAILURE(Choose("Pick a date..."));
     EXPECT_FALSE(main->MiniCalCancelled());
     EXPECT_EQ(main->GoToDate().Date(), picked);
     EXPECT_LE(gFirstDate.Date(), picked);
@@ -260,17 +260,17 @@ TEST_F(NavigationTest, PickADate) {
 
     // The next time it opens on that date; after a jump to today, on today.
     onCalendar([](frmMiniCalendar* c) { c->reject(); });
-    Choose("Pick a date...");
+    ASSERT_NO_FATAL_FAILURE(Choose("Pick a date..."));
     EXPECT_EQ(openedOn, picked);
-    Choose("Today");
+    ASSERT_NO_FATAL_FAILURE(Choose("Today"));
     onCalendar([](frmMiniCalendar* c) { c->reject(); });
-    Choose("Pick a date...");
+    ASSERT_NO_FATAL_FAILURE(Choose("Pick a date..."));
     EXPECT_EQ(openedOn, QDate::currentDate());
     EXPECT_EQ(boxes.Count(), 0);
 }
 
 TEST_F(NavigationTest, MorningAndAfternoon) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     main->resize(main->width(), 300); // a grid that scrolls
     ASSERT_GT(main->PMRow(), 1);
     Click(main->chkAMPM[1]);
@@ -291,14 +291,14 @@ TEST_F(NavigationTest, MorningAndAfternoon) {
 // "Reset Column Width" in a week from Monday with Saturday and Sunday off: five columns get the
 // standard width, the two days off stay hidden. "Reset Row Height" resets the current row.
 TEST_F(NavigationTest, ResetColumnWidthAndRowHeight) {
-    WriteIni("Settings", "1stday", "2");
-    WriteIni("DaysOff", "1", "1");
-    WriteIni("DaysOff", "7", "1");
-    Start();
+    ASSERT_NO_FATAL_FAILURE(WriteIni("Settings", "1stday", "2"));
+    ASSERT_NO_FATAL_FAILURE(WriteIni("DaysOff", "1", "1"));
+    ASSERT_NO_FATAL_FAILURE(WriteIni("DaysOff", "7", "1"));
+    ASSERT_NO_FATAL_FAILURE(Start());
     const int tpx = grid::FlexGrid::TwipsPerPixelX(), tpy = grid::FlexGrid::TwipsPerPixelY();
     for (int c = gFirstDayCol; c < gFirstDayCol + 5; ++c)
         main->msgSched->SetColWidth(c, 40 * tpx);
-    WriteIni("Settings", "StdColWidth", QString::number(140 * tpx));
+    ASSERT_NO_FATAL_FAILURE(WriteIni("Settings", "StdColWidth", QString::number(140 * tpx)));
     main->mnuResetColumnWidth->trigger();
     for (int c = gFirstDayCol; c < main->msgSched->Cols(); ++c)
         EXPECT_EQ(main->msgSched->ColWidth(c), c < gFirstDayCol + 5 ? 140 * tpx : 0) << c;
@@ -306,7 +306,7 @@ TEST_F(NavigationTest, ResetColumnWidthAndRowHeight) {
     main->msgSched->SetRow(5);
     main->msgSched->SetRowHeight(5, 20 * tpy);
     main->msgSched->SetRowHeight(6, 20 * tpy);
-    WriteIni("Settings", "StdRowHeight", QString::number(70 * tpy));
+    ASSERT_NO_FATAL_FAILURE(WriteIni("Settings", "StdRowHeight", QString::number(70 * tpy)));
     main->mnuResetRowHeight->trigger();
     EXPECT_EQ(main->msgSched->RowHeight(5), 70 * tpy);
     EXPECT_EQ(main->msgSched->RowHeight(6), 20 * tpy);
@@ -314,7 +314,7 @@ TEST_F(NavigationTest, ResetColumnWidthAndRowHeight) {
 }
 
 TEST_F(NavigationTest, FullRefreshReloadsThePeriod) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     int row = -1, col = -1;
     for (int r = 1; r < main->msgSched->Rows() && row < 0; ++r)
         for (int c = gFirstDayCol; c < main->msgSched->Cols(); ++c)
@@ -333,7 +333,7 @@ TEST_F(NavigationTest, FullRefreshReloadsThePeriod) {
 
 // "Quick Refresh" shows an activity that another program added to ACT! since the last load.
 TEST_F(NavigationTest, QuickRefreshShowsAnActivityAddedMeanwhile) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     // An empty cell of a user's row, and a contact to schedule there.
     int row = -1, col = -1;
     for (int c = gFirstDayCol; c < main->msgSched->Cols() && row < 0; ++c)

@@ -61,16 +61,16 @@ TEST_F(RefusedStartupTest, NoActRunning) {
     main = std::make_unique<frmMain>();
     QSignalSpy ends(main.get(), &frmMain::ProgramEnds);
     main->Form_Load();
-    ExpectRefusedWith("Please open an ACT database prior to running Kalvendo!",
-                      rt::vbOKOnly | rt::vbExclamation);
+    ASSERT_NO_FATAL_FAILURE(ExpectRefusedWith("Please open an ACT database prior to running Kalvendo!",
+                                              rt::vbOKOnly | rt::vbExclamation));
     EXPECT_EQ(ends.count(), 1);
 }
 
 TEST_F(RefusedStartupTest, ActRunningWithoutADatabase) {
     ASSERT_TRUE(act.Start(QStringList{}));
     Load();
-    ExpectRefusedWith("Please open an ACT database prior to running Kalvendo!",
-                      rt::vbOKOnly | rt::vbExclamation);
+    ASSERT_NO_FATAL_FAILURE(ExpectRefusedWith("Please open an ACT database prior to running Kalvendo!",
+                                              rt::vbOKOnly | rt::vbExclamation));
 }
 
 TEST_F(RefusedStartupTest, ActThatDoesNotAnswer) {
@@ -78,16 +78,17 @@ TEST_F(RefusedStartupTest, ActThatDoesNotAnswer) {
     ::kill(static_cast<pid_t>(act.Process().processId()), SIGSTOP);
     Load();
     ::kill(static_cast<pid_t>(act.Process().processId()), SIGCONT);
-    ExpectRefusedWith(
+    ASSERT_NO_FATAL_FAILURE(ExpectRefusedWith(
         "Unable to communicate with ACT!\nPlease run actreg.exe located in the ACT folder and try again",
-        rt::vbOKOnly | rt::vbCritical);
+        rt::vbOKOnly | rt::vbCritical));
 }
 
 TEST_F(RefusedStartupTest, AnotherInstanceRunning) {
     InstanceLock other;
     ASSERT_TRUE(other.Acquire());
     Load();
-    ExpectRefusedWith("An instance of this program is already running!", rt::vbOKOnly);
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectRefusedWith("An instance of this program is already running!", rt::vbOKOnly));
 }
 
 // ---- An unload during start-up --------------------------------------------------------------
@@ -119,7 +120,9 @@ protected:
 TEST_P(EarlyUnloadTest, StoresNothingThatStartUpHadNotApplied) {
     const EarlyUnloadCase& c = GetParam();
     if (c.registryKey) reg.SaveSetting("Settings", c.registryKey, env.Path(c.value));
-    if (c.iniKey) WriteIni("Settings", c.iniKey, c.value);
+    if (c.iniKey) {
+        ASSERT_NO_FATAL_FAILURE(WriteIni("Settings", c.iniKey, c.value));
+    }
     const QString other = MakeTodayDemo("other.dbf");
     ASSERT_TRUE(StartAct());
     main = std::make_unique<frmMain>();
@@ -127,6 +130,7 @@ TEST_P(EarlyUnloadTest, StoresNothingThatStartUpHadNotApplied) {
     // While the box is open, ACT! opens another database, which closes the one start-up found.
     int unloadedDuringBox = -1;
     const rt::MsgBoxHandler scripted = rt::SetMsgBoxHandler({});
+    const kvtest::AtScopeEnd restoreBoxes([scripted] { rt::SetMsgBoxHandler(scripted); });
     rt::SetMsgBoxHandler([&](const rt::MsgBoxCall& call) {
         const int answer = scripted(call);
         if (unloadedDuringBox < 0) {
@@ -136,7 +140,6 @@ TEST_P(EarlyUnloadTest, StoresNothingThatStartUpHadNotApplied) {
         return answer;
     });
     main->Form_Load();
-    rt::SetMsgBoxHandler(scripted);
 
     ASSERT_EQ(boxes.Count(), 1);
     ASSERT_EQ(unloadedDuringBox, 1);
@@ -255,7 +258,7 @@ TEST_F(MainWindowTest, FirstStartTakesEveryDefault) {
 
 TEST_F(MainWindowTest, MissingSettingsFileIsReportedOnceAndTheProgramFolderFileIsUsed) {
     reg.SaveSetting("Settings", "SettingsFile", env.Path("gone/elsewhere.ini"));
-    WriteIni("Settings", "StdColWidth", "1500"); // in the program folder's file
+    ASSERT_NO_FATAL_FAILURE(WriteIni("Settings", "StdColWidth", "1500")); // in the program folder's file
     ASSERT_TRUE(StartAct());
     Load();
     ASSERT_EQ(boxes.Count(), 1);
@@ -338,9 +341,9 @@ INSTANTIATE_TEST_SUITE_P(Table, PlacementTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, DaysOffSundayAndSaturdayAreHidden) {
-    WriteIni("DaysOff", "1", "1");
-    WriteIni("DaysOff", "4", "0");
-    WriteIni("DaysOff", "7", "1");
+    ASSERT_NO_FATAL_FAILURE(WriteIni("DaysOff", "1", "1"));
+    ASSERT_NO_FATAL_FAILURE(WriteIni("DaysOff", "4", "0"));
+    ASSERT_NO_FATAL_FAILURE(WriteIni("DaysOff", "7", "1"));
     ASSERT_TRUE(StartAct());
     Load();
     EXPECT_EQ(boxes.Count(), 0);
@@ -353,7 +356,7 @@ TEST_F(MainWindowTest, DaysOffSundayAndSaturdayAreHidden) {
 }
 
 TEST_F(MainWindowTest, AutoRefreshZeroNeverTicks) {
-    WriteIni("Settings", "AutoRefresh", "0");
+    ASSERT_NO_FATAL_FAILURE(WriteIni("Settings", "AutoRefresh", "0"));
     ASSERT_TRUE(StartAct());
     Load();
     EXPECT_EQ(boxes.Count(), 0);
@@ -363,8 +366,8 @@ TEST_F(MainWindowTest, AutoRefreshZeroNeverTicks) {
 }
 
 TEST_F(MainWindowTest, OneRowPerUserOffAndRecurringOff) {
-    WriteIni("Settings", "OneRowPerUser", "0");
-    WriteIni("Settings", "CheckRecurring", "0");
+    ASSERT_NO_FATAL_FAILURE(WriteIni("Settings", "OneRowPerUser", "0"));
+    ASSERT_NO_FATAL_FAILURE(WriteIni("Settings", "CheckRecurring", "0"));
     ASSERT_TRUE(StartAct());
     Load();
     EXPECT_EQ(boxes.Count(), 0);
@@ -415,9 +418,9 @@ TEST_F(MainWindowTest, FirstActivationAppliesTheStoredWindowStateOnce) {
 TEST_F(MainWindowTest, DailyUnloadStoresTwentyRowHeights) {
     reg.SaveSetting("Settings", "WeeklyView", "0");
     reg.SaveSetting("Settings", "RowHeight5", "999"); // the old form of the names goes
-    WriteIni("Settings", "OneRowPerUser", "0");
-    WriteIni("Settings", "CellsPerSlot", "19");
-    WriteIni("Slots", "SlotsCount", "1");
+    ASSERT_NO_FATAL_FAILURE(WriteIni("Settings", "OneRowPerUser", "0"));
+    ASSERT_NO_FATAL_FAILURE(WriteIni("Settings", "CellsPerSlot", "19"));
+    ASSERT_NO_FATAL_FAILURE(WriteIni("Slots", "SlotsCount", "1"));
     ASSERT_TRUE(StartAct());
     Load();
     ASSERT_EQ(main->msgSched->Rows(), 20);
@@ -500,6 +503,7 @@ TEST_F(MainWindowTest, RestartClosesAndReopensActAndEndsOnTheSecondTick) {
             started << program << args;
             return true;
         });
+    const kvtest::AtScopeEnd restoreShell([previous] { rt::SetShellHandler(previous); });
     QSignalSpy closed(main->ActEvent1, &act::ActEvent::OnDatabaseClose);
     QSignalSpy ends(main.get(), &frmMain::ProgramEnds);
     QElapsedTimer clock;
@@ -531,7 +535,6 @@ TEST_F(MainWindowTest, RestartClosesAndReopensActAndEndsOnTheSecondTick) {
     EXPECT_GE(endedAt[0], 1500) << "the second tick of a one-second timer";
     EXPECT_EQ(reg.GetSetting("Settings", "WeeklyView"), "1");
     EXPECT_EQ(boxes.Count(), 0);
-    rt::SetShellHandler(previous);
 }
 
 } // namespace
