@@ -53,6 +53,53 @@ const std::array<FieldKeys, 2>& TheFieldKeys() {
     return keys;
 }
 
+// Forgets the activity that runs into the cell.
+void DropMark(clsMsgSchedCell& cell) {
+    cell.SetDependsOnActivityX(0);
+    cell.SetDependsOnActivityY(0);
+    cell.SetDependsOnActivity(QString());
+}
+
+// Calls f(row, col, record) for every cell record marked as continued by an earlier slot.
+template <class F> void ForEachMarked(F&& f) {
+    for (int r = gCells.LBound(1); r <= gCells.UBound(1); ++r) {
+        for (int c = gCells.LBound(2); c <= gCells.UBound(2); ++c) {
+            clsMsgSchedCell& cell = gCells(r, c);
+            if (!cell.DependsOnActivity().isEmpty()) f(r, c, cell);
+        }
+    }
+}
+
+// Removes the marks that the slots about to be drawn wrote last time: their activities may have
+// moved to other rows or gone, and the drawing writes the marks of those still there. Marks are
+// told by the cell they come from, so that a series keeps its marks in the columns not redrawn.
+void ClearMarksOfDrawnSlots(grid::FlexGrid& g) {
+    ForEachMarked([&](int r, int c, clsMsgSchedCell& cell) {
+        const int x = cell.DependsOnActivityX();
+        const int y = cell.DependsOnActivityY();
+        if (x < 1 || !gSlots.Holds(SlotOfRow(x), y)) return;
+        if (!gSlots(SlotOfRow(x), y).Changed() || IsDayOff(DayOfCol(y))) return;
+        if (cell.Text().isEmpty()) g.SetTextMatrix(r, c, QString());
+        DropMark(cell);
+    });
+}
+
+// Writes the mark again into marked cells that the drawing of their own slot blanked, in the text
+// colour of the activity that runs into them (its slot may not have been drawn this time).
+void RewriteBlankedMarks(grid::FlexGrid& g) {
+    ForEachMarked([&](int r, int c, clsMsgSchedCell& cell) {
+        if (!g.TextMatrix(r, c).isEmpty()) return;
+        const int x = cell.DependsOnActivityX();
+        const int y = cell.DependsOnActivityY();
+        if (!gCells.Holds(x, y) || gCells(x, y).ActivityID() != cell.DependsOnActivity()) return;
+        g.SetRow(r);
+        g.SetCol(c);
+        g.SetText(gSpanText);
+        g.SetCellForeColor(gCells(x, y).ForeColor());
+        g.SetCellAlignment(grid::flexAlignLeftCenter);
+    });
+}
+
 } // namespace
 
 std::optional<rt::DateTime> DateOf(const QVariant& value) {
@@ -121,7 +168,10 @@ void Refresh_Data(frmMainParts& Main) {
         const int lastCol = g.Cols() - 1;
         for (int r = 1; r <= lastRow; ++r) {
             for (int c = gFirstDayCol; c <= lastCol; ++c) {
-                gCells(r, c).Clear();
+                // The marks of the previous load go too: this load writes its own.
+                clsMsgSchedCell& cell = gCells(r, c);
+                cell.Clear();
+                DropMark(cell);
                 g.SetRow(r);
                 g.SetCol(c);
                 g.SetText(QString());
@@ -350,6 +400,8 @@ void Display_Changes(frmMainParts& Main, const QString& ActivityID) {
         grid::FlexGrid& g = Main.Grid();
         gSpanList.clear();
         if (!ActivityID.isEmpty()) Clear_Span(Main, ActivityID);
+        line = 15;
+        ClearMarksOfDrawnSlots(g);
 
         line = 20;
         QString position;
@@ -379,6 +431,8 @@ void Display_Changes(frmMainParts& Main, const QString& ActivityID) {
         line = 40;
         try {
             if (!gSpanList.isEmpty()) Write_SpanText(Main, gSpanList);
+            line = 45;
+            RewriteBlankedMarks(g);
             line = 50;
             g.SetRow(row);
             g.SetCol(col);
@@ -416,9 +470,7 @@ void Clear_Span(frmMainParts& Main, const QString& ActivityID) {
             if (cell.DependsOnActivity() != ActivityID) continue;
             // The record's own position may never have been bound: its place in the array is.
             if (cell.Text().isEmpty()) g.SetTextMatrix(r, c, QString());
-            cell.SetDependsOnActivityX(0);
-            cell.SetDependsOnActivityY(0);
-            cell.SetDependsOnActivity(QString());
+            DropMark(cell);
         }
     }
 }

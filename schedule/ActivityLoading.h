@@ -57,7 +57,8 @@ QString Format_Phone(const QString& Text);
 
 // Draws every changed slot of a shown day, selects the cell of ActivityID (else the cell of
 // gCurrentCell) and writes the continuation marks. A non-empty ActivityID first loses its old
-// continuation marks.
+// continuation marks, and so do the activities of the slots drawn; a mark blanked by the drawing
+// of the slot it lies in is written again.
 void Display_Changes(frmMainParts& Main, const QString& ActivityID);
 // Writes gSpanText into each listed cell ("row,col,forecolor|" ...) that has no text of its own.
 // No handler of its own.

@@ -1,6 +1,7 @@
 // The full load: which activities are taken, where they are filed, their text and colour, the
 // continuation marks, the selection, and the failures.
 #include "platform/runtime/TextForms.h"
+#include "schedule/modRefresh.h"
 #include "tests/schedule/LoadFixture.h"
 #include <QApplication>
 #include <QSet>
@@ -385,6 +386,27 @@ TEST_F(SpanTest, ActivitiesRunningIntoLaterSlotsMarkThemAsContinued) {
         }
     }
     EXPECT_TRUE(grid->TextMatrix(9, col).contains("Ann Smith"));
+}
+
+TEST_F(SpanTest, AFullLoadDropsTheMarksOfThePreviousOne) {
+    // d no longer runs into the 12:00 and 13:00 slots, though it stays in its cell.
+    const int col = GetDayCol(kMonday);
+    ASSERT_TRUE(gActActivity->Goto(d));
+    gActActivity->Edit();
+    gActActivity->SetData(act::fldActyDuration, 30);
+    gActActivity->Update();
+    Refresh_Data(main);
+    ASSERT_EQ(CellOf(d), std::pair(13, col));
+    for (int r : {17, 21}) {
+        EXPECT_EQ(grid->TextMatrix(r, col), "") << r;
+        EXPECT_EQ(gCells(r, col).DependsOnActivity(), "") << r;
+        EXPECT_EQ(gCells(r, col).DependsOnActivityX(), 0) << r;
+        EXPECT_EQ(gCells(r, col).DependsOnActivityY(), 0) << r;
+    }
+    // Re-reading another activity draws no stale mark either.
+    Refresh_Activity(main, b, false);
+    EXPECT_EQ(grid->TextMatrix(17, col), "");
+    EXPECT_EQ(gCells(9, col).DependsOnActivity(), a) << "a's mark stays";
 }
 
 TEST_F(SpanTest, SelectionStaysOnTheChosenCellAfterTheMarksAreWritten) {

@@ -189,6 +189,88 @@ TEST_F(RefreshTest, AStaleCellOfAVanishedActivityLeavesTheActivityNowThereAlone)
     }
 }
 
+TEST_F(RefreshTest, ContinuationMarksAfterAQuickRefreshAreThoseOfAFullLoad) {
+    // Monday: the 9:30 activity runs into the 10:00 slot, which the new one redraws. Tuesday: the
+    // new 9:00 one moves the 9:30 activity, and so its mark, down a row. Wednesday: a new 11:00 one
+    // redraws the slot of a daily series at 11:30, whose marks on the other days stay. Slots of 4 rows.
+    const QString mondayFirst = AddActivity({.user = ann, .contact = contact, .start = At(kMonday, 9, 0)});
+    const QString mondayLong = AddActivity(
+        {.user = ann, .contact = contact, .start = At(kMonday, 9, 30), .duration = 90, .color = 255});
+    const QString tuesdayLong = AddActivity(
+        {.user = ann, .contact = contact, .start = At(kMonday + 1, 9, 30), .duration = 90, .color = 0xC000});
+    // Started on the 9th: its sort text ("1/9/2024 ...") puts it after Wednesday's new one.
+    const QString series = AddActivity({.user = ann,
+                                        .contact = contact,
+                                        .start = At(kMonday - 6, 11, 30),
+                                        .duration = 90,
+                                        .recurring = act::recurDaily});
+    Build(7, kMonday);
+    Refresh_Data(main);
+    const int monday = GetDayCol(kMonday), tuesday = GetDayCol(kMonday + 1),
+              wednesday = GetDayCol(kMonday + 2);
+    for (int col = gFirstDayCol; col < grid->Cols(); ++col)
+        ASSERT_EQ(gCells(17, col).DependsOnActivity(), series) << col;
+    ASSERT_EQ(CellOf(mondayLong), std::pair(6, monday));
+    ASSERT_EQ(CellOf(tuesdayLong), std::pair(5, tuesday));
+    ASSERT_EQ(grid->TextMatrix(10, monday), "( Continued )");
+    ASSERT_EQ(grid->TextMatrix(9, tuesday), "( Continued )");
+
+    const QString mondayNew = AddElsewhere(At(kMonday, 10, 0));
+    const QString tuesdayNew = AddElsewhere(At(kMonday + 1, 9, 0));
+    const QString wednesdayNew = AddElsewhere(At(kMonday + 2, 11, 0));
+    modRefresh::Add_New(main, gLastRefresh);
+    ASSERT_EQ(CellOf(wednesdayNew), std::pair(13, wednesday));
+    ASSERT_EQ(CellOf(mondayNew), std::pair(9, monday));
+    ASSERT_EQ(CellOf(tuesdayNew), std::pair(5, tuesday));
+    ASSERT_EQ(CellOf(tuesdayLong), std::pair(6, tuesday));
+
+    struct Case {
+        int row, col;
+        QString text, dependsOn;
+        int x;
+        std::int32_t color;
+    };
+    const Case cases[] = {
+        {10, monday, "( Continued )", mondayLong, 6, 255},      // written again after its slot was redrawn
+        {9, tuesday, "", "", 0, -1},                            // left by the activity that moved down
+        {10, tuesday, "( Continued )", tuesdayLong, 6, 0xC000}, // its new mark
+        {18, wednesday, "( Continued )", series, 14, 0},        // the series moved down on Wednesday
+        {17, wednesday, "", "", 0, -1},
+        {17, monday, "( Continued )", series, 13, 0}, // and stays where it was elsewhere
+        {17, tuesday, "( Continued )", series, 13, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(grid->TextMatrix(c.row, c.col), c.text) << c.row << "," << c.col;
+        EXPECT_EQ(gCells(c.row, c.col).DependsOnActivity(), c.dependsOn) << c.row << "," << c.col;
+        EXPECT_EQ(gCells(c.row, c.col).DependsOnActivityX(), c.x) << c.row << "," << c.col;
+        EXPECT_EQ(gCells(c.row, c.col).DependsOnActivityY(), c.x ? c.col : 0) << c.row << "," << c.col;
+        if (c.color >= 0) {
+            grid->SetRow(c.row);
+            grid->SetCol(c.col);
+            EXPECT_EQ(grid->CellForeColor(), c.color) << c.row << "," << c.col;
+            EXPECT_EQ(grid->CellAlignment(), grid::flexAlignLeftCenter) << c.row << "," << c.col;
+        }
+    }
+
+    // Every cell of the week as a full load leaves it.
+    auto snapshot = [&] {
+        QStringList out;
+        for (int col = gFirstDayCol; col < grid->Cols(); ++col)
+            for (int r = 1; r < grid->Rows(); ++r)
+                out << QStringLiteral("%1,%2 '%3' %4 %5 %6")
+                           .arg(r)
+                           .arg(col)
+                           .arg(grid->TextMatrix(r, col))
+                           .arg(gCells(r, col).DependsOnActivity())
+                           .arg(gCells(r, col).DependsOnActivityX())
+                           .arg(gCells(r, col).DependsOnActivityY());
+        return out;
+    };
+    const QStringList afterQuickRefresh = snapshot();
+    Refresh_Data(main);
+    EXPECT_EQ(afterQuickRefresh, snapshot());
+}
+
 TEST_F(RefreshTest, AGridEntryLeftFromAnotherViewOutsideTheGridIsPassedOver) {
     const QString first = AddActivity({.user = ann, .contact = contact, .start = At(kMonday, 9, 0)});
     const QString hidden = AddActivity({.user = ann, .contact = contact, .start = At(kMonday, 9, 30)});
