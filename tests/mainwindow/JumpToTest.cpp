@@ -75,7 +75,16 @@ INSTANTIATE_TEST_SUITE_P(Table, JumpTargetTest,
                              JumpCase{{2023, 2, 28}, "Today + 1 year", {2024, 2, 28}},
                              JumpCase{{2024, 7, 15}, "Today - 6 months", {2024, 1, 15}},
                              JumpCase{{2024, 10, 15}, "Today + 3 months", {2025, 1, 15}},
-                             JumpCase{{2024, 3, 15}, "15th of previous month", {2024, 2, 15}}));
+                             JumpCase{{2024, 3, 15}, "15th of previous month", {2024, 2, 15}}),
+                         // "From20240131_TodayPlus1Month"
+                         [](const auto& info) {
+                             QString entry = QString::fromUtf8(info.param.entry);
+                             entry.replace(" + ", " plus ").replace(" - ", " minus ");
+                             QString name = "From" + info.param.today.toString("yyyyMMdd") + "_";
+                             for (const QString& word : entry.split(' ', Qt::SkipEmptyParts))
+                                 name += word.left(1).toUpper() + word.mid(1);
+                             return name.toStdString();
+                         });
 
 TEST(JumpToTest, EntriesWithoutADay) {
     const rt::DateTime T = D(2024, 6, 12);
