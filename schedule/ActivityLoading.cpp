@@ -181,7 +181,9 @@ void Refresh_Data(frmMainParts& Main) {
         if (!Main.Loading) Clear_Msg(g, 1, lastRow, gFirstDayCol, lastCol);
 
         line = 50;
-        act::ActivityTable& activities = rt::Deref(gActActivity);
+        // Held here: a quick refresh run from an error box's event loop may replace gActActivity.
+        const auto table = gActActivity;
+        act::ActivityTable& activities = rt::Deref(table);
         activities.Rebuild();
         activities.ClearClearedFilter();
         activities.ClearDateScope();
@@ -222,7 +224,9 @@ void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
     try {
         line = 10;
         const int c = GetDayCol(Start);
-        act::ActivityTable& activity = rt::Deref(gActActivity);
+        // Held here: GetContactInfo's error box lets a quick refresh replace gActActivity.
+        const auto table = gActActivity;
+        act::ActivityTable& activity = rt::Deref(table);
         line = 20;
         QString colorText = activity.Data(act::fldActyColor).toString();
         if (!rt::IsNumeric(colorText)) colorText = QStringLiteral("0");
@@ -289,8 +293,11 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID) {
     try {
         line = 10;
         const bool daily = gNbDays == 1;
-        act::ContactTable& contact = rt::Deref(gActContact);
-        act::ActivityTable& activity = rt::Deref(gActActivity);
+        // Held here, as an error box on the way lets a quick refresh replace the tables.
+        const auto contactTable = gActContact;
+        const auto activityTable = gActActivity;
+        act::ContactTable& contact = rt::Deref(contactTable);
+        act::ActivityTable& activity = rt::Deref(activityTable);
         line = 20;
         // A contact that is not there reads as empty, never as the record the table stood on.
         const bool contactFound = !ContactID.isEmpty() && contact.Goto(ContactID) &&

@@ -83,12 +83,20 @@ void Expand(const char* procedure, Expansion expansion, rt::DateTime Start, int 
     int line = 0;
     try {
         line = 10;
+        const auto table = gActActivity;
+        const QString seriesID = rt::Deref(table).Data(act::fldActyID).toString();
         const RecurringSeries series = ReadSeries(Start);
         line = 20;
         const std::vector<rt::DateTime> occurrences = expansion(series, gFirstDate, gLastDate);
         line = 30;
-        for (const rt::DateTime d : occurrences)
+        for (const rt::DateTime d : occurrences) {
+            // Treat_Activity reads the series from gActActivity. An error box of an earlier
+            // occurrence lets a quick refresh run, which walks that table off the series or puts
+            // another in its place (and re-reads what it reports): the rest is not filed from
+            // whatever record the table stands on now.
+            if (gActActivity != table || table->Data(act::fldActyID).toString() != seriesID) break;
             Treat_Activity(d, Duration, true);
+        }
     } catch (...) {
         rt::ReportError({kForm, "Sub", procedure}, line);
     }
@@ -202,7 +210,9 @@ void Treat_Recurring() {
     int line = 0;
     try {
         line = 10;
-        act::ActivityTable& activities = rt::Deref(gActActivity);
+        // Held here: a quick refresh run from an error box's event loop may replace gActActivity.
+        const auto table = gActActivity;
+        act::ActivityTable& activities = rt::Deref(table);
         // ACT!'s scope lets through exactly the series that start by the last day and end on or
         // after the first: the walk skips the others without reading their records. The table is
         // left without a scope, as the quick refresh expects it.
@@ -210,9 +220,9 @@ void Treat_Recurring() {
         const rt::DateTime lastDay = gLastDate.DatePart();
         activities.SetDateScope(firstDay, lastDay);
         struct ScopeCleared {
-            act::ActivityTable& t;
-            ~ScopeCleared() { t.ClearDateScope(); }
-        } scopeCleared{activities};
+            std::shared_ptr<act::ActivityTable> t;
+            ~ScopeCleared() { t->ClearDateScope(); }
+        } scopeCleared{table};
         activities.MoveFirst();
 
         line = 20;

@@ -47,7 +47,9 @@ void Refresh_Activity(frmMainParts& Main, const QString& ID, bool ClearCurrentCe
 
         line = 30;
         gActActivity = rt::Deref(gActDb).Activity();
-        act::ActivityTable& activity = *gActActivity;
+        // Held here: a quick refresh run from an error box's event loop replaces gActActivity.
+        const auto table = gActActivity;
+        act::ActivityTable& activity = *table;
         activity.Rebuild();
         activity.Goto(ID);
         TakeOutOfSlots(ID);
@@ -149,7 +151,8 @@ FoundIDs SearchNew(rt::DateTime Since) {
         QString newIDs;
 
         line = 20;
-        act::ActivityTable& activities = rt::Deref(gActActivity);
+        const auto table = gActActivity;
+        act::ActivityTable& activities = rt::Deref(table);
         activities.Rebuild();
         activities.MoveFirst();
         line = 30;

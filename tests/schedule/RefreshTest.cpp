@@ -189,6 +189,81 @@ TEST_F(RefreshTest, AStaleCellOfAVanishedActivityLeavesTheActivityNowThereAlone)
     }
 }
 
+TEST_F(RefreshTest, AQuickRefreshWhileAnErrorBoxIsOpenLeavesTheInterruptedLoadSound) {
+    // Ann's activities cannot be filed (her colour is no number). While the first of their error
+    // boxes is open, a tick of the auto-refresh runs a quick refresh. Reporting every activity, it
+    // re-reads them all, which puts a new table into gActActivity under the load or re-read that
+    // showed the box; reporting none, it still walks the table that load stands on to its end.
+    const QString bob = AddUser("Bob");
+    WriteSetting("Settings", "ShowActyColors", "2");
+    WriteSetting("Colors", "Ann", "notacolour");
+    enum Kind { FullLoad, FullLoadOfSeries, ReReadOfASeries };
+    struct Case {
+        Kind kind;
+        bool tickReportsAll;
+    };
+    for (const auto [kind, tickReportsAll] : {Case{FullLoad, true}, Case{FullLoadOfSeries, true},
+                                              Case{ReReadOfASeries, true}, Case{FullLoadOfSeries, false}}) {
+        const int recurring = kind == FullLoad ? act::recurNone : act::recurDaily;
+        const rt::DateTime from = kind == FullLoad ? kMonday : kMonday - 3;
+        const QString annsOne =
+            AddActivity({.user = ann, .contact = contact, .start = At(from, 9, 0), .recurring = recurring});
+        QStringList expected, bobs;
+        for (int d = 1; d <= 4; ++d) {
+            // Single ones on Tuesday to Friday; series all from the Friday before.
+            const rt::DateTime day = kind == FullLoad ? from + d : from;
+            bobs << AddActivity(
+                {.user = bob, .contact = contact, .start = At(day, 11, 0), .recurring = recurring});
+            if (kind == FullLoad) expected << QStringLiteral("%1 3 %2").arg(15 + d).arg(bobs.back());
+        }
+        if (kind != FullLoad)
+            for (int day = 14; day <= 20; ++day)
+                for (const QString& id : bobs)
+                    expected << QStringLiteral("%1 3 %2").arg(day).arg(id);
+        expected.sort();
+        Build(7, kMonday);
+        if (kind == ReReadOfASeries) {
+            ScriptedMsgBoxes annsBoxes;
+            Refresh_Data(main);
+            ASSERT_EQ(FiledEverywhere(), expected);
+        }
+
+        QStringList sites;
+        const rt::MsgBoxHandler previous = rt::SetMsgBoxHandler([&](const rt::MsgBoxCall& call) {
+            sites << ErrorSiteLine(call);
+            if (sites.size() == 1)
+                modRefresh::Add_New(main, tickReportsAll ? gLastRefresh - 1 : gLastRefresh);
+            return rt::vbOK;
+        });
+        if (kind == ReReadOfASeries)
+            Refresh_Activity(main, annsOne, false);
+        else
+            Refresh_Data(main);
+        rt::SetMsgBoxHandler(previous);
+
+        const QStringList filed = FiledEverywhere();
+        if (tickReportsAll) {
+            EXPECT_EQ(filed, expected) << kind;
+            EXPECT_GE(sites.size(), 2) << kind << ": Ann's in the interrupted load and in the refresh";
+            for (const QString& id : bobs)
+                EXPECT_TRUE(grid->TextMatrix(CellOf(id).first, CellOf(id).second).contains("Ann Smith"))
+                    << kind << " " << id.toStdString();
+        } else {
+            // Nothing is filed from the record the walk left the table on.
+            for (const QString& record : filed)
+                EXPECT_TRUE(expected.contains(record)) << kind << " " << record.toStdString();
+        }
+        for (const QString& site : sites)
+            EXPECT_TRUE(site.startsWith("in frmMain: Sub Treat_Activity"))
+                << kind << " " << site.toStdString();
+
+        for (const QString& id : bobs + QStringList{annsOne}) {
+            ASSERT_TRUE(gActActivity->Goto(id));
+            gActActivity->Delete();
+        }
+    }
+}
+
 TEST_F(RefreshTest, ContinuationMarksAfterAQuickRefreshAreThoseOfAFullLoad) {
     // Monday: the 9:30 activity runs into the 10:00 slot, which the new one redraws. Tuesday: the
     // new 9:00 one moves the 9:30 activity, and so its mark, down a row. Wednesday: a new 11:00 one
