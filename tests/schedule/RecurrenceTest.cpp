@@ -16,7 +16,7 @@ using rt::TimeSerial;
 namespace {
 
 // A series in the oracle's own terms.
-struct Spec {
+struct SeriesCase {
     int type = act::recurDaily;
     int freq = 1;
     int dow = 0, dom = 0, wom = 0;
@@ -31,7 +31,7 @@ int SundayBased(const QDate& d) {
 
 // Every occurrence from `first` to `last`, found by walking each day from the series' start and
 // asking whether the series falls on it, counting weekdays and months as a calendar reader would.
-QStringList Oracle(const Spec& s, const QDate& first, const QDate& last) {
+QStringList Oracle(const SeriesCase& s, const QDate& first, const QDate& last) {
     QStringList out;
     if (s.freq < 1) return out;
     const QDate startDay = s.start.date();
@@ -72,7 +72,7 @@ QStringList Oracle(const Spec& s, const QDate& first, const QDate& last) {
     return out;
 }
 
-RecurringSeries SeriesOf(const Spec& s) {
+RecurringSeries SeriesOf(const SeriesCase& s) {
     RecurringSeries r;
     r.Type = s.type;
     r.Frequency = s.freq;
@@ -88,7 +88,7 @@ RecurringSeries SeriesOf(const Spec& s) {
 }
 
 // The expansion's occurrences in date order (duplicates kept, so that a day filed twice shows).
-QStringList Expanded(const Spec& s, const QDate& first, const QDate& last) {
+QStringList Expanded(const SeriesCase& s, const QDate& first, const QDate& last) {
     QStringList out;
     for (const rt::DateTime d :
          SeriesOccurrences(SeriesOf(s), rt::DateTime::FromDate(first), rt::DateTime::FromDate(last)))
@@ -117,7 +117,7 @@ constexpr int Dom(int d) {
 
 struct Case {
     const char* what;
-    Spec series;
+    SeriesCase series;
     QDate first, last;    // the displayed period
     QStringList expected; // written out by hand; the oracle must agree
 };
@@ -280,7 +280,7 @@ TEST(RecurrenceExpansion, DrawnSeriesMatchTheOracleInEveryView) {
     const QDate base(2019, 1, 1);
     int compared = 0, nonEmpty = 0;
     for (int i = 0; i < 3000; ++i) {
-        Spec s;
+        SeriesCase s;
         s.type = 1 + below(4);
         s.freq = std::array{1, 1, 1, 2, 3, 5, 0}[size_t(below(7))];
         s.dow = 1 + below(127);
