@@ -33,6 +33,17 @@ Demo& TheDemo() {
     return demo;
 }
 
+// From the first record to the end, reading fields 1 and 3 of each as the quick refresh does.
+long long WalkIdAndCreated(act::ActivityTable& t) {
+    long long records = 0;
+    for (t.MoveFirst(); !t.isEOF(); t.MoveNext()) {
+        benchmark::DoNotOptimize(t.Data(act::fldActyID));
+        benchmark::DoNotOptimize(t.Data(act::fldActyCreated));
+        ++records;
+    }
+    return records;
+}
+
 // The quick refresh's search: Rebuild, MoveFirst, then fields 1 and 3 of every record.
 void BM_RebuildAndWalkIdAndCreated(benchmark::State& state) {
     act::ActDatabase db;
@@ -41,13 +52,7 @@ void BM_RebuildAndWalkIdAndCreated(benchmark::State& state) {
     long long records = 0;
     for (auto _ : state) {
         t->Rebuild();
-        t->MoveFirst();
-        while (!t->isEOF()) {
-            benchmark::DoNotOptimize(t->Data(act::fldActyID));
-            benchmark::DoNotOptimize(t->Data(act::fldActyCreated));
-            t->MoveNext();
-            ++records;
-        }
+        records += WalkIdAndCreated(*t);
     }
     state.SetItemsProcessed(records);
     state.counters["records"] = static_cast<double>(records) / static_cast<double>(state.iterations());
@@ -72,13 +77,7 @@ void BM_RebuildAfterAChangeAndWalk(benchmark::State& state) {
         o->Update();
         state.ResumeTiming();
         t->Rebuild();
-        t->MoveFirst();
-        while (!t->isEOF()) {
-            benchmark::DoNotOptimize(t->Data(act::fldActyID));
-            benchmark::DoNotOptimize(t->Data(act::fldActyCreated));
-            t->MoveNext();
-            ++records;
-        }
+        records += WalkIdAndCreated(*t);
     }
     state.SetItemsProcessed(records);
 }
@@ -91,13 +90,7 @@ void BM_WalkIdAndCreated(benchmark::State& state) {
     auto t = db.Activity();
     long long records = 0;
     for (auto _ : state) {
-        t->MoveFirst();
-        while (!t->isEOF()) {
-            benchmark::DoNotOptimize(t->Data(act::fldActyID));
-            benchmark::DoNotOptimize(t->Data(act::fldActyCreated));
-            t->MoveNext();
-            ++records;
-        }
+        records += WalkIdAndCreated(*t);
     }
     state.SetItemsProcessed(records);
 }
