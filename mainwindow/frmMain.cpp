@@ -537,7 +537,7 @@ void frmMain::Form_Unload(std::int16_t& /*Cancel*/) {
         } catch (...) {
         }
     }
-    ReleaseAct();
+    Release_ActObjects();
     if (gRestartAct) {
         try {
             ReopenAct(databaseFile);
@@ -555,14 +555,6 @@ QString frmMain::RestartCloseAct() {
     const QString databaseFile = app.GetOpenDBName();
     app.Command(act::actCmdExit);
     return databaseFile;
-}
-
-void frmMain::ReleaseAct() {
-    gActApp.reset();
-    try {
-        if (gActDb) gActDb->Close();
-    } catch (...) {
-    }
 }
 
 // The database file opened with its program, the stand-in ACT! of the program folder, which

@@ -175,7 +175,6 @@ private:
     bool AskActReady();
     void ReadSettingsFilePath();
     QString RestartCloseAct();
-    void ReleaseAct();
     void ReopenAct(const QString& databaseFile);
     void ApplyPlacement();
     void ShowYear(rt::DateTime d);

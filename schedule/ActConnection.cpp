@@ -14,6 +14,25 @@ std::shared_ptr<act::FieldList> gActFields;
 std::shared_ptr<act::GroupTable> gActGroup;
 std::shared_ptr<act::ExceptionList> gExceptionInfo;
 
+void Release_ActObjects() {
+    gExceptionInfo.reset();
+    gActGroup.reset();
+    gActFields.reset();
+    gActUsers.reset();
+    gActActivity.reset();
+    gActContact.reset();
+    gContactView.reset();
+    gActViews.reset();
+    gActApp.reset();
+    if (gActDb) {
+        try {
+            gActDb->Close();
+        } catch (...) {
+        }
+        gActDb.reset();
+    }
+}
+
 namespace Module1 {
 
 void Create_Database() {
@@ -37,7 +56,7 @@ void Create_Database() {
     }
 }
 
-}  // namespace Module1
+} // namespace Module1
 
 void OpenActTables() {
     act::ActDatabase& db = rt::Deref(gActDb);

@@ -5,6 +5,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/runtime/Shell.h"
+#include "schedule/ActConnection.h"
 #include "schedule/ScheduleState.h"
 #include "settings/CRegSettings.h"
 #include "settings/IniLib.h"
@@ -33,11 +34,13 @@ private:
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Release_ActObjects();
         ResetScheduleState();
         rt::SetProgramFolderForTesting(env.Dir());
     }
     void TearDown() override {
         main.reset();
+        Release_ActObjects();
         ResetScheduleState();
         rt::SetProgramFolderForTesting({});
     }
