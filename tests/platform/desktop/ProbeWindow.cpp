@@ -5,6 +5,10 @@
 #include <QTest>
 #include <QWindow>
 
+// Xlib's macros clash with Qt's names: after every Qt header.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 namespace kvtest {
 
 ProbeWindow::ProbeWindow(const QString& title, QWidget* owner)
@@ -48,6 +52,16 @@ bool ProbeWindow::ShowAndWait() {
 void SetNativeText(QWidget* widget, const QString& text) {
     widget->winId();
     widget->windowHandle()->setTitle(text);
+}
+
+void SetWindowClass(QWidget* window, const char* instance, const char* className) {
+    const WId id = window->winId();
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return;
+    QByteArray name(instance), klass(className);
+    XClassHint hint{name.data(), klass.data()};
+    XSetClassHint(d, id, &hint);
+    XCloseDisplay(d);
 }
 
 bool WindowManagerAsked() {

@@ -25,6 +25,9 @@ public:
 // Gives a native widget's X window a text (_NET_WM_NAME and WM_NAME), as a control's caption.
 void SetNativeText(QWidget* widget, const QString& text);
 
+// Gives a window its own WM_CLASS (Qt gives every window of the process the same).
+void SetWindowClass(QWidget* window, const char* instance, const char* className);
+
 // Under a window manager (KV_TEST_WM set by the private display), waits until it runs;
 // true at once without one.
 bool WaitForWindowManager();
