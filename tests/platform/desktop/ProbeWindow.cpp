@@ -76,7 +76,22 @@ bool WaitForWindowManager() {
         if (deadline.hasExpired()) return false;
         QTest::qWait(20);
     }
-    return true;
+    // The manager announces itself before it handles every map request: it is ready once a
+    // window of ours that asks to be shown gets shown.
+    Display* d = desktop.Connection();
+    const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 20, 20, 0, 0, 0);
+    bool shown = false;
+    while (!shown && !deadline.hasExpired()) {
+        XMapWindow(d, probe);
+        XSync(d, False);
+        const QDeadlineTimer attempt(1000);
+        while (!(shown = desktop.IsVisible(probe)) && !attempt.hasExpired())
+            QTest::qWait(10);
+        if (!shown) XUnmapWindow(d, probe);
+    }
+    XDestroyWindow(d, probe);
+    XSync(d, False);
+    return shown;
 }
 
 } // namespace kvtest
