@@ -55,7 +55,8 @@ public:
     int DependsOnActivityY() const { return DependsOnActivityY_; } // column of that activity's cell
     void SetDependsOnActivityY(int v) { DependsOnActivityY_ = v; }
 
-    // Empties the content; the position, its copies and the continuation fields stay.
+    // Empties the content; the position, its copies, the background index and the continuation
+    // fields stay.
     void Clear();
 
 private:
