@@ -1,6 +1,7 @@
 #include "ActSimWindow.h"
 #include "ActSimService.h"
 #include "ActSimSession.h"
+#include "ActivityValues.h"
 #include "platform/act/app/ActBus.h"
 #include "platform/act/app/IdList.h"
 #include "platform/act/FieldNumbers.h"
@@ -58,6 +59,7 @@ MainWindow::MainWindow(Session& session, Service* service, QWidget* parent)
     file->addAction("&Close Database", this, [this] { session_.Close(); });
     file->addSeparator();
     file->addAction("E&xit", this, &QWidget::close);
+    AddPreferencesMenu();
 
     auto* left = new QWidget;
     auto* leftLayout = new QVBoxLayout(left);
@@ -136,6 +138,29 @@ MainWindow::MainWindow(Session& session, Service* service, QWidget* parent)
 }
 
 void MainWindow::ShowNote(const QString& text) { statusBar()->showMessage(text); }
+
+// The preferences are kept in the open database, read afresh whenever the menu opens.
+void MainWindow::AddPreferencesMenu() {
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    QAction* removeCleared = edit->addAction("&Remove Cleared Activities");
+    removeCleared->setCheckable(true);
+    connect(edit, &QMenu::aboutToShow, this, [this, removeCleared] {
+        removeCleared->setEnabled(session_.IsOpen());
+        bool on = false;
+        try {
+            on = session_.IsOpen() && RemovesClearedActivities(session_.Data().Database());
+        } catch (const Refusal&) {
+        }
+        removeCleared->setChecked(on);
+    });
+    connect(removeCleared, &QAction::triggered, this, [this](bool on) {
+        try {
+            SetRemovesClearedActivities(session_.Data().Database(), on);
+        } catch (const Refusal& r) {
+            rt::MsgBox(r.Text(), rt::vbExclamation, "ACT!");
+        }
+    });
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (service_ && !endingByCommand_) service_->SendUserWantsToClose();
