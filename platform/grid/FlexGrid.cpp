@@ -373,9 +373,12 @@ struct FlexGrid::Impl {
 
     struct Fonts {
         QFont f[4];  // index: bold | strike << 1
-        explicit Fonts(const QFont& base) {
+        // scale: point sizes are multiplied by it, so that text keeps its size in the grid's
+        // pixels on a device of another resolution
+        explicit Fonts(const QFont& base, double scale = 1.0) {
             for (int i = 0; i < 4; ++i) {
                 f[i] = base;
+                if (scale != 1.0 && base.pointSizeF() > 0) f[i].setPointSizeF(base.pointSizeF() * scale);
                 f[i].setBold(i & 1);
                 f[i].setStrikeOut(i & 2);
             }
@@ -390,7 +393,7 @@ struct FlexGrid::Impl {
         bool selection;  // highlight the selection and mark the current cell
     };
 
-    Look MakeLook(bool selection) const {
+    Look MakeLook(bool selection, double fontScale = 1.0) const {
         const QPalette pal = q->palette();
         return Look{pal,
                     ColorFromBgr(backColor, pal),
@@ -400,7 +403,7 @@ struct FlexGrid::Impl {
                     QColor(0x80, 0x80, 0x80),
                     pal.color(QPalette::Active, QPalette::Highlight),
                     pal.color(QPalette::Active, QPalette::HighlightedText),
-                    Fonts(q->font()),
+                    Fonts(q->font(), fontScale),
                     selection};
     }
 
@@ -486,7 +489,7 @@ struct FlexGrid::Impl {
         const auto [r0, r1] = RunsIn(rowTop, rFirst, rLast, dy, clip.top(), clip.bottom() + 1);
         const auto [c0, c1] = RunsIn(colLeft, cFirst, cLast, dx, clip.left(), clip.right() + 1);
         p.save();
-        p.setClipRect(clip);
+        p.setClipRect(clip, Qt::IntersectClip);
         for (int r = r0; r < r1; ++r) {
             const int y = rowTop[std::size_t(r)] + dy,
                       h = rowTop[std::size_t(r) + 1] - rowTop[std::size_t(r)];
@@ -773,6 +776,31 @@ QImage FlexGrid::Picture() const {
     const auto look = d->MakeLook(false);
     d->PaintBlock(p, look, 0, d->rows, 0, d->cols, 0, 0, QRect(0, 0, w, h));
     return img;
+}
+
+QSize FlexGrid::PictureSize() const {
+    d->EnsureEdges();
+    return QSize(d->colLeft.back() * d->tppX, d->rowTop.back() * d->tppY);
+}
+
+void FlexGrid::DrawPicturePart(QPainter& p, const QRectF& target, const QRectF& source) const {
+    d->EnsureEdges();
+    // Source in the grid's pixels, as the picture is laid out.
+    const QRectF src(source.x() / d->tppX, source.y() / d->tppY, source.width() / d->tppX,
+                     source.height() / d->tppY);
+    if (src.width() <= 0 || src.height() <= 0 || target.width() <= 0 || target.height() <= 0) return;
+    const double deviceDpi = p.device() ? p.device()->logicalDpiY() : 0;
+    const double fontScale = deviceDpi > 0 ? (1440.0 / d->tppY) / deviceDpi : 1.0;
+    p.save();
+    QTransform t;
+    t.translate(target.x(), target.y());
+    t.scale(target.width() / src.width(), target.height() / src.height());
+    t.translate(-src.x(), -src.y());
+    p.setTransform(t, true);
+    p.setClipRect(src, Qt::IntersectClip);
+    const auto look = d->MakeLook(false, fontScale);
+    d->PaintBlock(p, look, 0, d->rows, 0, d->cols, 0, 0, src.toAlignedRect());
+    p.restore();
 }
 
 void FlexGrid::Clear() {

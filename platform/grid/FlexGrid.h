@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+
+class QPainter;
 #include <cstdint>
 #include <memory>
 
@@ -93,6 +95,11 @@ public:
 
     // The whole grid (every row and column, not only the visible part) as displayed.
     QImage Picture() const;
+    // The same picture as vectors, for printing: paints the part `source` (twips from the whole
+    // grid's top left) stretched into `target` of the painter's coordinates, text as text. Only
+    // the cells meeting source are drawn. PictureSize is the whole picture's size in twips.
+    void DrawPicturePart(QPainter& p, const QRectF& target, const QRectF& source) const;
+    QSize PictureSize() const;
     void Clear();  // blanks every cell's text and picture
 
     // As a control on its window.
