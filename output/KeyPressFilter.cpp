@@ -28,7 +28,7 @@ private:
     std::function<void(int&)> handler_;
 };
 
-}  // namespace
+} // namespace
 
 void OnKeyPress(QWidget* box, std::function<void(int& KeyAscii)> handler) {
     box->installEventFilter(new KeyPressFilter(box, std::move(handler)));

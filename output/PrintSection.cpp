@@ -51,7 +51,7 @@ QString DefaultOf(const QString& key, Reader reader) {
     rt::Raise(rt::errInvalidCall, QStringLiteral("No key %1 in section [Print]").arg(key));
 }
 
-}  // namespace
+} // namespace
 
 QString Key(const char* stem, int index) {
     return QString::fromLatin1(stem) + QString::number(index);
@@ -62,7 +62,7 @@ QString Get(const QString& key, Reader reader) {
 }
 
 bool Set(const QString& key, const QString& value) {
-    DefaultOf(key, Reader::Printing);  // only keys of the table
+    DefaultOf(key, Reader::Printing); // only keys of the table
     return IniLib::WriteKeyValue(kSection, key, value);
 }
 
@@ -70,7 +70,7 @@ bool ToBool(const QString& text) {
     const QString t = text.trimmed();
     if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
     if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
-    return rt::CDbl(t) != 0;  // raises Type mismatch on other text
+    return rt::CDbl(t) != 0; // raises Type mismatch on other text
 }
 
 QString FromBool(bool value) {
@@ -83,4 +83,4 @@ double Inches(const QString& text) {
     return ok ? v : rt::CDbl(text);
 }
 
-}  // namespace PrintSection
+} // namespace PrintSection

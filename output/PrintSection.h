@@ -25,4 +25,4 @@ QString FromBool(bool value);
 // A margin in inches as typed, in the user's number format or with a decimal point.
 double Inches(const QString& text);
 
-}  // namespace PrintSection
+} // namespace PrintSection

@@ -32,7 +32,7 @@ std::int32_t ToBgr(const QColor& c) {
     return std::int32_t(c.red() | (c.green() << 8) | (c.blue() << 16));
 }
 
-}  // namespace
+} // namespace
 
 frmPageSetup::frmPageSetup(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Page Setup"));
@@ -43,7 +43,8 @@ frmPageSetup::frmPageSetup(QWidget* parent) : QDialog(parent) {
     fraNumberRows = new QGroupBox(QStringLiteral("Limits per Page (optional):"));
     auto* limits = new QGridLayout(fraNumberRows);
     const QString marginCaptions[2] = {QStringLiteral("Left:"), QStringLiteral("Top/bottom:")};
-    const QString limitCaptions[2] = {QStringLiteral("Max # of data rows:"), QStringLiteral("Max. # of data columns:")};
+    const QString limitCaptions[2] = {QStringLiteral("Max # of data rows:"),
+                                      QStringLiteral("Max. # of data columns:")};
     const QString titleCaptions[2] = {QStringLiteral("Header:"), QStringLiteral("Footer:")};
     auto* titles = new QVBoxLayout;
     for (int i = 0; i < 2; ++i) {
@@ -54,7 +55,7 @@ frmPageSetup::frmPageSetup(QWidget* parent) : QDialog(parent) {
         margins->addWidget(lblMargin[i], i, 0);
         margins->addWidget(txtMargin[i], i, 1);
         OnKeyPress(txtMargin[i], [this, i](int& k) { txtMargin_KeyPress(i, k); });
-        txtMargin[i]->installEventFilter(this);  // the range check when the focus leaves
+        txtMargin[i]->installEventFilter(this); // the range check when the focus leaves
 
         lblMax[i] = new QLabel(limitCaptions[i]);
         txtNum[i] = new QLineEdit;
@@ -151,7 +152,8 @@ void frmPageSetup::txtMargin_Validate(int Index, bool& Cancel) {
     try {
         const double v = PrintSection::Inches(txtMargin[Index]->text());
         if (v > 5 || v < 0.25) {
-            rt::MsgBox(QStringLiteral("Please enter a value between %1 and 5.00").arg(QLocale().toString(0.25)));
+            rt::MsgBox(
+                QStringLiteral("Please enter a value between %1 and 5.00").arg(QLocale().toString(0.25)));
             Cancel = true;
             txtMargin[Index]->setFocus();
             txtMargin[Index]->selectAll();
@@ -213,7 +215,8 @@ void frmPageSetup::cmdOK_Click() {
             line = 10;
             PrintSection::Set(Key("Margin", i), txtMargin[i]->text());
             line = 20;
-            PrintSection::Set(Key("Limit", i), txtNum[i]->text().isEmpty() ? QStringLiteral("-1") : txtNum[i]->text());
+            PrintSection::Set(Key("Limit", i),
+                              txtNum[i]->text().isEmpty() ? QStringLiteral("-1") : txtNum[i]->text());
             line = 30;
             PrintSection::Set(Key("TitleText", i), rtfHeader[i]->toPlainText());
             line = 40;

@@ -27,7 +27,7 @@ public:
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 
-    TitleFont Title[2];  // the record of each title: 0 header, 1 footer
+    TitleFont Title[2]; // the record of each title: 0 header, 1 footer
 
     void Form_Load();
     void txtMargin_KeyPress(int Index, int& KeyAscii);
@@ -41,8 +41,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void ShowTitle(int Index);  // the box's text in the record's font and colour, centred
+    void ShowTitle(int Index); // the box's text in the record's font and colour, centred
 
-    bool filled_[2] = {false, false};  // what the opening read completely; only that is stored
+    bool filled_[2] = {false, false}; // what the opening read completely; only that is stored
     bool validating_ = false;
 };

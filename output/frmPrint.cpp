@@ -215,7 +215,8 @@ void frmPrint::cmdOK_Click() {
         line = 50;
         // A name that matched no printer left another printer current: that one was not asked for.
         const QString current = printing::CurrentPrinter().DeviceName();
-        if (current != cboPrinters->currentText() || !modPrinterStatus::AcceptsJobs(modPrinterStatus::CheckPrinter(current))) {
+        if (current != cboPrinters->currentText() ||
+            !modPrinterStatus::AcceptsJobs(modPrinterStatus::CheckPrinter(current))) {
             rt::MsgBox(QStringLiteral("The selected printer is not ready!"), rt::vbOKOnly | rt::vbCritical,
                        QStringLiteral("Unable to print"));
             return;
@@ -228,13 +229,15 @@ void frmPrint::cmdOK_Click() {
         const QString limit1 = PrintSection::Get(QStringLiteral("Limit1"));
         if (!limit1.isEmpty()) maxCols = rt::CLng(limit1);
         line = 80;
-        const std::int32_t marginLeft = rt::CLng(PrintSection::Inches(PrintSection::Get(QStringLiteral("Margin0"))) * 1440);
+        const std::int32_t marginLeft =
+            rt::CLng(PrintSection::Inches(PrintSection::Get(QStringLiteral("Margin0"))) * 1440);
         const std::int32_t marginTopBottom =
             rt::CLng(PrintSection::Inches(PrintSection::Get(QStringLiteral("Margin1"))) * 1440);
         line = 90;
         const int copies = rt::CInt(txtCopies->text());
         if (copies < 1) {
-            rt::MsgBox(QStringLiteral("Please enter a number of copies of at least 1."), rt::vbOKOnly | rt::vbExclamation);
+            rt::MsgBox(QStringLiteral("Please enter a number of copies of at least 1."),
+                       rt::vbOKOnly | rt::vbExclamation);
             txtCopies->setFocus();
             txtCopies->selectAll();
             return;

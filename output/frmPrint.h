@@ -25,10 +25,10 @@ public:
     QLabel* lblPrinters = nullptr;
     QComboBox* cboPrinters = nullptr;
     QGroupBox* fraOrientation = nullptr;
-    QRadioButton* optOrientation[3] = {};  // 1 portrait, 2 landscape
+    QRadioButton* optOrientation[3] = {}; // 1 portrait, 2 landscape
     QGroupBox* fraNumber = nullptr;
     QLineEdit* txtCopies = nullptr;
-    QToolButton* updCopiesUp = nullptr;  // the up-down buttons of updCopies
+    QToolButton* updCopiesUp = nullptr; // the up-down buttons of updCopies
     QToolButton* updCopiesDown = nullptr;
     QGroupBox* fraPageRange = nullptr;
     QRadioButton* optRange[2] = {};

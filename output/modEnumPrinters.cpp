@@ -13,4 +13,4 @@ QStringList EnumeratePrinters() {
     return {};
 }
 
-}  // namespace modEnumPrinters
+} // namespace modEnumPrinters

@@ -6,4 +6,4 @@ namespace modEnumPrinters {
 // The names of the local and connected printers, in the system's order; none after a failure.
 QStringList EnumeratePrinters();
 
-}  // namespace modEnumPrinters
+} // namespace modEnumPrinters

@@ -46,7 +46,7 @@ int RowEdge(const grid::FlexGrid& g, int r) {
     return y;
 }
 
-}  // namespace
+} // namespace
 
 TitleFont ReadTitleFont(int Index, PrintSection::Reader reader) {
     TitleFont f;
@@ -128,7 +128,7 @@ void Set_Printer(const QString& Name) {
 bool FlexGridPrint(grid::FlexGrid& Grid, std::int32_t Orientation, std::int32_t MaxRows, std::int32_t MaxCols,
                    std::int32_t MarginTopBottom, std::int32_t MarginLeft, std::int32_t HeaderRows) {
     int line = 0;
-    bool started = false;  // a page has been printed: the document is open
+    bool started = false; // a page has been printed: the document is open
     try {
         line = 10;
         const QString range = Get(QStringLiteral("Range"));
@@ -145,7 +145,8 @@ bool FlexGridPrint(grid::FlexGrid& Grid, std::int32_t Orientation, std::int32_t 
         const printing::Picture picture = printing::PictureOf(Grid);
         // The whole grid's width, or its first columns up to the limit; a limit past the last
         // column takes the whole grid.
-        const int sourceWidth = MaxCols != -1 ? ColEdge(Grid, std::max(0, MaxCols + 2)) : picture.size.width();
+        const int sourceWidth =
+            MaxCols != -1 ? ColEdge(Grid, std::max(0, MaxCols + 2)) : picture.size.width();
         // Compressed into the printable width right of the left margin, never widened.
         const int printWidth = std::min(prn.Width() - 720 - ml - 10, sourceWidth);
         const int ruleY = RowEdge(Grid, 1) - 10;
@@ -190,8 +191,8 @@ bool FlexGridPrint(grid::FlexGrid& Grid, std::int32_t Orientation, std::int32_t 
             }
             line = 90;
             if (printThisPage) {
-                const auto block = [&](double x1, double y1, double w1, double h1b, double x2, double y2, double w2,
-                                       double h2) {
+                const auto block = [&](double x1, double y1, double w1, double h1b, double x2, double y2,
+                                       double w2, double h2) {
                     try {
                         prn.PaintPicture(picture, x1, y1, w1, h1b, x2, y2, w2, h2);
                     } catch (...) {
@@ -227,4 +228,4 @@ bool FlexGridPrint(grid::FlexGrid& Grid, std::int32_t Orientation, std::int32_t 
     return false;
 }
 
-}  // namespace modPrint
+} // namespace modPrint

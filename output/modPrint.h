@@ -15,9 +15,9 @@ struct TitleFont {
     bool Bold = false;
     bool Italic = false;
     bool Underline = false;
-    std::int16_t Size = 0;  // points
+    std::int16_t Size = 0; // points
     bool StrikeThrough = false;
-    std::int32_t ForeColor = 0;  // BGR
+    std::int32_t ForeColor = 0; // BGR
 };
 
 // The stored title font, with the reader's defaults; raises Type mismatch or Overflow on a
@@ -36,4 +36,4 @@ std::int32_t Print_Title(std::int16_t Index, std::int32_t Y, bool Print, std::in
 // Makes the installed printer of that name current; any other name leaves the printer as it was.
 void Set_Printer(const QString& Name);
 
-}  // namespace modPrint
+} // namespace modPrint

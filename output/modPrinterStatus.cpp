@@ -12,7 +12,7 @@ using namespace printing;
 struct StatusText {
     std::uint32_t bit;
     const char* text;
-    bool activity;  // work in progress rather than a fault
+    bool activity; // work in progress rather than a fault
 };
 
 constexpr StatusText kTexts[] = {
@@ -41,7 +41,7 @@ constexpr StatusText kTexts[] = {
     {PRINTER_STATUS_WARMING_UP, "Warming Up  ", true},
 };
 
-}  // namespace
+} // namespace
 
 QString CheckPrinterStatus(std::int32_t Status) {
     if (Status == 0) return QStringLiteral("Ready");
@@ -81,4 +81,4 @@ bool AcceptsJobs(const QString& checkText) {
     return rest.isEmpty();
 }
 
-}  // namespace modPrinterStatus
+} // namespace modPrinterStatus

@@ -14,4 +14,4 @@ QString CheckPrinterStatus(std::int32_t Status);
 // processing, busy, I/O active, waiting, warming up, initializing): a new job can be queued.
 bool AcceptsJobs(const QString& checkText);
 
-}  // namespace modPrinterStatus
+} // namespace modPrinterStatus

@@ -11,4 +11,4 @@ Picture PictureOf(const grid::FlexGrid& grid) {
                    }};
 }
 
-}  // namespace printing
+} // namespace printing

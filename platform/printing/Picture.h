@@ -13,7 +13,7 @@ class FlexGrid;
 namespace printing {
 
 struct Picture {
-    QSize size;  // twips
+    QSize size; // twips
     // Paints the part `source` (twips of the picture) stretched into `target` (painter units).
     std::function<void(QPainter&, const QRectF& target, const QRectF& source)> draw;
 };
@@ -21,4 +21,4 @@ struct Picture {
 // The whole grid, every row and column, drawn through the grid's own painting code.
 Picture PictureOf(const grid::FlexGrid& grid);
 
-}  // namespace printing
+} // namespace printing

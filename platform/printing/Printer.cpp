@@ -14,7 +14,7 @@ namespace printing {
 
 namespace {
 
-constexpr int errPrinter = 482;  // "Printer error"
+constexpr int errPrinter = 482; // "Printer error"
 constexpr double kTwipsPerPoint = 20.0;
 
 [[noreturn]] void RaisePrinterError(const QString& what) {
@@ -25,7 +25,8 @@ constexpr double kTwipsPerPoint = 20.0;
 // its name: prints never overwrite each other.
 QString ReserveDocumentFile() {
     const QDir folder(PdfFolder());
-    const QString stem = QStringLiteral("Kalvendo print %1").arg(QDateTime::currentDateTime().toString("yyyy-MM-dd hh.mm.ss"));
+    const QString stem =
+        QStringLiteral("Kalvendo print %1").arg(QDateTime::currentDateTime().toString("yyyy-MM-dd hh.mm.ss"));
     for (int n = 1; n < 10000; ++n) {
         const QString name = n == 1 ? stem + ".pdf" : QStringLiteral("%1 (%2).pdf").arg(stem).arg(n);
         QFile f(folder.filePath(name));
@@ -39,7 +40,7 @@ QColor FromBgr(std::int32_t bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
-}  // namespace
+} // namespace
 
 Printer::Printer(const QString& deviceName) : name_(deviceName) {
     const QStringList installed = QPrinterInfo::availablePrinterNames();
@@ -173,4 +174,4 @@ void Printer::EndDoc() {
     if (pdf_) lastDocument_ = file;
 }
 
-}  // namespace printing
+} // namespace printing

@@ -17,7 +17,7 @@ namespace printing {
 
 struct PrinterFont {
     QString Name = QStringLiteral("Arial");
-    double Size = 10;  // points
+    double Size = 10; // points
     bool Bold = false;
     bool Italic = false;
     bool Underline = false;
@@ -29,14 +29,14 @@ public:
     // deviceName must be one of Printers(): any other name raises error 482, so that output
     // never goes silently into a file instead of the printer asked for.
     explicit Printer(const QString& deviceName);
-    ~Printer();  // an open document is ended and handed over
+    ~Printer(); // an open document is ended and handed over
     Printer(const Printer&) = delete;
     Printer& operator=(const Printer&) = delete;
 
     QString DeviceName() const;
-    int Orientation() const;  // 1 portrait, 2 landscape
-    void SetOrientation(int orientation);  // other values raise 380; takes effect at the next page
-    int Width() const;  // the paper in the current orientation, twips
+    int Orientation() const;              // 1 portrait, 2 landscape
+    void SetOrientation(int orientation); // other values raise 380; takes effect at the next page
+    int Width() const;                    // the paper in the current orientation, twips
     int Height() const;
 
     double CurrentX() const { return currentX_; }
@@ -45,7 +45,7 @@ public:
     void SetCurrentY(double twips) { currentY_ = twips; }
     const PrinterFont& Font() const { return font_; }
     void SetFont(const PrinterFont& font) { font_ = font; }
-    std::int32_t ForeColor() const { return foreColor_; }  // BGR
+    std::int32_t ForeColor() const { return foreColor_; } // BGR
     void SetForeColor(std::int32_t bgr) { foreColor_ = bgr; }
     double TextWidth(const QString& text) const;
     double TextHeight(const QString& text) const;
@@ -57,14 +57,14 @@ public:
     // to w1 by h1; an omitted destination size takes the source size.
     void PaintPicture(const Picture& picture, double x1, double y1, std::optional<double> w1,
                       std::optional<double> h1, double x2, double y2, double w2, double h2);
-    void NewPage();  // starts a new page of the open document
-    void EndDoc();   // ends the open document and hands it to the printer; nothing when none
+    void NewPage(); // starts a new page of the open document
+    void EndDoc();  // ends the open document and hands it to the printer; nothing when none
 
     // The file of the last document ended on the PDF printer ("" for other printers).
     QString LastDocument() const { return lastDocument_; }
 
 private:
-    QPainter& Painter();  // opens a document when none is open
+    QPainter& Painter(); // opens a document when none is open
     QFont QtFont() const;
     double PxX(double twips) const;
     double PxY(double twips) const;
@@ -80,4 +80,4 @@ private:
     QString openDocument_, lastDocument_;
 };
 
-}  // namespace printing
+} // namespace printing

@@ -15,7 +15,7 @@ std::unique_ptr<Printer>& Current() {
     return current;
 }
 
-}  // namespace
+} // namespace
 
 QString PdfPrinterName() {
     return QStringLiteral("Kalvendo PDF");
@@ -50,7 +50,7 @@ Printer& CurrentPrinter() {
 void SetCurrentPrinter(const QString& name) {
     auto& current = Current();
     if (current && current->DeviceName() == name) return;
-    auto next = std::make_unique<Printer>(name);  // raises before anything changes
+    auto next = std::make_unique<Printer>(name); // raises before anything changes
     current = std::move(next);
 }
 
@@ -58,4 +58,4 @@ void ForgetCurrentPrinter() {
     Current().reset();
 }
 
-}  // namespace printing
+} // namespace printing

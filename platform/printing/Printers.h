@@ -28,4 +28,4 @@ void SetCurrentPrinter(const QString& name);
 // takes the system's default again.
 void ForgetCurrentPrinter();
 
-}  // namespace printing
+} // namespace printing

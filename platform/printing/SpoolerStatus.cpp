@@ -18,23 +18,18 @@ std::uint32_t BitOfReason(QString reason) {
         std::uint32_t bit;
     };
     static const Entry kReasons[] = {
-        {"offline", PRINTER_STATUS_OFFLINE},
-        {"paused", PRINTER_STATUS_PAUSED},
-        {"media-empty", PRINTER_STATUS_PAPER_OUT},
-        {"media-needed", PRINTER_STATUS_PAPER_OUT},
-        {"media-jam", PRINTER_STATUS_PAPER_JAM},
-        {"toner-empty", PRINTER_STATUS_NO_TONER},
-        {"toner-low", PRINTER_STATUS_TONER_LOW},
-        {"door-open", PRINTER_STATUS_DOOR_OPEN},
-        {"cover-open", PRINTER_STATUS_DOOR_OPEN},
-        {"output-area-full", PRINTER_STATUS_OUTPUT_BIN_FULL},
+        {"offline", PRINTER_STATUS_OFFLINE},       {"paused", PRINTER_STATUS_PAUSED},
+        {"media-empty", PRINTER_STATUS_PAPER_OUT}, {"media-needed", PRINTER_STATUS_PAPER_OUT},
+        {"media-jam", PRINTER_STATUS_PAPER_JAM},   {"toner-empty", PRINTER_STATUS_NO_TONER},
+        {"toner-low", PRINTER_STATUS_TONER_LOW},   {"door-open", PRINTER_STATUS_DOOR_OPEN},
+        {"cover-open", PRINTER_STATUS_DOOR_OPEN},  {"output-area-full", PRINTER_STATUS_OUTPUT_BIN_FULL},
     };
     for (const Entry& e : kReasons)
         if (reason == QLatin1String(e.reason)) return e.bit;
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 std::uint32_t StatusFromCups(int printerState, const QStringList& reasons) {
     std::uint32_t status = 0;
@@ -76,4 +71,4 @@ StatusQuery QueryStatus(const QString& name) {
     return q;
 }
 
-}  // namespace printing
+} // namespace printing

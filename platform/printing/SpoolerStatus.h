@@ -45,11 +45,11 @@ std::uint32_t StatusFromCups(int printerState, const QStringList& reasons);
 
 struct StatusQuery {
     enum Outcome { Found, NoPrinter, NoStatus } outcome = NoPrinter;
-    int error = 0;             // system error code when not Found
-    std::uint32_t status = 0;  // when Found
+    int error = 0;            // system error code when not Found
+    std::uint32_t status = 0; // when Found
 };
 
 // The status of a printer of Printers() by name; our own PDF printer is always ready.
 StatusQuery QueryStatus(const QString& name);
 
-}  // namespace printing
+} // namespace printing
