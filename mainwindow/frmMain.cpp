@@ -175,6 +175,8 @@ void frmMain::CreateMenus() {
     connect(mnuExit, &QAction::triggered, this, &frmMain::mnuExit_Click);
     connect(mnuResetRowHeight, &QAction::triggered, this, &frmMain::mnuResetRowHeight_Click);
     connect(mnuResetColumnWidth, &QAction::triggered, this, &frmMain::mnuResetColumnWidth_Click);
+    connect(mnuPageSetup, &QAction::triggered, this, &frmMain::mnuPageSetup_Click);
+    connect(mnuPrint, &QAction::triggered, this, &frmMain::mnuPrint_Click);
 }
 
 void frmMain::CreateControls() {
@@ -884,7 +886,8 @@ void frmMain::cboGoTo_Click() {
             Seam_.GoToDate = *target;
         }
         line = 50;
-        gFirstDate = gNbDays == 7 ? GetFirstDayOf(Seam_.GoToDate) : GetNextNotHiddenDay(Seam_.GoToDate, false);
+        gFirstDate =
+            gNbDays == 7 ? GetFirstDayOf(Seam_.GoToDate) : GetNextNotHiddenDay(Seam_.GoToDate, false);
         line = 60;
         ShowYear(Seam_.GoToDate);
         line = 70;

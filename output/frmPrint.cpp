@@ -10,6 +10,7 @@
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/MsgBox.h"
 #include "platform/runtime/Numbers.h"
+#include "schedule/MainWindowSeam.h"
 #include "settings/modDataValidation.h"
 #include <QComboBox>
 #include <QGridLayout>
@@ -27,7 +28,7 @@ namespace {
 constexpr const char* kForm = "frmPrint";
 }
 
-frmPrint::frmPrint(grid::FlexGrid& msgSched, QWidget* parent) : QDialog(parent), msgSched_(msgSched) {
+frmPrint::frmPrint(MainWindowSeam& main) : QDialog(main.Window()), main_(main) {
     setWindowTitle(QStringLiteral("Print"));
     setModal(true);
 
@@ -243,7 +244,8 @@ void frmPrint::cmdOK_Click() {
             return;
         }
         for (int copy = 1; copy <= copies; ++copy)
-            modPrint::FlexGridPrint(msgSched_, orientation, maxRows, maxCols, marginTopBottom, marginLeft, 1);
+            modPrint::FlexGridPrint(main_.msgSched(), orientation, maxRows, maxCols, marginTopBottom,
+                                    marginLeft, 1);
         line = 100;
         accept();
     } catch (...) {

@@ -11,15 +11,13 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
-namespace grid {
-class FlexGrid;
-}
+struct MainWindowSeam;
 
 class frmPrint : public QDialog {
     Q_OBJECT
 public:
-    // msgSched: the grid printed, the main window's schedule grid.
-    explicit frmPrint(grid::FlexGrid& msgSched, QWidget* parent = nullptr);
+    // Prints the main window's schedule grid; owned by the main window.
+    explicit frmPrint(MainWindowSeam& main);
 
     QGroupBox* fraPrinter = nullptr;
     QLabel* lblPrinters = nullptr;
@@ -55,5 +53,5 @@ public:
     static std::optional<QString> ExpandRange(const QString& list);
 
 private:
-    grid::FlexGrid& msgSched_;
+    MainWindowSeam& main_;
 };

@@ -2,6 +2,7 @@
 #include "output/frmPageSetup.h"
 #include "output/frmPrint.h"
 #include "platform/printing/Printer.h"
+#include "schedule/MainWindowSeam.h"
 #include "tests/output/PrintFixture.h"
 #include <QColorDialog>
 #include <QComboBox>
@@ -23,17 +24,20 @@ protected:
     void SetUp() override {
         PrintFixture::SetUp();
         grid = MakeGrid(3, 3, 600);
+        parts.msgSched = grid.get();
     }
     QString Stored(const QString& key) { return IniLib::GetKeyValue("Print", key, "<missing>"); }
     // Presses Print with the page list typed; true when the dialog closed.
     bool PrintPages(const QString& list) {
-        frmPrint dlg(*grid);
+        frmPrint dlg(main);
         dlg.optRange[1]->setChecked(true);
         dlg.txtRange->setText(list);
         dlg.cmdOK_Click();
         return dlg.result() == QDialog::Accepted;
     }
     std::unique_ptr<grid::FlexGrid> grid;
+    frmMainParts parts;
+    MainWindowSeam main{parts};
 };
 
 struct RangeCase {
@@ -73,13 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrintDialogTest, AllIgnoresTheTypedListAndTypingChoosesPages) {
-    frmPrint dlg(*grid);
+    frmPrint dlg(main);
     EXPECT_TRUE(dlg.optRange[0]->isChecked());
     dlg.txtRange->setText("9-1");
     dlg.cmdOK_Click();
     EXPECT_EQ(Stored("Range"), "All");
 
-    frmPrint typed(*grid);
+    frmPrint typed(main);
     QTest::keyClicks(typed.txtRange, "1x-2");
     EXPECT_TRUE(typed.optRange[1]->isChecked());
     EXPECT_EQ(typed.txtRange->text(), "1-2") << "only digits, commas and dashes";
@@ -95,7 +99,7 @@ struct CopiesCase {
 class CopiesTest : public PrintDialogTest, public ::testing::WithParamInterface<CopiesCase> {};
 
 TEST_P(CopiesTest, UpDownButtons) {
-    frmPrint dlg(*grid);
+    frmPrint dlg(main);
     dlg.txtCopies->setText(GetParam().before);
     QTest::mouseClick(dlg.updCopiesUp, Qt::LeftButton);
     EXPECT_EQ(dlg.txtCopies->text(), GetParam().afterUp);
@@ -112,14 +116,14 @@ INSTANTIATE_TEST_SUITE_P(Copies, CopiesTest,
 
 TEST_F(PrintDialogTest, EachCopyIsADocumentOfItsOwnAndZeroCopiesAreRefused) {
     {
-        frmPrint dlg(*grid);
+        frmPrint dlg(main);
         dlg.txtCopies->setText("2");
         dlg.cmdOK_Click();
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
         EXPECT_EQ(Documents().size(), 2);
     }
     kvtest::ScriptedMsgBoxes boxes;
-    frmPrint dlg(*grid);
+    frmPrint dlg(main);
     dlg.txtCopies->setText("0");
     dlg.cmdOK_Click();
     EXPECT_NE(dlg.result(), QDialog::Accepted) << "the dialog stays open";
@@ -130,7 +134,7 @@ TEST_F(PrintDialogTest, EachCopyIsADocumentOfItsOwnAndZeroCopiesAreRefused) {
 
 TEST_F(PrintDialogTest, OrientationLandscapeOnAFreshFileThenWhatWasPrinted) {
     {
-        frmPrint dlg(*grid);
+        frmPrint dlg(main);
         EXPECT_TRUE(dlg.optOrientation[2]->isChecked());
         dlg.optOrientation[1]->setChecked(true);
         dlg.cmdOK_Click();
@@ -138,13 +142,13 @@ TEST_F(PrintDialogTest, OrientationLandscapeOnAFreshFileThenWhatWasPrinted) {
     EXPECT_EQ(Stored("Orientation"), "True");
     const QSizeF page = kvtest::PdfPageSize(printing::CurrentPrinter().LastDocument());
     EXPECT_GT(page.height(), page.width()) << "printed in portrait";
-    frmPrint again(*grid);
+    frmPrint again(main);
     EXPECT_TRUE(again.optOrientation[1]->isChecked());
 }
 
 TEST_F(PrintDialogTest, APrinterNameMatchingNoPrinterIsNotReady) {
     kvtest::ScriptedMsgBoxes boxes;
-    frmPrint dlg(*grid);
+    frmPrint dlg(main);
     EXPECT_EQ(dlg.cboPrinters->currentText(), printing::PdfPrinterName());
     dlg.cboPrinters->setCurrentText("Elsewhere");
     dlg.cmdOK_Click();
@@ -158,7 +162,7 @@ TEST_F(PrintDialogTest, APrinterNameMatchingNoPrinterIsNotReady) {
 
 TEST_F(PrintDialogTest, PageSetupMarginsReachThePrintAsTwips) {
     const auto printed = [&] {
-        frmPrint dlg(*grid);
+        frmPrint dlg(main);
         dlg.cmdOK_Click();
         return PdfWord(printing::CurrentPrinter().LastDocument(), 1, "t1");
     };
