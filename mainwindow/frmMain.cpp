@@ -886,8 +886,7 @@ void frmMain::cboGoTo_Click() {
             Seam_.GoToDate = *target;
         }
         line = 50;
-        gFirstDate =
-            gNbDays == 7 ? GetFirstDayOf(Seam_.GoToDate) : GetNextNotHiddenDay(Seam_.GoToDate, false);
+        gFirstDate = gNbDays == 7 ? GetFirstDayOf(Seam_.GoToDate) : GetNextNotHiddenDay(Seam_.GoToDate, false);
         line = 60;
         ShowYear(Seam_.GoToDate);
         line = 70;
