@@ -203,8 +203,7 @@ void Write_ColTitles(frmMainParts& Main) {
         line = 30;
         for (int c = gFirstDayCol; c < g.Cols(); ++c) {
             const rt::DateTime d = DayOfCol(c);
-            const QString title =
-                rt::Format(d, "dddd") + " " + GetMonth(rt::Month(d)) + " " + QString::number(rt::Day(d));
+            const QString title = DayTitle(d);
             line = 40;
             Write_DayTitle(g, c, d, title);
             gCells(0, c).Initialize(0, c, title, QString());
@@ -265,6 +264,10 @@ rt::DateTime GetNextNotHiddenDay(rt::DateTime D, bool Backward) {
         rt::ReportError({kForm, "Function", "GetNextNotHiddenDay"}, line);
     }
     return result;
+}
+
+QString DayTitle(rt::DateTime D) {
+    return rt::Format(D, "dddd") + " " + GetMonth(rt::Month(D)) + " " + QString::number(rt::Day(D));
 }
 
 void Write_DayTitle(grid::FlexGrid& Grid, int Col, rt::DateTime D, const QString& Title) {
