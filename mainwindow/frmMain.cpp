@@ -330,6 +330,7 @@ void frmMain::SetWindowState(int state) {
 // Start-up.
 
 void frmMain::Form_Load() {
+    const rt::UserAction action; // start-up is one action: a box it meets again is not repeated
     LoadSupportAddress();
     const QString title = rt::App().title;
     int line = 0;

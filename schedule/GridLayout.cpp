@@ -1,6 +1,7 @@
 #include "schedule/GridLayout.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/runtime/ErrorBox.h"
+#include "platform/runtime/MsgBox.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/TextForms.h"
@@ -63,6 +64,7 @@ void Initialize_Dates(frmMainParts& Main, rt::DateTime D) {
 }
 
 void Setup_Calendar(frmMainParts& Main, rt::DateTime /*StartDate*/, rt::DateTime /*EndDate*/) {
+    const rt::UserAction action;
     int line = 0;
     try {
         line = 10;
