@@ -9,7 +9,7 @@
 #include "schedule/ScheduleState.h"
 #include "settings/CRegSettings.h"
 #include "settings/IniLib.h"
-#include "tests/platform/actsim/ActSimFixture.h"
+#include "tests/support/ActSimFixture.h"
 #include "tests/support/TestSupport.h"
 #include <QDate>
 #include <gtest/gtest.h>
@@ -17,19 +17,6 @@
 #include <utility>
 
 namespace kvtest {
-
-// Runs f when it goes out of scope: a handler that a test replaced is put back on every path,
-// also when an assertion ends the test early.
-template <class F> class AtScopeEnd {
-public:
-    explicit AtScopeEnd(F f) : f_(std::move(f)) {}
-    ~AtScopeEnd() { f_(); }
-    AtScopeEnd(const AtScopeEnd&) = delete;
-    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
-
-private:
-    F f_;
-};
 
 class MainWindowTest : public ::testing::Test {
 protected:

@@ -4,7 +4,7 @@
 #include "platform/act/app/ActBus.h"
 #include "platform/runtime/RuntimeError.h"
 #include "schedule/modPopulateACTLists.h"
-#include "tests/platform/actsim/ActSimFixture.h"
+#include "tests/support/ActSimFixture.h"
 #include "tests/support/TestSupport.h"
 #include <QComboBox>
 #include <gtest/gtest.h>
