@@ -10,6 +10,7 @@
 #include "platform/runtime/RuntimeError.h"
 #include "schedule/ActivityLoading.h"
 #include "schedule/Colors.h"
+#include "schedule/CalendarSetup.h"
 #include "schedule/GridLayout.h"
 #include "schedule/ScheduleState.h"
 #include "schedule/modColorOffSlot.h"

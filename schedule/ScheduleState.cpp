@@ -56,26 +56,6 @@ rt::DateTime DayOfCol(int col) {
     return (gFirstDate + (col - gFirstDayCol)).DatePart();
 }
 
-std::optional<rt::DateTime> ReadSlotStartTime(int slot) {
-    const QString text = SettingsKeys::Read(SettingsKeys::Slot, slot);
-    // Not reduced to a time of day: from slot 16 on the default lies past midnight, after the
-    // day's other slots, and must not come back as an early-morning slot.
-    if (text.isEmpty()) return rt::DateTime((8.0 + slot) / 24.0);
-    const auto time = rt::ParseDate(text);
-    if (!time) return std::nullopt;
-    return time->TimePart();
-}
-
-rt::DateTime SlotStartTime(int slot) {
-    const auto time = ReadSlotStartTime(slot);
-    if (!time) rt::Raise(rt::errTypeMismatch);
-    return *time;
-}
-
-QString SlotDurationText(int slot) {
-    return SettingsKeys::Read(SettingsKeys::DurationSlot, slot);
-}
-
 QString TrimBlanks(const QString& text) {
     qsizetype from = 0, to = text.size();
     while (from < to && text[from] == u' ')

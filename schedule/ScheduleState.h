@@ -130,13 +130,6 @@ int SlotLastRow(int slot);      // (slot + 1) * gRowsPerSlot
 int SlotOfRow(int row);         // (row - 1) / gRowsPerSlot rounded down; row 0 gives -1
 rt::DateTime DayOfCol(int col); // gFirstDate + (col - gFirstDayCol) days
 
-// Section "Slots" of the settings file, read on every call so that a change shows at once.
-// Key "Slot<n>" as a time of day; when missing, 8:00 plus n hours, which from n = 16 on lies past
-// midnight (24:00, 25:00, ...) rather than wrapping to the morning.
-rt::DateTime SlotStartTime(int slot);
-std::optional<rt::DateTime> ReadSlotStartTime(int slot); // the same; none for a text that is no time
-QString SlotDurationText(int slot);                      // key "DurationSlot<n>" in minutes; "60"
-
 // Leading and trailing blanks removed (only blanks: a carriage return stays).
 QString TrimBlanks(const QString& text);
 // The seven blanks that leave room for an icon at the top left of a cell.
