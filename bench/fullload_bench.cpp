@@ -16,12 +16,12 @@
 #include "schedule/Colors.h"
 #include "schedule/GridLayout.h"
 #include "schedule/ScheduleState.h"
+#include "schedule/Startup.h"
 #include "schedule/clsMsgSchedCell.h"
 #include "schedule/frmMainParts.h"
 #include "schedule/modRefresh.h"
 #include "settings/IniLib.h"
 #include "bench/DemoWeek.h"
-#include "tests/schedule/StartupLoad.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
