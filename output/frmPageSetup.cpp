@@ -21,8 +21,7 @@
 namespace {
 
 constexpr const char* kForm = "frmPageSetup";
-using PrintSection::Get;
-using PrintSection::Key;
+namespace keys = SettingsKeys;
 constexpr auto kSetup = PrintSection::Reader::PageSetup;
 
 QColor FromBgr(std::int32_t bgr) {
@@ -108,14 +107,14 @@ void frmPageSetup::Form_Load() {
     try {
         for (int i = 0; i < 2; ++i) {
             line = 10;
-            txtMargin[i]->setText(Get(Key("Margin", i), kSetup));
+            txtMargin[i]->setText(PrintSection::Margin(i));
             line = 20;
-            const QString limit = Get(Key("Limit", i), kSetup);
+            const QString limit = keys::Read(keys::PrintLimit, i);
             if (limit != QLatin1String("-1")) txtNum[i]->setText(limit);
             line = 30;
             Title[i] = ReadTitleFont(i, kSetup);
             line = 40;
-            rtfHeader[i]->setPlainText(Get(Key("TitleText", i), kSetup));
+            rtfHeader[i]->setPlainText(PrintSection::ReadAs(keys::TitleText, i, kSetup));
             ShowTitle(i);
             filled_[i] = true;
         }
@@ -212,13 +211,14 @@ void frmPageSetup::cmdOK_Click() {
     try {
         for (int i = 0; i < 2; ++i) {
             if (!filled_[i]) continue;
+            const QString n = QString::number(i);
             line = 10;
-            PrintSection::Set(Key("Margin", i), txtMargin[i]->text());
+            keys::Write(keys::PrintMargin, txtMargin[i]->text(), n);
             line = 20;
-            PrintSection::Set(Key("Limit", i),
-                              txtNum[i]->text().isEmpty() ? QStringLiteral("-1") : txtNum[i]->text());
+            keys::Write(keys::PrintLimit,
+                        txtNum[i]->text().isEmpty() ? QStringLiteral("-1") : txtNum[i]->text(), n);
             line = 30;
-            PrintSection::Set(Key("TitleText", i), rtfHeader[i]->toPlainText());
+            keys::Write(keys::TitleText, rtfHeader[i]->toPlainText(), n);
             line = 40;
             WriteTitleFont(i, Title[i]);
         }
