@@ -53,7 +53,7 @@ frmPageSetup::frmPageSetup(QWidget* parent) : QDialog(parent) {
         txtMargin[i]->setMaximumWidth(70);
         margins->addWidget(lblMargin[i], i, 0);
         margins->addWidget(txtMargin[i], i, 1);
-        OnKeyPress(txtMargin[i], [this, i](int& k) { txtMargin_KeyPress(i, k); });
+        OnKeyPress(txtMargin[i], [this, i](std::int16_t& k) { txtMargin_KeyPress(i, k); });
         txtMargin[i]->installEventFilter(this); // the range check when the focus leaves
 
         lblMax[i] = new QLabel(limitCaptions[i]);
@@ -62,7 +62,7 @@ frmPageSetup::frmPageSetup(QWidget* parent) : QDialog(parent) {
         txtNum[i]->setMaximumWidth(70);
         limits->addWidget(lblMax[i], i, 0);
         limits->addWidget(txtNum[i], i, 1);
-        OnKeyPress(txtNum[i], [this, i](int& k) { txtNum_KeyPress(i, k); });
+        OnKeyPress(txtNum[i], [this, i](std::int16_t& k) { txtNum_KeyPress(i, k); });
 
         fraHeader[i] = new QGroupBox(titleCaptions[i]);
         auto* row = new QHBoxLayout(fraHeader[i]);
@@ -138,13 +138,13 @@ void frmPageSetup::ShowTitle(int i) {
     box->setPalette(pal);
 }
 
-void frmPageSetup::txtMargin_KeyPress(int Index, int& KeyAscii) {
-    KeyAscii = modDataValidation::ValidateText(KeyAscii, QStringLiteral("0123456789."));
+void frmPageSetup::txtMargin_KeyPress(int Index, std::int16_t& KeyAscii) {
+    KeyAscii = std::int16_t(modDataValidation::ValidateText(KeyAscii, QStringLiteral("0123456789.")));
     if (KeyAscii != 8 && txtMargin[Index]->text().size() > 4) KeyAscii = 0;
 }
 
-void frmPageSetup::txtNum_KeyPress(int, int& KeyAscii) {
-    KeyAscii = modDataValidation::ValidateText(KeyAscii, QStringLiteral("0123456789"));
+void frmPageSetup::txtNum_KeyPress(int, std::int16_t& KeyAscii) {
+    KeyAscii = std::int16_t(modDataValidation::ValidateText(KeyAscii, QStringLiteral("0123456789")));
 }
 
 void frmPageSetup::txtMargin_Validate(int Index, bool& Cancel) {

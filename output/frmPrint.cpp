@@ -82,7 +82,7 @@ frmPrint::frmPrint(MainWindowSeam& main) : QDialog(main.Window()), main_(main) {
     range->addWidget(lblNum, 2, 0, 1, 2);
     for (int i = 0; i < 2; ++i)
         connect(optRange[i], &QRadioButton::clicked, this, [this, i] { optRange_Click(i); });
-    OnKeyPress(txtRange, [this](int& k) { txtRange_KeyPress(k); });
+    OnKeyPress(txtRange, [this](std::int16_t& k) { txtRange_KeyPress(k); });
 
     cmdPageSetup = new QPushButton(QStringLiteral("Page Setup..."));
     cmdPageSetup->setAutoDefault(false);
@@ -131,8 +131,8 @@ void frmPrint::optRange_Click(int Index) {
     if (Index == 1 && optRange[1]->isChecked()) txtRange->setFocus();
 }
 
-void frmPrint::txtRange_KeyPress(int& KeyAscii) {
-    KeyAscii = modDataValidation::ValidateText(KeyAscii, QStringLiteral("0123456789,-"));
+void frmPrint::txtRange_KeyPress(std::int16_t& KeyAscii) {
+    KeyAscii = std::int16_t(modDataValidation::ValidateText(KeyAscii, QStringLiteral("0123456789,-")));
     optRange[1]->setChecked(true);
 }
 
