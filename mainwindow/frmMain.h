@@ -177,6 +177,7 @@ private:
     void LayoutControls();
     bool AskActReady();
     void ReadSettingsFilePath();
+    void WarnIfRegistryUnusable();
     QString RestartCloseAct();
     void ReleaseAct();
     void ReopenAct(const QString& databaseFile);
