@@ -66,6 +66,8 @@ void Setup_Calendar(frmMainParts& Main, rt::DateTime /*StartDate*/, rt::DateTime
     int line = 0;
     try {
         line = 10;
+        // A new action: a change another program made to the settings file is read now.
+        IniLib::BeginAction();
         grid::WindowUpdateLock lock(Main.MainWindow());
         line = 20;
         Initialize_Calendar(Main);

@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <ostream>
+#include <sys/types.h>
 #include <vector>
 
 namespace kvtest {
@@ -46,6 +48,14 @@ private:
     bool hadRegistry_;
 };
 
+// Runs f in a forked child process as a user without privileges (nobody when the tests run as
+// root, for whom permission bits do not count; else the test's own user) and gives what f
+// returned; false when the child could not run. f must use no threads of the parent.
+bool RunUnprivileged(const std::function<bool()>& f);
+// The user and group such a child runs as.
+uid_t UnprivilegedUid();
+gid_t UnprivilegedGid();
+
 // The program folder of the test executables (where the build copies icons and programs).
 QString BuildProgramFolder();
 
@@ -59,7 +69,9 @@ template <class F> int ErrorOf(F&& f) {
     return 0;
 }
 
-}  // namespace kvtest
+} // namespace kvtest
 
 // Readable QString values in assertion messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
