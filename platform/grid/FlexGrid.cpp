@@ -23,8 +23,6 @@ namespace {
 
 constexpr int kDefaultColWidth = 960; // twips
 constexpr int kMinDefaultRowHeight = 240;
-constexpr int kTextMarginX = 2; // pixels between a cell's edge and its text
-constexpr int kTextMarginY = 1;
 
 [[noreturn]] void RaiseInvalidValue() {
     rt::Raise(380, QStringLiteral("Invalid property value"));
@@ -474,6 +472,12 @@ struct FlexGrid::Impl {
             if (lit) fg = look.highlightText;
             p.setPen(fg);
             for (const QString& line : lines) {
+                // Lines wholly outside the cell are clipped away: a print would still carry them.
+                if (y > in.bottom()) break;
+                if (y + fm.lineSpacing() <= in.top()) {
+                    y += fm.lineSpacing();
+                    continue;
+                }
                 int x = tr.left();
                 if (a & (Qt::AlignHCenter | Qt::AlignRight)) {
                     const int lw = fm.horizontalAdvance(line);
