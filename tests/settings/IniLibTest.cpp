@@ -1,9 +1,12 @@
 #include "settings/IniLib.h"
 #include "platform/runtime/Numbers.h"
 #include "settings/Globals.h"
+#include "settings/UserActions.h"
 #include "tests/settings/SettingsPeer.h"
 #include "tests/support/TestSupport.h"
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QFile>
 #include <QStringEncoder>
 #include <cstdio>
@@ -438,4 +441,29 @@ TEST_F(IniLibTest, AnotherProgramsWriteIsSeenByTheNextActionAndOwnWritesAtOnce) 
     EXPECT_EQ(GetKeyValue("Settings", "Width"), "3000");
     EXPECT_EQ(ReadBytes(gSettingsFile),
               QByteArray("[Settings]\r\nWidth=3000\r\nHeight=900\r\n[Slots]\r\nSlot0=7:00\r\n"));
+}
+
+TEST_F(IniLibTest, EachUserInputBeginsAnAction) {
+    ASSERT_TRUE(WriteKeyValue("Settings", "Width", "1800"));
+    IniLib::UserActionFilter filter;
+    qApp->installEventFilter(&filter);
+    QObject target;
+    const struct {
+        QEvent::Type type;
+        bool begins;
+    } cases[] = {
+        {QEvent::MouseMove, false}, {QEvent::Paint, false}, {QEvent::MouseButtonPress, true},
+        {QEvent::KeyPress, true},   {QEvent::Wheel, true},  {QEvent::ApplicationStateChange, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString before = GetKeyValue("Settings", "Width");
+        const QString value = QString::number(2000 + ++n);
+        WriteBytes(gSettingsFile, "[Settings]\r\nWidth=" + value.toLatin1() + "\r\n");
+        QEvent event(c.type);
+        QCoreApplication::sendEvent(&target, &event);
+        EXPECT_EQ(GetKeyValue("Settings", "Width"), c.begins ? value : before) << int(c.type);
+        BeginAction();
+        ASSERT_EQ(GetKeyValue("Settings", "Width"), value);
+    }
 }
