@@ -151,6 +151,9 @@ FileSaveResult SaveWholeFile(const QString& path, const QByteArray& bytes) {
         return result;
     }
     if (!S_ISREG(st.st_mode)) return {false, FileSaveResult::None, QStringLiteral("not a file")};
+    // A file its owner made read-only stays as it is, though a rename could replace it.
+    if (::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0)
+        return Failed(QStringLiteral("the file is not writable"), errno);
 
     const bool mine = st.st_uid == geteuid();
     if (mine && st.st_nlink == 1 && !HasAccessList(native)) {

@@ -147,11 +147,18 @@ TEST_F(FileSaveTest, AFolderTheUserCannotWriteStillTakesTheSaveOfAWritableFile) 
     EXPECT_EQ(Names(folder), (QStringList{"Kalvendo.ini", "locked.ini"}));
 }
 
-TEST_F(FileSaveTest, AFailedWriteLeavesTheOldFileWhole) {
-    // The child's own folder and file, so that nothing but the size limit stops it.
+TEST_F(FileSaveTest, ARefusedOrFailedWriteLeavesTheOldFileWhole) {
+    // An own file made read-only in an own folder: refused, though a rename could replace it.
     const QString folder = Path("mine");
     ASSERT_TRUE(QDir().mkdir(folder));
     ASSERT_EQ(::chown(Native(folder).constData(), kvtest::UnprivilegedUid(), kvtest::UnprivilegedGid()), 0);
+    const QString locked = folder + "/locked.ini";
+    Make(locked, "locked", 0444, kvtest::UnprivilegedUid(), kvtest::UnprivilegedGid());
+    EXPECT_TRUE(kvtest::RunUnprivileged([&] { return !rt::SaveWholeFile(locked, "x").ok; }));
+    EXPECT_EQ(ReadAll(locked), "locked");
+    ASSERT_TRUE(QFile::remove(locked));
+
+    // The child's own folder and file, so that nothing but the size limit stops it.
     const QString file = folder + "/Kalvendo.ini";
     const QByteArray old = "[S]\r\nK=the old content\r\n";
     Make(file, old, 0644, kvtest::UnprivilegedUid(), kvtest::UnprivilegedGid());
