@@ -28,6 +28,7 @@ struct FileSaveResult {
 
 // Writes bytes as the whole content of the file at path, creating it when missing (with the
 // permission bits the process's umask gives). A symbolic link is followed: its target is saved.
+// A file the writer may not write is refused, as is a path that is no plain file.
 FileSaveResult SaveWholeFile(const QString& path, const QByteArray& bytes);
 
 } // namespace rt
