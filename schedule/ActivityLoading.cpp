@@ -85,6 +85,8 @@ void Refresh_Data(frmMainParts& Main) {
     int line = 0;
     try {
         line = 10;
+        // A new action: a change another program made to the settings file is read now.
+        IniLib::BeginAction();
         gLastRefresh = rt::Now();
         gShownIDs.clear();
         grid::FlexGrid& g = Main.Grid();

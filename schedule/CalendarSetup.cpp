@@ -4,6 +4,7 @@
 #include "platform/runtime/MsgBox.h"
 #include "schedule/Colors.h"
 #include "schedule/GridLayout.h"
+#include "settings/IniLib.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ void Setup_Calendar(frmMainParts& Main, rt::DateTime /*StartDate*/, rt::DateTime
     int line = 0;
     try {
         line = 10;
+        // A new action: a change another program made to the settings file is read now.
+        IniLib::BeginAction();
         grid::WindowUpdateLock lock(Main.MainWindow());
         line = 20;
         Initialize_Calendar(Main);

@@ -9,6 +9,7 @@
 #include "schedule/ScheduleState.h"
 #include "schedule/clsMsgSchedCell.h"
 #include "schedule/clsMsgSchedSlot.h"
+#include "settings/IniLib.h"
 #include "settings/SettingsKeys.h"
 #include "settings/modLocaleINfo.h"
 #include <QComboBox>

@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <ostream>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -60,6 +62,13 @@ public:
 private:
     F f_;
 };
+// Runs f in a forked child process as a user without privileges (nobody when the tests run as
+// root, for whom permission bits do not count; else the test's own user) and gives what f
+// returned; false when the child could not run. f must use no threads of the parent.
+bool RunUnprivileged(const std::function<bool()>& f);
+// The user and group such a child runs as.
+uid_t UnprivilegedUid();
+gid_t UnprivilegedGid();
 
 // The program folder of the test executables (where the build copies icons and programs).
 QString BuildProgramFolder();
