@@ -8,6 +8,7 @@
 #include "platform/runtime/TextForms.h"
 #include "schedule/ActConnection.h"
 #include "schedule/GridLayout.h"
+#include "schedule/LoadInProgress.h"
 #include "schedule/MainGridRoutines.h"
 #include "schedule/Recurrence.h"
 #include "schedule/ScheduleState.h"
@@ -142,6 +143,7 @@ bool ActivityFilter::Passes(act::ActivityTable& Activity) const {
 }
 
 void Refresh_Data(frmMainParts& Main) {
+    const LoadInProgress running;
     int line = 0;
     try {
         line = 10;

@@ -2,7 +2,7 @@
 find_package(X11 REQUIRED)
 
 # A real actsim process on a demo database, for every test that needs ACT! running.
-add_library(kv_actsimfixture STATIC ActSimFixture.cpp ActSimFixture.h)
+add_library(kv_actsimfixture STATIC ActSimFixture.cpp ActSimFixture.h ActSimHooks.cpp ActSimHooks.h)
 target_include_directories(kv_actsimfixture PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(kv_actsimfixture PUBLIC kv_actapp Qt6::Test Qt6::DBus)
 add_dependencies(kv_actsimfixture actsim)

@@ -1,6 +1,7 @@
 // The stand-in ACT!'s command dialogs, opened through Command as Kalvendo runs them, driven
 // through the test hooks or real key presses, and checked in the database.
 #include "ActSimFixture.h"
+#include "ActSimHooks.h"
 #include "X11Keys.h"
 #include "X11Windows.h"
 #include "platform/act/ActDatabase.h"
@@ -22,26 +23,10 @@ namespace {
 
 using kvtest::ActSim;
 
+using namespace kvtest::hooks;
+
 QVariantList Hook(const char* method, const QVariantList& args = {}) {
-    return act::bus::Call(act::bus::kTestHooksPath, act::bus::kTestHooksInterface, method, args);
-}
-int OpenCommand() {
-    return Hook("OpenCommand").value(0).toInt();
-}
-QString Field(const QString& name) {
-    return Hook("GetField", {name}).value(0).toString();
-}
-void Set(const QString& name, const QString& value) {
-    Hook("SetField", {name, value});
-}
-QString Press(const QString& button) {
-    return Hook("Press", {button}).value(0).toString();
-}
-QString Tab() {
-    return Hook("CurrentTab").value(0).toString();
-}
-QString Focused() {
-    return Hook("FocusedField").value(0).toString();
+    return kvtest::hooks::Call(method, args);
 }
 
 // Command sent without waiting, so that the test can work in the dialog meanwhile.
@@ -63,10 +48,6 @@ private:
     }
     QDBusPendingCall pending_;
 };
-
-bool WaitOpen(int command) {
-    return QTest::qWaitFor([&] { return OpenCommand() == command; }, 20000);
-}
 
 QString ShortDate(rt::DateTime d) {
     return rt::Format(d, "Short Date");
@@ -147,7 +128,7 @@ TEST_F(CommandDialogTest, ScheduleAddsTheActivityOfTheCurrentContactOnOKAndNothi
 
     PendingCommand command(act::actCmdSchedule);
     ASSERT_TRUE(WaitOpen(act::actCmdSchedule));
-    EXPECT_EQ(Hook("OpenDialog").value(0).toString(), "Schedule Activity");
+    EXPECT_EQ(OpenDialog(), "Schedule Activity");
     EXPECT_EQ(Tab(), "General");
     const rt::DateTime day = rt::DateSerial(2024, 6, 20);
     Set("Type", "Meeting");
@@ -198,7 +179,7 @@ TEST_F(CommandDialogTest, EditWritesTheChangesAndTurnsRecurrenceOnAndOff) {
 
     PendingCommand on(act::actCmdEdit);
     ASSERT_TRUE(WaitOpen(act::actCmdEdit));
-    EXPECT_EQ(Hook("OpenDialog").value(0).toString(), "Schedule Activity");
+    EXPECT_EQ(OpenDialog(), "Schedule Activity");
     EXPECT_EQ(Field("Regarding"), before.regarding);
     EXPECT_EQ(Field("Date"), ShortDate(before.start));
     EXPECT_EQ(Field("Recurrence"), "None");
@@ -263,7 +244,7 @@ TEST_F(CommandDialogTest, ClearMarksTheActivityClearedOrRemovesItUnderThePrefere
         ASSERT_TRUE(Select(id));
         PendingCommand command(act::actCmdClear);
         ASSERT_TRUE(WaitOpen(act::actCmdClear)) << remove;
-        EXPECT_EQ(Hook("OpenDialog").value(0).toString(), "Clear Activity");
+        EXPECT_EQ(OpenDialog(), "Clear Activity");
         EXPECT_EQ(Press("OK"), "");
         ASSERT_TRUE(command.Answered());
         EXPECT_FALSE(command.Failed()) << command.Error().toStdString();
@@ -294,7 +275,7 @@ TEST_F(CommandDialogTest, DetailsOpenOnTheirTabAndSendChangesNothing) {
     ASSERT_TRUE(Select(id));
     PendingCommand send(act::actCmdSend);
     ASSERT_TRUE(WaitOpen(act::actCmdSend));
-    EXPECT_EQ(Hook("OpenDialog").value(0).toString(), "Send Activity");
+    EXPECT_EQ(OpenDialog(), "Send Activity");
     Set("To", "someone@example.com");
     EXPECT_EQ(Press("OK"), "");
     ASSERT_TRUE(send.Answered());
