@@ -302,12 +302,32 @@ TEST_F(CommandLaunchTest, AskRefreshRereadsTheEditedActivityOrLooksForNewOnes) {
     EXPECT_EQ(gCells(row, to).ActivityID(), id);
     EXPECT_NE(gCells(row, col).ActivityID(), id);
 
+    // With a second activity (the one covering the cell): it is read again at its own cell,
+    // which becomes the current cell.
+    QString other;
+    for (auto it = gGridIDs.begin(); it != gGridIDs.end() && other.isEmpty(); ++it)
+        if (it.key() != id && t->Goto(it.key()) && !t->isRecurring()) other = it.key();
+    ASSERT_FALSE(other.isEmpty());
+    const QString otherAt = gGridIDs.value(other);
+    const int otherRow = otherAt.section('|', 0, 0).toInt(), otherCol = otherAt.section('|', 1, 1).toInt();
+    ASSERT_TRUE(t->Goto(other));
+    t->Edit();
+    t->SetData(act::fldActyRegarding, "Read again");
+    t->Update();
+    gCurrentCell = gCells.Ref(row, to);
+    main->Ask_Refresh(true, other, static_cast<std::int16_t>(otherRow), static_cast<std::int16_t>(otherCol));
+    EXPECT_EQ(gCurrentCell, gCells.Ref(otherRow, otherCol));
+    EXPECT_EQ(gGridIDs.value(other), otherAt);
+    EXPECT_EQ(gGridIDs.value(id), QStringLiteral("%1|%2").arg(row).arg(to));
+    EXPECT_EQ(gCells(otherRow, otherCol).ActivityID(), other);
+
     // Not edited: the quick refresh finds the activity created since the last refresh, here in
     // the cell the moved one left.
     auto n = db.Activity();
     n->Add();
     n->SetData(act::fldActyStart, QVariant::fromValue(start));
     n->SetData(act::fldActyDuration, 30);
+    ASSERT_TRUE(t->Goto(id));
     n->SetData(act::fldActyScheduledFor, t->Data(act::fldActyScheduledFor));
     n->SetData(act::fldActyContact, t->Data(act::fldActyContact));
     const QString added = n->Update();
