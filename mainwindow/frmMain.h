@@ -144,6 +144,9 @@ public:
     void mnuExit_Click();
     void mnuResetRowHeight_Click();
     void mnuResetColumnWidth_Click();
+    // Printing menu items (frmMainPrintMenus.cpp).
+    void mnuPageSetup_Click();
+    void mnuPrint_Click();
 
     // ---- ACT! commands, the hand-over to Tolvik and the auto-refresh ----
     // False when ACT!'s Activities tab did not list the activity: the command did not run and the
@@ -184,6 +187,7 @@ private:
     void LayoutControls();
     bool AskActReady();
     void ReadSettingsFilePath();
+    void WarnIfRegistryUnusable();
     QString RestartCloseAct();
     void ReleaseAct();
     void ReopenAct(const QString& databaseFile);

@@ -4,6 +4,7 @@
 #include "ActivityValues.h"
 #include "platform/act/app/ActBus.h"
 #include "platform/act/app/IdList.h"
+#include "platform/act/FieldNumbers.h"
 #include "platform/runtime/MsgBox.h"
 #include "platform/runtime/TextForms.h"
 #include <QCloseEvent>
@@ -23,7 +24,6 @@ namespace actsim {
 namespace {
 
 const char* const kTypeNames[] = {"Call", "Meeting", "To-do"};
-const char* const kPriorityNames[] = {"High", "Medium", "Low"};
 
 QString Pick(const char* const* names, int n, int i) {
     return i >= 0 && i < n ? QString::fromLatin1(names[i]) : QString::number(i);
@@ -232,7 +232,7 @@ void MainWindow::FillActivities() {
         auto* item = new QTreeWidgetItem(QStringList{
             Pick(kTypeNames, 3, a.type) + (a.recurring ? " (recurring)" : ""), rt::Format(a.start, "Short Date"),
             rt::Format(a.start, "h:nn AM/PM"), QStringLiteral("%1 min").arg(a.durationMinutes),
-            Pick(kPriorityNames, 3, a.priority), users.value(a.userID), a.regarding});
+            Pick(act::kPriorityNames, 3, a.priority), users.value(a.userID), a.regarding});
         if (a.cleared) {
             QFont struck = item->font(0);
             struck.setStrikeOut(true);
