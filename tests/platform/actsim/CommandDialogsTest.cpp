@@ -367,9 +367,26 @@ TEST_F(CommandDialogX11Test, DialogIsTransientForTheFrameAndNeverTakenForIt) {
         EXPECT_FALSE(it->className.contains("ACT3.0FrameClass", Qt::CaseInsensitive)) << command;
         EXPECT_FALSE(it->instanceName.contains("ACT3.0FrameClass", Qt::CaseInsensitive)) << command;
         EXPECT_EQ(kvtest::TransientFor(dialog), frame->id) << command;
+        if (command == act::actCmdSchedule) {
+            // A list's popup is a window of its own, which stays once made.
+            ASSERT_TRUE(kvtest::PressKey("t", false, true));
+            ASSERT_TRUE(kvtest::PressKey("F4"));
+            QTest::qWait(300);
+            ASSERT_TRUE(kvtest::PressKey("Escape"));
+        }
         EXPECT_EQ(Press("Cancel"), "");
         ASSERT_TRUE(pending.Answered());
     }
+    // No other window of ACT!, shown or not, carries the frame's class.
+    int withFrameClass = 0;
+    for (const auto& w : kvtest::WindowsOfProcess(sim_.Process().processId(), false)) {
+        if (!w.className.contains("ACT3.0FrameClass", Qt::CaseInsensitive) &&
+            !w.instanceName.contains("ACT3.0FrameClass", Qt::CaseInsensitive))
+            continue;
+        ++withFrameClass;
+        EXPECT_EQ(w.id, frame->id) << w.title.toStdString();
+    }
+    EXPECT_EQ(withFrameClass, 1);
 }
 
 TEST_F(CommandDialogX11Test, ScheduledForLabelIsANamedChildWindowMappedOnlyWhileShown) {
@@ -383,6 +400,16 @@ TEST_F(CommandDialogX11Test, ScheduledForLabelIsANamedChildWindowMappedOnlyWhile
     ASSERT_TRUE(ForLabel(dialog));
     EXPECT_FALSE(mapped());
     Set("SelectUsers", "1");
+    EXPECT_TRUE(QTest::qWaitFor(mapped, 5000));
+    // Another tab hides it too.
+    ASSERT_TRUE(QTest::qWaitFor([] { return Focused() == "Regarding"; }, 5000));
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(kvtest::PressKey("Tab", true));
+    ASSERT_TRUE(kvtest::PressKey("Right"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Tab() == "Details"; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !mapped(); }, 5000));
+    ASSERT_TRUE(kvtest::PressKey("Left"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Tab() == "General"; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor(mapped, 5000));
     Set("SelectUsers", "0");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !mapped(); }, 5000));

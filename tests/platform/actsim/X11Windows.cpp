@@ -87,7 +87,7 @@ void CollectDescendants(Display* d, Window w, std::vector<X11Window>& out) {
 
 } // namespace
 
-std::vector<X11Window> WindowsOfProcess(std::int64_t pid) {
+std::vector<X11Window> WindowsOfProcess(std::int64_t pid, bool mappedOnly) {
     std::vector<X11Window> found;
     DisplayPtr display(XOpenDisplay(nullptr));
     if (!display) return found;
@@ -96,7 +96,7 @@ std::vector<X11Window> WindowsOfProcess(std::int64_t pid) {
         const auto windowPid = CardinalProperty(d, w, "_NET_WM_PID");
         if (!windowPid || static_cast<std::int64_t>(*windowPid) != pid) continue;
         X11Window described = Describe(d, w);
-        if (described.mapped) found.push_back(described);
+        if (described.mapped || !mappedOnly) found.push_back(described);
     }
     return found;
 }
