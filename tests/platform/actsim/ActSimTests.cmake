@@ -12,5 +12,9 @@ kv_add_test(test_actsim_e2e NAMED_PARAMS LABEL e2e SOURCES
   LIBS kv_actsimfixture kv_actapp kv_actdb X11::X11)
 
 kv_add_test(test_actsim_dialogs LABEL e2e SOURCES
-  CommandDialogsTest.cpp X11Windows.cpp X11Windows.h X11Keys.cpp X11Keys.h
+  CommandDialogFixture.h CommandDialogsTest.cpp
+  LIBS kv_actsimfixture kv_actapp kv_actdb kv_actsim)
+# The same dialogs as the filler meets them: windows and real keys, on a display of their own.
+kv_add_display_test(test_actsim_dialogs_x11 LABEL e2e SOURCES
+  CommandDialogFixture.h CommandDialogsX11Test.cpp X11Windows.cpp X11Windows.h X11Keys.cpp X11Keys.h
   LIBS kv_actsimfixture kv_actapp kv_actdb kv_actsim X11::X11 X11::Xtst)
