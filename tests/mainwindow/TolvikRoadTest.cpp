@@ -6,6 +6,7 @@
 #include "schedule/clsMsgSchedCell.h"
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 
 namespace {
 
