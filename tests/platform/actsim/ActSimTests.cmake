@@ -14,7 +14,8 @@ kv_add_test(test_actsim_e2e NAMED_PARAMS LABEL e2e SOURCES
 kv_add_test(test_actsim_dialogs LABEL e2e SOURCES
   CommandDialogFixture.h CommandDialogsTest.cpp
   LIBS kv_actsimfixture kv_actapp kv_actdb kv_actsim)
-# The same dialogs as the filler meets them: windows and real keys, on a display of their own.
+# The same dialogs as the filler meets them: they type keys and move the keyboard focus, so they
+# run on an X display of their own, where no other test's window takes the focus from them.
 kv_add_display_test(test_actsim_dialogs_x11 LABEL e2e SOURCES
   CommandDialogFixture.h CommandDialogsX11Test.cpp X11Windows.cpp X11Windows.h X11Keys.cpp X11Keys.h
   LIBS kv_actsimfixture kv_actapp kv_actdb kv_actsim X11::X11 X11::Xtst)
