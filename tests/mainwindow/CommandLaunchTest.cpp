@@ -2,9 +2,11 @@
 // after a command and the auto-refresh, against a real stand-in ACT! whose dialogs the test
 // drives through its test hooks.
 #include "CommandLaunchFixture.h"
+#include "platform/grid/FlexGrid.h"
 #include "platform/runtime/TextForms.h"
 #include "schedule/LoadInProgress.h"
 #include "schedule/clsMsgSchedCell.h"
+#include <memory>
 
 namespace {
 
@@ -23,7 +25,12 @@ TEST_F(CommandLaunchTest, CommandRunsOnTheActivitysRowAndTheUsersViewComesBack) 
         hooks::Set("Regarding", "Changed in ACT!'s dialog");
         hooks::Press("OK");
     });
+    // A lock taken by an operation that is still under way ends with the command.
+    auto lock = std::make_unique<grid::WindowUpdateLock>(main.get());
     EXPECT_TRUE(main->Select_and_Launch_Command(id, act::actCmdEdit, false, false, false));
+    EXPECT_TRUE(main->updatesEnabled());
+    lock.reset();
+    EXPECT_TRUE(main->updatesEnabled());
     EXPECT_TRUE(driver.Opened());
     EXPECT_EQ(shown, before); // the dialog opened on the activity's row
     EXPECT_EQ(Regarding(id), "Changed in ACT!'s dialog");
