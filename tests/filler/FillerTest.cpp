@@ -52,6 +52,17 @@ Section StoredSection() {
     return out;
 }
 
+Section With(Section section, const QString& name, const QString& value) {
+    section[name] = value;
+    return section;
+}
+
+// ACT!'s frame with its dialog open.
+struct ActWindows {
+    StandInFrame frame;
+    StandInDialog dialog{&frame};
+};
+
 const Section kMeeting = {{"Type", "M"},      {"Date", "12/24/2026"},  {"Time", "9:30:00 AM"},
                           {"Duration", "45"}, {"Regarding", "Review"}, {"Priority", "H"}};
 
@@ -134,8 +145,8 @@ TEST_F(FillerTest, FillsANewActivityIntoTheDialog) {
     };
     for (const FillCase& c : cases) {
         SCOPED_TRACE(c.name);
-        StandInFrame frame;
-        StandInDialog dialog(&frame);
+        ActWindows act;
+        StandInDialog& dialog = act.dialog;
         dialog.selectUsers->setChecked(c.labelShown);
         ASSERT_TRUE(dialog.ShowAndWait());
         Section section = kMeeting;
@@ -159,12 +170,10 @@ TEST_F(FillerTest, FillsANewActivityIntoTheDialog) {
 }
 
 TEST_F(FillerTest, WalksTheDialogToItsRecurringSettingsAndTypesNoValue) {
-    StandInFrame frame;
-    StandInDialog dialog(&frame);
+    ActWindows act;
+    StandInDialog& dialog = act.dialog;
     ASSERT_TRUE(dialog.ShowAndWait());
-    Section section = kMeeting;
-    section["RecurringEdit"] = "1";
-    WriteSection(section);
+    WriteSection(With(kMeeting, "RecurringEdit", "1"));
 
     ASSERT_EQ(RunTolvik(), 0) << tolvik->readAll().toStdString();
     const QKeyCombination back(Qt::ShiftModifier, Qt::Key_Backtab), right(Qt::Key_Right);
@@ -189,9 +198,7 @@ TEST_F(FillerTest, TypesNothingWhenTheDialogIsNotThere) {
     kvtest::ProbeWindow foreign("Schedule Activity", &probe);
     ASSERT_TRUE(foreign.ShowAndWait());
     ASSERT_TRUE(desktop.Foreground(probe.winId()));
-    Section section = kMeeting;
-    section["For"] = "Chris Brown";
-    WriteSection(section);
+    WriteSection(With(kMeeting, "For", "Chris Brown"));
 
     ASSERT_EQ(RunTolvik(), 0) << tolvik->readAll().toStdString();
     EXPECT_GE(elapsedMs, 500 + Form1::kDialogSearchMs);
@@ -203,11 +210,10 @@ TEST_F(FillerTest, TypesNothingWhenTheDialogIsNotThere) {
 
 // An error before the section is deleted shows the box, leaves the section, and ends the run.
 TEST_F(FillerTest, ShowsTheErrorBoxAndKeepsTheSection) {
-    StandInFrame frame;
-    StandInDialog dialog(&frame);
+    ActWindows act;
+    StandInDialog& dialog = act.dialog;
     ASSERT_TRUE(dialog.ShowAndWait());
-    Section section = kMeeting;
-    section["Regarding"] = QString::fromUtf8("Café");
+    const Section section = With(kMeeting, "Regarding", QString::fromUtf8("Café"));
     WriteSection(section);
     NoSpareKeycodes full;
     ASSERT_TRUE(full.Any()) << "the display's keyboard map has no empty keycode to take";
@@ -247,11 +253,11 @@ TEST_F(FillerTest, FindsTheFrameTheDialogAndTheLabel) {
         modEnum fresh(desktop);
         EXPECT_EQ(fresh.FindScheduleDialog(), 0u) << "no frame and no dialog yet";
     }
-    StandInFrame frame;
-    StandInDialog dialog(&frame);
+    ActWindows act;
+    StandInDialog& dialog = act.dialog;
     ASSERT_TRUE(dialog.ShowAndWait());
     modEnum windows(desktop);
-    EXPECT_EQ(windows.FindActFrame(), frame.winId());
+    EXPECT_EQ(windows.FindActFrame(), act.frame.winId());
     EXPECT_EQ(windows.FindScheduleDialog(), dialog.winId());
     EXPECT_FALSE(windows.IsForFieldVisible());
     dialog.selectUsers->setChecked(true);
@@ -267,12 +273,10 @@ TEST_F(FillerTest, FindsTheFrameTheDialogAndTheLabel) {
 TEST_F(FillerTest, DISABLED_TimesTheNewActivityPath) {
     std::vector<qint64> times;
     for (int i = 0; i < 10; ++i) {
-        StandInFrame frame;
-        StandInDialog dialog(&frame);
+        ActWindows act;
+        StandInDialog& dialog = act.dialog;
         ASSERT_TRUE(dialog.ShowAndWait());
-        Section section = kMeeting;
-        section["For"] = "Chris Brown";
-        WriteSection(section);
+        WriteSection(With(kMeeting, "For", "Chris Brown"));
         ASSERT_EQ(RunTolvik(), 0);
         ASSERT_EQ(dialog.forUser->text(), "Chris Brown");
         times.push_back(elapsedMs);
