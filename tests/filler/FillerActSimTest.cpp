@@ -2,6 +2,7 @@
 // command opening its "Schedule Activity" dialog, Tolvik typing into it, OK pressed through the
 // stand-in's test hooks, and the activity read back from ACT!'s database. Runs on an X display
 // of its own, with and without a window manager.
+#include "TolvikRun.h"
 #include "filler/HandOver.h"
 #include "platform/act/ActDatabase.h"
 #include "platform/act/app/ActBus.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-using Section = QMap<QString, QString>;
+using Section = kvtest::HandOverValues;
 
 constexpr int kWaitMs = 20000;
 
@@ -64,14 +65,6 @@ bool WaitOpen(int command) {
     return Eventually([&] { return Hook("OpenCommand").value(0).toInt() == command; });
 }
 
-Section StoredSection() {
-    Section out;
-    for (const char* name :
-         {"RecurringEdit", "Type", "Date", "Time", "Duration", "Regarding", "Priority", "For"})
-        if (auto v = reg::GetValue(HandOver::KeyPath(), name)) out[name] = *v;
-    return out;
-}
-
 class FillerActSimTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -98,22 +91,7 @@ protected:
                      {"Regarding", regarding},
                      {"Priority", "H"}};
         if (!user.isEmpty()) s["For"] = user;
-        for (auto it = s.begin(); it != s.end(); ++it)
-            ASSERT_TRUE(reg::SetValue(HandOver::KeyPath(), it.key(), it.value()));
-    }
-
-    void StartTolvik() {
-        tolvik = std::make_unique<QProcess>();
-        tolvik->setProcessChannelMode(QProcess::MergedChannels);
-        clock.start();
-        tolvik->start(QCoreApplication::applicationDirPath() + "/tolvik", QStringList());
-        ASSERT_TRUE(tolvik->waitForStarted(kWaitMs));
-    }
-    // Tolvik's exit code once it has ended, -1 when it did not end.
-    int WaitForTolvik() {
-        if (!Eventually([&] { return tolvik->state() == QProcess::NotRunning; })) return -1;
-        elapsedMs = clock.elapsed();
-        return tolvik->exitStatus() == QProcess::NormalExit ? tolvik->exitCode() : -1;
+        ASSERT_TRUE(kvtest::WriteHandOver(s));
     }
 
     // The activity that the dialog added, found by its regarding text.
@@ -132,9 +110,7 @@ protected:
     QString contact, userID, userName;
     const rt::DateTime day = rt::DateTime::FromDate(kvtest::ActSim::DemoToday().addDays(3));
     const rt::DateTime slotStart = rt::DateTime::FromTime(QTime(14, 30));
-    std::unique_ptr<QProcess> tolvik;
-    QElapsedTimer clock;
-    qint64 elapsedMs = 0;
+    kvtest::TolvikRun tolvik;
 };
 
 struct NewCase {
@@ -160,14 +136,14 @@ TEST_F(FillerActSimTest, ScheduledActivityGetsTheHandedOverValues) {
             command = std::make_unique<PendingCommand>(act::actCmdSchedule);
             ASSERT_TRUE(WaitOpen(act::actCmdSchedule));
             Hook("SetField", {"SelectUsers", "1"});
-            StartTolvik();
+            ASSERT_TRUE(tolvik.Start());
         } else {
             // Kalvendo's order: Tolvik first, then the command that opens the dialog.
-            StartTolvik();
+            ASSERT_TRUE(tolvik.Start());
             command = std::make_unique<PendingCommand>(act::actCmdSchedule);
             ASSERT_TRUE(WaitOpen(act::actCmdSchedule));
         }
-        ASSERT_EQ(WaitForTolvik(), 0) << tolvik->readAll().toStdString();
+        ASSERT_EQ(tolvik.Wait(), 0) << tolvik.Output();
 
         EXPECT_EQ(Field("Type"), "Meeting");
         EXPECT_EQ(Field("Date"), rt::Format(day, "Short Date"));
@@ -181,7 +157,7 @@ TEST_F(FillerActSimTest, ScheduledActivityGetsTheHandedOverValues) {
             EXPECT_EQ(Field("ScheduledFor"), userName);
         }
         EXPECT_EQ(Hook("FocusedField").value(0).toString(), "Regarding");
-        EXPECT_TRUE(StoredSection().isEmpty());
+        EXPECT_TRUE(kvtest::StoredHandOver().isEmpty());
 
         ASSERT_EQ(Hook("Press", {"OK"}).value(0).toString(), "");
         ASSERT_TRUE(command->Answered());
@@ -230,14 +206,14 @@ TEST_F(FillerActSimTest, RecurringEditEndsOnTheRecurringTabWithNothingChanged) {
         before << Field(n);
     ASSERT_EQ(Hook("CurrentTab").value(0).toString(), "General");
 
-    StartTolvik();
-    ASSERT_EQ(WaitForTolvik(), 0) << tolvik->readAll().toStdString();
+    ASSERT_TRUE(tolvik.Start());
+    ASSERT_EQ(tolvik.Wait(), 0) << tolvik.Output();
     EXPECT_EQ(Hook("CurrentTab").value(0).toString(), "Recurring");
     QStringList after;
     for (const QString& n : names)
         after << Field(n);
     EXPECT_EQ(after, before);
-    EXPECT_TRUE(StoredSection().isEmpty());
+    EXPECT_TRUE(kvtest::StoredHandOver().isEmpty());
     Hook("Press", {"Cancel"});
     EXPECT_TRUE(command.Answered());
 }
@@ -252,11 +228,11 @@ TEST_F(FillerActSimTest, NothingIsTypedWithoutTheDialog) {
     probe.alpha->setFocus();
     HandOver("Lost keys", userName);
 
-    StartTolvik();
-    ASSERT_EQ(WaitForTolvik(), 0) << tolvik->readAll().toStdString();
+    ASSERT_TRUE(tolvik.Start());
+    ASSERT_EQ(tolvik.Wait(), 0) << tolvik.Output();
     EXPECT_EQ(probe.alpha->text(), "");
     EXPECT_EQ(probe.date->text(), "");
-    EXPECT_TRUE(StoredSection().isEmpty());
+    EXPECT_TRUE(kvtest::StoredHandOver().isEmpty());
 }
 
 // Median start-to-end time of the new-activity path; run by hand (--gtest_also_run_disabled_tests).
@@ -264,12 +240,12 @@ TEST_F(FillerActSimTest, DISABLED_TimesTheNewActivityPath) {
     std::vector<qint64> times;
     for (int i = 0; i < 10; ++i) {
         HandOver(QString("Timing %1").arg(i), userName);
-        StartTolvik();
+        ASSERT_TRUE(tolvik.Start());
         PendingCommand command(act::actCmdSchedule);
         ASSERT_TRUE(WaitOpen(act::actCmdSchedule));
-        ASSERT_EQ(WaitForTolvik(), 0);
+        ASSERT_EQ(tolvik.Wait(), 0);
         ASSERT_EQ(Field("ScheduledFor"), userName);
-        times.push_back(elapsedMs);
+        times.push_back(tolvik.ElapsedMs());
         if (i == 0 && !qEnvironmentVariableIsEmpty("KV_SHOT")) {
             // A picture of the filled dialog just before OK.
             QProcess::execute("/usr/bin/import", {"-window", "root", qEnvironmentVariable("KV_SHOT")});

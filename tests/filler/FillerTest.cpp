@@ -2,6 +2,7 @@
 // of the test's own, with and without a window manager: the real program from the program
 // folder, and its load handler in process where the error box is to be read.
 #include "StandInDialog.h"
+#include "TolvikRun.h"
 #include "filler/Form1.h"
 #include "filler/HandOver.h"
 #include "filler/modEnum.h"
@@ -28,7 +29,7 @@ namespace {
 
 using kvtest::StandInDialog;
 using kvtest::StandInFrame;
-using Section = QMap<QString, QString>;
+using Section = kvtest::HandOverValues;
 
 constexpr int kWaitMs = 10000;
 
@@ -37,19 +38,6 @@ const QStringList kValueNames = {"RecurringEdit", "Type",      "Date",     "Time
 
 template <class F> bool Eventually(F&& condition, int ms = kWaitMs) {
     return QTest::qWaitFor(condition, ms);
-}
-
-void WriteSection(const Section& values) {
-    for (auto it = values.begin(); it != values.end(); ++it)
-        ASSERT_TRUE(reg::SetValue(HandOver::KeyPath(), it.key(), it.value()));
-}
-
-// The values still in the store.
-Section StoredSection() {
-    Section out;
-    for (const QString& name : kValueNames)
-        if (auto v = reg::GetValue(HandOver::KeyPath(), name)) out[name] = *v;
-    return out;
 }
 
 Section With(Section section, const QString& name, const QString& value) {
@@ -105,29 +93,8 @@ protected:
         ASSERT_TRUE(kvtest::WaitForWindowManager()) << "the window manager did not start";
     }
 
-    // Starts the real program from the program folder.
-    void StartTolvik() {
-        tolvik = std::make_unique<QProcess>();
-        tolvik->setProcessChannelMode(QProcess::MergedChannels);
-        clock.start();
-        tolvik->start(QCoreApplication::applicationDirPath() + "/tolvik", QStringList());
-        ASSERT_TRUE(tolvik->waitForStarted(kWaitMs));
-    }
-    // Runs this process's windows until Tolvik has ended; its exit code, -1 when it did not end.
-    int WaitForTolvik(int ms = 30000) {
-        if (!Eventually([&] { return tolvik->state() == QProcess::NotRunning; }, ms)) return -1;
-        elapsedMs = clock.elapsed();
-        return tolvik->exitStatus() == QProcess::NormalExit ? tolvik->exitCode() : -1;
-    }
-    int RunTolvik() {
-        StartTolvik();
-        return WaitForTolvik();
-    }
-
     kvtest::TempEnv env;
-    std::unique_ptr<QProcess> tolvik;
-    QElapsedTimer clock;
-    qint64 elapsedMs = 0;
+    kvtest::TolvikRun tolvik;
 };
 
 struct FillCase {
@@ -152,9 +119,9 @@ TEST_F(FillerTest, FillsANewActivityIntoTheDialog) {
         Section section = kMeeting;
         section["Regarding"] = QString::fromUtf8(c.regarding);
         if (*c.user) section["For"] = QString::fromUtf8(c.user);
-        WriteSection(section);
+        ASSERT_TRUE(kvtest::WriteHandOver(section));
 
-        ASSERT_EQ(RunTolvik(), 0) << tolvik->readAll().toStdString();
+        ASSERT_EQ(tolvik.Run(), 0) << tolvik.Output();
         EXPECT_EQ(dialog.type->currentText(), "Meeting");
         EXPECT_EQ(dialog.date->text(), "12/24/2026");
         EXPECT_EQ(dialog.time->text(), "9:30:00 AM");
@@ -165,7 +132,7 @@ TEST_F(FillerTest, FillsANewActivityIntoTheDialog) {
         EXPECT_EQ(dialog.selectUsers->isChecked(), *c.user != 0 || c.labelShown);
         EXPECT_EQ(dialog.forUser->text(), QString::fromUtf8(c.user));
         EXPECT_TRUE(dialog.regarding->hasFocus()) << "the last keys go back to the regarding text";
-        EXPECT_TRUE(StoredSection().isEmpty());
+        EXPECT_TRUE(kvtest::StoredHandOver().isEmpty());
     }
 }
 
@@ -173,16 +140,16 @@ TEST_F(FillerTest, WalksTheDialogToItsRecurringSettingsAndTypesNoValue) {
     ActWindows act;
     StandInDialog& dialog = act.dialog;
     ASSERT_TRUE(dialog.ShowAndWait());
-    WriteSection(With(kMeeting, "RecurringEdit", "1"));
+    ASSERT_TRUE(kvtest::WriteHandOver(With(kMeeting, "RecurringEdit", "1")));
 
-    ASSERT_EQ(RunTolvik(), 0) << tolvik->readAll().toStdString();
+    ASSERT_EQ(tolvik.Run(), 0) << tolvik.Output();
     const QKeyCombination back(Qt::ShiftModifier, Qt::Key_Backtab), right(Qt::Key_Right);
     const std::vector<QKeyCombination> expected = {back, back, back, back, back, right,
                                                    back, back, back, back, right};
     EXPECT_EQ(dialog.keys, expected);
     EXPECT_EQ(dialog.regarding->text(), "");
     EXPECT_EQ(dialog.date->text(), "");
-    EXPECT_TRUE(StoredSection().isEmpty()) << "the new activity's values go with the section";
+    EXPECT_TRUE(kvtest::StoredHandOver().isEmpty()) << "the new activity's values go with the section";
 }
 
 // Without ACT!'s dialog nothing is typed anywhere, not even into the window that has the focus.
@@ -198,14 +165,14 @@ TEST_F(FillerTest, TypesNothingWhenTheDialogIsNotThere) {
     kvtest::ProbeWindow foreign("Schedule Activity", &probe);
     ASSERT_TRUE(foreign.ShowAndWait());
     ASSERT_TRUE(desktop.Foreground(probe.winId()));
-    WriteSection(With(kMeeting, "For", "Chris Brown"));
+    ASSERT_TRUE(kvtest::WriteHandOver(With(kMeeting, "For", "Chris Brown")));
 
-    ASSERT_EQ(RunTolvik(), 0) << tolvik->readAll().toStdString();
-    EXPECT_GE(elapsedMs, 500 + Form1::kDialogSearchMs);
+    ASSERT_EQ(tolvik.Run(), 0) << tolvik.Output();
+    EXPECT_GE(tolvik.ElapsedMs(), 500 + Form1::kDialogSearchMs);
     EXPECT_EQ(probe.alpha->text(), "");
     EXPECT_EQ(probe.date->text(), "");
     EXPECT_EQ(foreign.alpha->text(), "");
-    EXPECT_TRUE(StoredSection().isEmpty());
+    EXPECT_TRUE(kvtest::StoredHandOver().isEmpty());
 }
 
 // An error before the section is deleted shows the box, leaves the section, and ends the run.
@@ -214,7 +181,7 @@ TEST_F(FillerTest, ShowsTheErrorBoxAndKeepsTheSection) {
     StandInDialog& dialog = act.dialog;
     ASSERT_TRUE(dialog.ShowAndWait());
     const Section section = With(kMeeting, "Regarding", QString::fromUtf8("Café"));
-    WriteSection(section);
+    ASSERT_TRUE(kvtest::WriteHandOver(section));
     NoSpareKeycodes full;
     ASSERT_TRUE(full.Any()) << "the display's keyboard map has no empty keycode to take";
 
@@ -227,11 +194,11 @@ TEST_F(FillerTest, ShowsTheErrorBoxAndKeepsTheSection) {
                                        "Please contact support@kalvendo.example with this error message.");
     EXPECT_EQ(boxes.Calls()[0].title, "Tolvik error");
     EXPECT_EQ(boxes.Calls()[0].buttons, rt::vbOKOnly);
-    EXPECT_EQ(StoredSection(), section);
+    EXPECT_EQ(kvtest::StoredHandOver(), section);
     EXPECT_EQ(dialog.duration->text(), "45") << "the steps before the failing one were typed";
 
     // The real program ends once its box is closed.
-    StartTolvik();
+    ASSERT_TRUE(tolvik.Start());
     desk::Desktop desktop;
     desk::WindowId box = 0;
     ASSERT_TRUE(Eventually([&] {
@@ -239,11 +206,11 @@ TEST_F(FillerTest, ShowsTheErrorBoxAndKeepsTheSection) {
             if (desktop.IsVisible(w) && desktop.Text(w) == "Tolvik error") box = w;
         return box != 0;
     }));
-    EXPECT_EQ(tolvik->state(), QProcess::Running);
+    EXPECT_TRUE(tolvik.Running());
     ASSERT_TRUE(desktop.Foreground(box));
     desk::KeySender(desktop).Send("~");
-    EXPECT_EQ(WaitForTolvik(kWaitMs), 0);
-    EXPECT_EQ(StoredSection(), section);
+    EXPECT_EQ(tolvik.Wait(kWaitMs), 0);
+    EXPECT_EQ(kvtest::StoredHandOver(), section);
 }
 
 // The window searches of the filler among windows that look alike.
@@ -276,10 +243,10 @@ TEST_F(FillerTest, DISABLED_TimesTheNewActivityPath) {
         ActWindows act;
         StandInDialog& dialog = act.dialog;
         ASSERT_TRUE(dialog.ShowAndWait());
-        WriteSection(With(kMeeting, "For", "Chris Brown"));
-        ASSERT_EQ(RunTolvik(), 0);
+        ASSERT_TRUE(kvtest::WriteHandOver(With(kMeeting, "For", "Chris Brown")));
+        ASSERT_EQ(tolvik.Run(), 0);
         ASSERT_EQ(dialog.forUser->text(), "Chris Brown");
-        times.push_back(elapsedMs);
+        times.push_back(tolvik.ElapsedMs());
     }
     std::sort(times.begin(), times.end());
     std::cout << "tolvik new-activity path, ms:";
