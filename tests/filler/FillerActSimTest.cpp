@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <climits>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <memory>
 
 namespace {
@@ -222,10 +221,7 @@ TEST_F(FillerActSimTest, RecurringEditEndsOnTheRecurringTabWithNothingChanged) {
 TEST_F(FillerActSimTest, NothingIsTypedWithoutTheDialog) {
     kvtest::ProbeWindow probe("Some editor");
     ASSERT_TRUE(probe.ShowAndWait());
-    desk::Desktop desktop;
-    ASSERT_TRUE(desktop.Foreground(probe.winId()));
-    ASSERT_TRUE(Eventually([&] { return probe.isActiveWindow(); }));
-    probe.alpha->setFocus();
+    ASSERT_TRUE(probe.Activate());
     HandOver("Lost keys", userName);
 
     ASSERT_TRUE(tolvik.Start());
@@ -253,11 +249,7 @@ TEST_F(FillerActSimTest, DISABLED_TimesTheNewActivityPath) {
         Hook("Press", {"Cancel"});
         ASSERT_TRUE(command.Answered());
     }
-    std::sort(times.begin(), times.end());
-    std::cout << "tolvik new-activity path against actsim, ms:";
-    for (qint64 t : times)
-        std::cout << ' ' << t;
-    std::cout << "; median " << (times[4] + times[5]) / 2 << '\n';
+    kvtest::PrintTimes("tolvik new-activity path against actsim", times);
 }
 
 } // namespace

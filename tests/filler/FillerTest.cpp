@@ -18,7 +18,6 @@
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <memory>
 
 // Xlib's macros clash with names in the headers above.
@@ -156,15 +155,11 @@ TEST_F(FillerTest, WalksTheDialogToItsRecurringSettingsAndTypesNoValue) {
 TEST_F(FillerTest, TypesNothingWhenTheDialogIsNotThere) {
     kvtest::ProbeWindow probe("Some editor");
     ASSERT_TRUE(probe.ShowAndWait());
-    desk::Desktop desktop;
-    ASSERT_TRUE(desktop.Foreground(probe.winId()));
-    ASSERT_TRUE(Eventually([&] { return probe.isActiveWindow(); }));
-    probe.alpha->setFocus();
     // A dialog of that title owned by another program's window is not ACT!'s.
     StandInFrame frame;
     kvtest::ProbeWindow foreign("Schedule Activity", &probe);
     ASSERT_TRUE(foreign.ShowAndWait());
-    ASSERT_TRUE(desktop.Foreground(probe.winId()));
+    ASSERT_TRUE(probe.Activate());
     ASSERT_TRUE(kvtest::WriteHandOver(With(kMeeting, "For", "Chris Brown")));
 
     ASSERT_EQ(tolvik.Run(), 0) << tolvik.Output();
@@ -248,11 +243,7 @@ TEST_F(FillerTest, DISABLED_TimesTheNewActivityPath) {
         ASSERT_EQ(dialog.forUser->text(), "Chris Brown");
         times.push_back(tolvik.ElapsedMs());
     }
-    std::sort(times.begin(), times.end());
-    std::cout << "tolvik new-activity path, ms:";
-    for (qint64 t : times)
-        std::cout << ' ' << t;
-    std::cout << "; median " << (times[4] + times[5]) / 2 << '\n';
+    kvtest::PrintTimes("tolvik new-activity path", times);
 }
 
 } // namespace

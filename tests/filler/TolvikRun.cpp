@@ -3,6 +3,8 @@
 #include "platform/registry/Registry.h"
 #include <QCoreApplication>
 #include <QTest>
+#include <algorithm>
+#include <iostream>
 
 namespace kvtest {
 
@@ -40,6 +42,16 @@ bool TolvikRun::Running() const {
 
 std::string TolvikRun::Output() {
     return process_ ? process_->readAll().toStdString() : std::string();
+}
+
+void PrintTimes(const char* what, std::vector<qint64> ms) {
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    std::cout << what << ", ms:";
+    for (qint64 t : ms)
+        std::cout << ' ' << t;
+    const size_t n = ms.size();
+    std::cout << "; median " << (n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2) << '\n';
 }
 
 } // namespace kvtest

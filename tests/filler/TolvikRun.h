@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace kvtest {
 
@@ -32,5 +33,8 @@ private:
     QElapsedTimer clock_;
     qint64 elapsedMs_ = 0;
 };
+
+// Prints the times, sorted, and their median.
+void PrintTimes(const char* what, std::vector<qint64> ms);
 
 } // namespace kvtest
