@@ -10,8 +10,8 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/registry/Registry.h"
 #include "platform/runtime/TextForms.h"
-#include "tests/platform/actsim/ActSimFixture.h"
-#include "tests/platform/desktop/ProbeWindow.h"
+#include "tests/support/ActSimFixture.h"
+#include "tests/support/ProbeWindow.h"
 #include "tests/support/TestSupport.h"
 #include <QCoreApplication>
 #include <QDBusConnection>

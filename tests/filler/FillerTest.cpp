@@ -9,7 +9,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/KeySender.h"
 #include "platform/registry/Registry.h"
-#include "tests/platform/desktop/ProbeWindow.h"
+#include "tests/support/ProbeWindow.h"
 #include "tests/support/TestSupport.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // Window enumeration, focus and keystrokes on an X display of the test's own, with and
 // without a window manager (the private display runs this program both ways).
 #include "platform/desktop/Desktop.h"
-#include "ProbeWindow.h"
 #include "platform/desktop/KeyNotation.h"
 #include "platform/desktop/KeySender.h"
+#include "tests/support/ProbeWindow.h"
 #include "tests/support/TestSupport.h"
 #include <QDialog>
 #include <QSignalSpy>
