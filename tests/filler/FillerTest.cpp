@@ -170,6 +170,23 @@ TEST_F(FillerTest, TypesNothingWhenTheDialogIsNotThere) {
     EXPECT_TRUE(kvtest::StoredHandOver().isEmpty());
 }
 
+// A dialog that exists but is not shown cannot take the keys: they are not typed elsewhere instead.
+TEST_F(FillerTest, TypesNothingWhenTheDialogCannotTakeTheFocus) {
+    kvtest::ProbeWindow probe("Some editor");
+    ASSERT_TRUE(probe.ShowAndWait());
+    ActWindows act;
+    act.frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&act.frame, kWaitMs));
+    act.dialog.winId(); // created, never shown
+    ASSERT_TRUE(probe.Activate());
+    ASSERT_TRUE(kvtest::WriteHandOver(kMeeting));
+
+    ASSERT_EQ(tolvik.Run(), 0) << tolvik.Output();
+    EXPECT_EQ(probe.alpha->text(), "");
+    EXPECT_EQ(probe.date->text(), "");
+    EXPECT_TRUE(kvtest::StoredHandOver().isEmpty());
+}
+
 // An error before the section is deleted shows the box, leaves the section, and ends the run.
 TEST_F(FillerTest, ShowsTheErrorBoxAndKeepsTheSection) {
     ActWindows act;
