@@ -16,6 +16,7 @@
 #include "schedule/clsMsgSchedSlot.h"
 #include "schedule/modPopulateACTLists.h"
 #include "settings/IniLib.h"
+#include "settings/SettingsKeys.h"
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -32,13 +33,10 @@ bool TruthOf(const QString& text) {
     return rt::CDbl(t) != 0.0;
 }
 
-// The priority names of ACT!'s priority codes 0, 1 and 2.
-const char* const kPriorityNames[] = {"High", "Medium", "Low"};
-
 // The keys of section "Fields" for one view (DailyField0 .. WeeklyNewLine5), made once: every
 // filed activity reads eighteen of them.
 struct FieldKeys {
-    QString section = QStringLiteral("Fields");
+    QString section = QLatin1String(SettingsKeys::Fields.section);
     std::array<QString, 6> field, label, newLine;
     explicit FieldKeys(const QString& view) {
         for (size_t r = 0; r < 6; ++r) {
@@ -116,12 +114,10 @@ bool ForShownUser(act::ActivityTable& Activity) {
 ActivityFilter ActivityFilter::Read() {
     ActivityFilter f;
     for (int t = 0; t <= 2; ++t) {
-        if (rt::CDbl(IniLib::GetKeyValue("Filter", "Type" + QString::number(t), "1")) == 0)
-            f.hiddenTypes |= 1 << t;
-        if (rt::CDbl(IniLib::GetKeyValue("Filter", "Priority" + QString::number(t), "1")) == 0)
-            f.hiddenPriorities |= 1 << t;
+        if (rt::CDbl(SettingsKeys::Read(SettingsKeys::FilterType, t)) == 0) f.hiddenTypes |= 1 << t;
+        if (rt::CDbl(SettingsKeys::Read(SettingsKeys::FilterPriority, t)) == 0) f.hiddenPriorities |= 1 << t;
     }
-    f.hideCleared = rt::CDbl(IniLib::GetKeyValue("Filter", "ShowCleared", "0")) == 0;
+    f.hideCleared = rt::CDbl(SettingsKeys::Read(SettingsKeys::ShowCleared)) == 0;
     return f;
 }
 
@@ -160,9 +156,9 @@ void Refresh_Data(frmMainParts& Main) {
         line = 30;
         // Released on every path, also when the load fails part-way.
         rt::Hourglass hourglass;
-        gShowIcons = TruthOf(IniLib::GetKeyValue("Settings", "ShowIcons", "1"));
-        gShowActyColors = rt::CInt(IniLib::GetKeyValue("Settings", "ShowActyColors", "0"));
-        gColor2 = IniLib::GetKeyValue("Settings", "Color2", "&H0");
+        gShowIcons = TruthOf(SettingsKeys::Read(SettingsKeys::ShowIcons));
+        gShowActyColors = rt::CInt(SettingsKeys::Read(SettingsKeys::ShowActyColors));
+        gColor2 = SettingsKeys::Read(SettingsKeys::Color2);
         grid::WindowUpdateLock lock(Main.MainWindow());
 
         line = 40;
@@ -266,7 +262,8 @@ void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
             foreColor = rt::CLng(gColor2);
             break;
         case 2:
-            foreColor = userName.isEmpty() ? 0 : rt::CLng(IniLib::GetKeyValue("Colors", userName, "0"));
+            foreColor =
+                userName.isEmpty() ? 0 : rt::CLng(SettingsKeys::Read(SettingsKeys::UserColor, userName));
             break;
         default:
             break;
@@ -349,7 +346,7 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID,
                 case xfActyPriority: {
                     const int priority = rt::CInt(activity.Data(act::fldActyPriority).toDouble());
                     rt::CheckIndex(priority, 0, 2);
-                    value = QString::fromLatin1(kPriorityNames[priority]);
+                    value = QString::fromLatin1(act::kPriorityNames[priority]);
                     break;
                 }
                 case xfActyGroup:

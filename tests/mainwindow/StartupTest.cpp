@@ -146,8 +146,9 @@ protected:
     }
     // The stored values the window has not applied yet when the box comes.
     const std::vector<std::pair<QString, QString>> stored = {
-        {"WeeklyView", "1"}, {"Left", "1230"}, {"Top", "2340"}, {"Width", "9000"},
-        {"Height", "6000"},  {"WindowState", "2"}, {"RowHeightWeekly3", "500"}};
+        {"WeeklyView", "1"},        {"Left", "1230"},   {"Top", "2340"},
+        {"Width", "9000"},          {"Height", "6000"}, {"WindowState", "2"},
+        {"RowHeightWeekly3", "500"}};
 };
 
 TEST_P(EarlyUnloadTest, StoresNothingThatStartUpHadNotApplied) {
