@@ -22,6 +22,7 @@
 #include "schedule/modColorOffSlot.h"
 #include "schedule/modRefresh.h"
 #include "settings/SettingsKeys.h"
+#include "settings/StoredValueCheck.h"
 #include "settings/SupportAddress.h"
 #include "settings/modFolderFileExists.h"
 #include "settings/modLocaleINfo.h"
@@ -328,6 +329,7 @@ void frmMain::SetWindowState(int state) {
 
 void frmMain::Form_Load() {
     const rt::UserAction action; // start-up is one action: a box it meets again is not repeated
+    SettingsKeys::ForgetReportedValues();
     LoadSupportAddress();
     const QString title = rt::App().title;
     int line = 0;
@@ -360,8 +362,11 @@ void frmMain::Form_Load() {
         line = 50;
         PriorityNames_ = act::PriorityNames();
 
+        // A stored value that cannot be used shows its message while reading, which lets
+        // ACT!'s events in as any box does.
         line = 60;
         Startup::ReadFieldSettings();
+        if (unloadedMeanwhile()) return;
 
         line = 90;
         // A deleted or damaged database would only give an empty window: say why and end.
@@ -380,6 +385,7 @@ void frmMain::Form_Load() {
 
         line = 110;
         Startup::ReadView();
+        if (unloadedMeanwhile()) return;
         if (gNbDays == 1) {
             chkView[0]->setChecked(true);
             chkView[1]->setChecked(false);
@@ -392,6 +398,7 @@ void frmMain::Form_Load() {
 
         line = 130;
         Startup::ReadGridSettings();
+        if (unloadedMeanwhile()) return;
 
         // Steps 180 to 200.
         const bool loaded = Startup::FirstLoad(Parts_, rt::Now(), line, [&](int step) {
@@ -402,6 +409,7 @@ void frmMain::Form_Load() {
 
         line = 210;
         Startup::ReadAutoRefresh();
+        if (unloadedMeanwhile()) return;
         if (gAutoRefreshMs > 0) {
             tmrRefresh->start(60000);
             AutoRefreshElapsed_ = 60000;
@@ -414,6 +422,7 @@ void frmMain::Form_Load() {
         // From here the window's placement is the user's, also when a stored value is unusable.
         placementApplied_ = true;
         ApplyPlacement();
+        if (unloadedMeanwhile()) return;
 
         line = 250;
         show();
@@ -689,6 +698,7 @@ void frmMain::cmdNext_Click() {
 
 // The body of both arrow buttons; the error box names the button's handler.
 void frmMain::MoveByPeriod(int Direction, const char* Procedure) {
+    const rt::UserAction action;
     int line = 0;
     try {
         line = 10;
@@ -735,6 +745,7 @@ void frmMain::Move_Start(std::int16_t Days) {
 
 void frmMain::chkView_Click(std::int16_t Index) {
     if (Parts_.Loading) return;
+    const rt::UserAction action;
     int line = 0;
     try {
         line = 10;
@@ -778,6 +789,7 @@ void frmMain::chkView_Click(std::int16_t Index) {
 }
 
 void frmMain::Switch_View(std::int16_t Col) {
+    const rt::UserAction action;
     int line = 0;
     try {
         line = 10;
@@ -828,6 +840,7 @@ void frmMain::cboGoTo_KeyPress(std::int16_t& KeyAscii) {
 
 void frmMain::cboGoTo_Click() {
     if (Parts_.Loading) return;
+    const rt::UserAction action;
     int line = 0;
     try {
         line = 10;
@@ -884,6 +897,7 @@ rt::DateTime frmMain::GetFirstDayOf(rt::DateTime D) const {
 // Menu commands.
 
 void frmMain::mnuRefresh_Click() {
+    const rt::UserAction action;
     int line = 0;
     try {
         line = 10;
@@ -894,6 +908,7 @@ void frmMain::mnuRefresh_Click() {
 }
 
 void frmMain::mnuFullRefresh_Click() {
+    const rt::UserAction action;
     int line = 0;
     try {
         line = 10;
