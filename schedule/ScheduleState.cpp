@@ -4,6 +4,7 @@
 #include "schedule/clsMsgSchedCell.h"
 #include "schedule/clsMsgSchedSlot.h"
 #include "settings/SettingsKeys.h"
+#include "settings/StoredValueCheck.h"
 
 int gUserCount = 0;
 rt::DateTime gFirstDate;
@@ -60,6 +61,7 @@ void ResetScheduleState() {
     gCalcCell.reset();
     gCurrentCell.reset();
     gShowIcons = gOneRowPerUser = gCheckRecurring = gRestartAct = gIsMilitary = false;
+    SettingsKeys::ForgetReportedValues();
 }
 
 void SetFieldDefaults() {

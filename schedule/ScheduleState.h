@@ -61,7 +61,7 @@ extern int gNbDays;      // 1 daily view, 7 weekly view
 extern bool gRestartAct; // ACT! is closed and reopened at shutdown
 
 // Every value above (and gSettingsFile, gIsMilitary) back to its state before start-up:
-// empty text, 0, False, no records, no object.
+// empty text, 0, False, no records, no object; unusable stored values are reported anew.
 void ResetScheduleState();
 
 // Start-up's extra fields of the cells while section "Fields" has none: the same six for both
