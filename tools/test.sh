@@ -7,15 +7,16 @@ cd "$(dirname "$0")/.."
 source tools/packages.sh
 kv_install_packages
 
-BUILD=${KV_BUILD_DIR:-build}
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$BUILD" -j"$(nproc)"
-
-# The tests' own runtime folder, private to the user as the desktop's is.
+# The tests' own runtime folder, private to the user as the desktop's is (the build lists the
+# tests by running them, so it is set before the build).
 RUNTIME=$(mktemp -d)
 chmod 700 "$RUNTIME"
 trap 'rm -rf "$RUNTIME"' EXIT
 export XDG_RUNTIME_DIR=$RUNTIME
+
+BUILD=${KV_BUILD_DIR:-build}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$BUILD" -j"$(nproc)"
 
 LOG="$BUILD/Testing/test-output.log"
 mkdir -p "$BUILD/Testing"
