@@ -68,7 +68,8 @@ inline constexpr Key Color2 = FileKey("Settings", "Color2", "&H0", Type::Color);
 inline constexpr Key Color3 = FileKey("Settings", "Color3", "&HFFC0C0", Type::Color);
 inline constexpr Key Color4 = FileKey("Settings", "Color4", "&H40C0", Type::Color);
 inline constexpr Key ShowIcons = FileKey("Settings", "ShowIcons", "1", Type::Truth);
-inline constexpr Key ShowActyColors = FileKey("Settings", "ShowActyColors", "0", Type::Integer, 0, 2);
+// 0, 1 or 2; the loading gives any other number the text colour 0.
+inline constexpr Key ShowActyColors = FileKey("Settings", "ShowActyColors", "0", Type::Integer);
 inline constexpr Key DailyStdColWidth = FileKey("Settings", "DailyStdColWidth", "", Type::Long, 0);
 inline constexpr Key DailyStdRowHeight = FileKey("Settings", "DailyStdRowHeight", "", Type::Long, 0);
 inline constexpr Key WeeklyStdColWidth = FileKey("Settings", "WeeklyStdColWidth", "", Type::Long, 0);
@@ -76,11 +77,13 @@ inline constexpr Key WeeklyStdRowHeight = FileKey("Settings", "WeeklyStdRowHeigh
 inline constexpr Key AutoRefresh = FileKey("Settings", "AutoRefresh", "15", Type::Number, 0, 60);
 inline constexpr Key AutoRefreshPrompt = FileKey("Settings", "AutoRefreshPrompt", "1", Type::Number);
 inline constexpr Key OneRowPerUser = FileKey("Settings", "OneRowPerUser", "1", Type::Truth);
-inline constexpr Key CellsPerSlot = FileKey("Settings", "CellsPerSlot", "4", Type::Integer, 1);
+// Rows per slot times up to 32 slots: more than 99 gives a grid nobody can use.
+inline constexpr Key CellsPerSlot = FileKey("Settings", "CellsPerSlot", "4", Type::Integer, 1, 99);
 // The standard sizes in twips: start-up reads them with their defaults; the reset commands read
 // them with the running value as the default (given on the call).
-inline constexpr Key StdColWidth = FileKey("Settings", "StdColWidth", "1800", Type::Long, 0);
-inline constexpr Key StdRowHeight = FileKey("Settings", "StdRowHeight", "820", Type::Long, 0);
+// A size of 0 would hide every day column or grid row.
+inline constexpr Key StdColWidth = FileKey("Settings", "StdColWidth", "1800", Type::Long, 1);
+inline constexpr Key StdRowHeight = FileKey("Settings", "StdRowHeight", "820", Type::Long, 1);
 inline constexpr Key PM = FileKey("Settings", "PM", "12:00:00PM", Type::Time);
 
 // ---- Settings file, other sections ----
@@ -121,7 +124,7 @@ inline constexpr Key TitleFontForeColor = FileKey("Print", "FontForeColor", "0",
 
 // ---- Registry store, section "Settings" ----
 inline constexpr Key SettingsFile = RegKey("SettingsFile", "");
-inline constexpr Key WeeklyView = RegKey("WeeklyView", "1", Type::Number);
+inline constexpr Key WeeklyView = RegKey("WeeklyView", "1", Type::Number, 0, 1);
 inline constexpr Key WindowState = RegKey("WindowState", "0", Type::Integer, 0, 2);
 // The window's placement in twips; their defaults depend on the screen (given on the call).
 inline constexpr Key Left = RegKey("Left", "", Type::Long);
@@ -135,7 +138,8 @@ inline constexpr Key MiniCalLeft = RegKey("MiniCalLeft", "500", Type::Long);
 inline constexpr Key SupportAddress = RegKey("SupportAddress", "");
 
 // The stored value of the key (with suffix behind its name), or the key's default when it is
-// missing. File keys come from the settings file gSettingsFile unless File is given.
+// missing, or when the stored value is not of the key's type and range (reported once per start,
+// see StoredValueCheck.h). File keys come from the settings file gSettingsFile unless File is given.
 QString Read(const Key& key, const QString& suffix = {}, const QString& File = {});
 QString Read(const Key& key, int n);
 // The same with a default of the reader's own.
