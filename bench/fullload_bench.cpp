@@ -16,11 +16,11 @@
 #include "schedule/Colors.h"
 #include "schedule/GridLayout.h"
 #include "schedule/ScheduleState.h"
+#include "schedule/Startup.h"
 #include "schedule/clsMsgSchedCell.h"
 #include "schedule/frmMainParts.h"
 #include "schedule/modRefresh.h"
 #include "settings/IniLib.h"
-#include "tests/schedule/StartupLoad.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -59,26 +59,14 @@ struct Setup {
         gSettingsFile = dir.filePath("Kalvendo.ini");
         WriteSettings();
 
-        // What start-up sets before the first load.
+        // What start-up sets before the first load; the clock pinned to 12 hours, so that the
+        // figures do not depend on the machine's locale.
+        Startup::ReadSettings(dir.path());
         gIsMilitary = false;
-        gMainFieldID = 26;
-        SetFieldDefaults();
-        gNbDays = 7;
-        gHolidaysFile = dir.filePath("holidays.dat");
-        gHolidayList = Get_Holidays();
-        gStdColWidth = 1800;
-        gStdRowHeight = 820;
-        gSpanText = "( Continued )";
-        gOneRowPerUser = true;
-        gFirstDayCol = 2;
-        gCheckRecurring = false; // single activities only
-        gCalcCell = std::make_shared<clsMsgSchedCell>();
-        gCurrentCell = std::make_shared<clsMsgSchedCell>();
 
         gActDb = std::make_shared<act::ActDatabase>();
         gActDb->OpenEx(database);
         OpenActTables();
-        FillUserMaps();
 
         auto* layout = new QVBoxLayout(&window);
         lblYear = new QLabel;
@@ -93,7 +81,9 @@ struct Setup {
         main.cboUsers = cboUsers;
         main.lblYear = lblYear;
         main.Window = &window;
-        kvtest::LoadAsStartUp(main, kToday);
+        int line = 0;
+        Startup::FirstLoad(main, kToday, line);
+        main.Loading = false;
         QApplication::processEvents();
     }
 

@@ -15,6 +15,7 @@
 #include "schedule/clsMsgSchedSlot.h"
 #include "schedule/modPopulateACTLists.h"
 #include "settings/IniLib.h"
+#include "settings/SettingsKeys.h"
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -31,13 +32,10 @@ bool TruthOf(const QString& text) {
     return rt::CDbl(t) != 0.0;
 }
 
-// The priority names of ACT!'s priority codes 0, 1 and 2.
-const char* const kPriorityNames[] = {"High", "Medium", "Low"};
-
 // The keys of section "Fields" for one view (DailyField0 .. WeeklyNewLine5), made once: every
 // filed activity reads eighteen of them.
 struct FieldKeys {
-    QString section = QStringLiteral("Fields");
+    QString section = QLatin1String(SettingsKeys::Fields.section);
     std::array<QString, 6> field, label, newLine;
     explicit FieldKeys(const QString& view) {
         for (size_t r = 0; r < 6; ++r) {
@@ -115,12 +113,10 @@ bool ForShownUser(act::ActivityTable& Activity) {
 ActivityFilter ActivityFilter::Read() {
     ActivityFilter f;
     for (int t = 0; t <= 2; ++t) {
-        if (rt::CDbl(IniLib::GetKeyValue("Filter", "Type" + QString::number(t), "1")) == 0)
-            f.hiddenTypes |= 1 << t;
-        if (rt::CDbl(IniLib::GetKeyValue("Filter", "Priority" + QString::number(t), "1")) == 0)
-            f.hiddenPriorities |= 1 << t;
+        if (rt::CDbl(SettingsKeys::Read(SettingsKeys::FilterType, t)) == 0) f.hiddenTypes |= 1 << t;
+        if (rt::CDbl(SettingsKeys::Read(SettingsKeys::FilterPriority, t)) == 0) f.hiddenPriorities |= 1 << t;
     }
-    f.hideCleared = rt::CDbl(IniLib::GetKeyValue("Filter", "ShowCleared", "0")) == 0;
+    f.hideCleared = rt::CDbl(SettingsKeys::Read(SettingsKeys::ShowCleared)) == 0;
     return f;
 }
 
@@ -158,9 +154,9 @@ void Refresh_Data(frmMainParts& Main) {
         line = 30;
         // Released on every path, also when the load fails part-way.
         rt::Hourglass hourglass;
-        gShowIcons = TruthOf(IniLib::GetKeyValue("Settings", "ShowIcons", "1"));
-        gShowActyColors = rt::CInt(IniLib::GetKeyValue("Settings", "ShowActyColors", "0"));
-        gColor2 = IniLib::GetKeyValue("Settings", "Color2", "&H0");
+        gShowIcons = TruthOf(SettingsKeys::Read(SettingsKeys::ShowIcons));
+        gShowActyColors = rt::CInt(SettingsKeys::Read(SettingsKeys::ShowActyColors));
+        gColor2 = SettingsKeys::Read(SettingsKeys::Color2);
         grid::WindowUpdateLock lock(Main.MainWindow());
 
         line = 40;
@@ -264,7 +260,8 @@ void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
             foreColor = rt::CLng(gColor2);
             break;
         case 2:
-            foreColor = userName.isEmpty() ? 0 : rt::CLng(IniLib::GetKeyValue("Colors", userName, "0"));
+            foreColor =
+                userName.isEmpty() ? 0 : rt::CLng(SettingsKeys::Read(SettingsKeys::UserColor, userName));
             break;
         default:
             break;
@@ -275,7 +272,7 @@ void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
         line = 60;
         if (!act::IdListContains(gShownIDs, activityID)) gShownIDs += activityID;
         line = 70;
-        const QString text = GetContactInfo(contactID, activityID);
+        const QString text = GetContactInfo(contactID, activityID, Start);
         line = 80;
         const QString sortText = userName + "||" + activity.Data(act::fldActyStart).toString() + text;
         line = 90;
@@ -287,7 +284,8 @@ void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
     }
 }
 
-QString GetContactInfo(const QString& ContactID, const QString& ActivityID) {
+QString GetContactInfo(const QString& ContactID, const QString& ActivityID,
+                       std::optional<rt::DateTime> Start) {
     QString text;
     int line = 0;
     try {
@@ -331,9 +329,10 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID) {
                 switch (field) {
                 case xfActyDate:
                 case xfActyTime: {
-                    const auto start = DateOf(activity.Data(act::fldActyStart));
+                    const auto start = Start ? Start : DateOf(activity.Data(act::fldActyStart));
                     if (!start) rt::Raise(rt::errTypeMismatch);
-                    value = rt::Format(*start, field == xfActyDate ? "Short Date" : "hh:nn AM/PM");
+                    // "AMPM": the locale's own morning and afternoon designators.
+                    value = rt::Format(*start, field == xfActyDate ? "Short Date" : "hh:nn AMPM");
                     break;
                 }
                 case xfActyScheduledFor: {
@@ -345,7 +344,7 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID) {
                 case xfActyPriority: {
                     const int priority = rt::CInt(activity.Data(act::fldActyPriority).toDouble());
                     rt::CheckIndex(priority, 0, 2);
-                    value = QString::fromLatin1(kPriorityNames[priority]);
+                    value = QString::fromLatin1(act::kPriorityNames[priority]);
                     break;
                 }
                 case xfActyGroup:

@@ -9,8 +9,7 @@
 #include "schedule/ScheduleState.h"
 #include "schedule/clsMsgSchedCell.h"
 #include "schedule/clsMsgSchedSlot.h"
-#include "settings/CRegSettings.h"
-#include "settings/IniLib.h"
+#include "settings/SettingsKeys.h"
 #include "settings/modLocaleINfo.h"
 #include <QComboBox>
 #include <QLabel>
@@ -45,7 +44,7 @@ void Initialize_Dates(frmMainParts& Main, rt::DateTime D) {
     int line = 0;
     try {
         line = 10;
-        gFirstDayOfWeek = rt::CInt(IniLib::GetKeyValue("Settings", "1stday", "1"));
+        gFirstDayOfWeek = rt::CInt(SettingsKeys::Read(SettingsKeys::FirstDay));
         line = 20;
         if (gNbDays != 7) {
             gFirstDate = GetNextNotHiddenDay(D.DatePart(), false);
@@ -86,15 +85,15 @@ void Initialize_Calendar(frmMainParts& Main) {
     int line = 0;
     try {
         line = 10;
-        gColor0 = IniLib::GetKeyValue("Settings", "Color0", "&H00FFFFFF");
-        gColor1 = IniLib::GetKeyValue("Settings", "Color1", "&HC0E0FF");
-        gColor3 = IniLib::GetKeyValue("Settings", "Color3", "&HFFC0C0");
-        gColor4 = IniLib::GetKeyValue("Settings", "Color4", "&H40C0");
+        gColor0 = SettingsKeys::Read(SettingsKeys::Color0);
+        gColor1 = SettingsKeys::Read(SettingsKeys::Color1);
+        gColor3 = SettingsKeys::Read(SettingsKeys::Color3);
+        gColor4 = SettingsKeys::Read(SettingsKeys::Color4);
         line = 20;
-        gNbSlots = rt::CInt(IniLib::GetKeyValue("Slots", "SlotsCount", "9"));
+        gNbSlots = rt::CInt(SettingsKeys::Read(SettingsKeys::SlotsCount));
         line = 30;
         gRowsPerSlot = gOneRowPerUser ? rt::Deref(Main.cboUsers).count()
-                                      : rt::CInt(IniLib::GetKeyValue("Settings", "CellsPerSlot", "4"));
+                                      : rt::CInt(SettingsKeys::Read(SettingsKeys::CellsPerSlot));
         line = 40;
         grid::FlexGrid& g = Main.Grid();
         const int cols = gFirstDayCol + gNbDays;
@@ -122,10 +121,9 @@ void Restore_CellDims(frmMainParts& Main) {
         grid::FlexGrid& g = Main.Grid();
         g.Clear();
         line = 20;
-        CRegSettings registry;
         for (int i = 0; i < gFirstDayCol; ++i) {
-            const QString width = registry.GetSetting("Settings", "FixedColWidth" + QString::number(i),
-                                                      QString::number(1000 + 300 * i));
+            const QString width = SettingsKeys::ReadOr(SettingsKeys::FixedColWidth,
+                                                       QString::number(1000 + 300 * i), QString::number(i));
             g.SetColWidth(i, rt::CLng(width));
         }
         line = 30;
@@ -143,8 +141,7 @@ void Write_RowTitles(frmMainParts& Main) {
     int line = 0;
     try {
         line = 10;
-        const rt::DateTime afternoon =
-            rt::CDate(IniLib::GetKeyValue("Settings", "PM", "12:00:00PM")).TimePart();
+        const rt::DateTime afternoon = rt::CDate(SettingsKeys::Read(SettingsKeys::PM)).TimePart();
         const int afternoonSecond = SecondOfDay(afternoon);
         Main.PMRow = 0;
         line = 20;
@@ -157,7 +154,8 @@ void Write_RowTitles(frmMainParts& Main) {
             line = 30;
             const rt::DateTime t = SlotStartTime(i);
             if (Main.PMRow == 0 && SecondOfDay(t) >= afternoonSecond) Main.PMRow = i * gRowsPerSlot + 1;
-            const QString timeText = rt::CStr(t);
+            // The time of day: a default slot past midnight is no date for its readers.
+            const QString timeText = rt::Format(t.TimePart(), "Long Time");
             for (int j = 0; j < gRowsPerSlot; ++j) {
                 line = 40;
                 const int r = i * gRowsPerSlot + j + 1;
@@ -291,8 +289,8 @@ QString GetTime(int Row) {
         line = 10;
         const int n = FloorDiv(Row - 1, gRowsPerSlot);
         line = 20;
-        result = IniLib::GetKeyValue("Slots", "Slot" + QString::number(n), QString());
-        if (result.isEmpty()) result = rt::CStr(rt::DateTime((8.0 + n) / 24.0).TimePart());
+        result = SettingsKeys::Read(SettingsKeys::Slot, n);
+        if (result.isEmpty()) result = rt::Format(rt::DateTime((8.0 + n) / 24.0).TimePart(), "Long Time");
     } catch (...) {
         rt::ReportError({kForm, "Function", "GetTime"}, line);
     }

@@ -43,8 +43,6 @@ void clsMsgSchedCell::Clear() {
     ContactID_.clear();
     SortText_.clear();
     Recurring_ = Cleared_ = HasDetails_ = Initialized_ = false;
-    // The background index stays: emptying a cell leaves its painted band or holiday colour on
-    // the grid, and the export colours the cell by this index.
     ForeColor_ = 0;
     IconIndex_ = 0;
 }

@@ -1,5 +1,6 @@
 #include "ActSimService.h"
 #include "ActSimSession.h"
+#include "CommandDialogs.h"
 #include "platform/act/app/ActBus.h"
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -66,14 +67,18 @@ void AppAdaptor::Command(int command) {
             });
             return;
         }
-        case act::actCmdSchedule:
-        case act::actCmdClear:
-        case act::actCmdEdit:
-        case act::actCmdSend:
-        case act::actCmdDetails:
-            throw Refusal(QStringLiteral("Command %1 is not available: this ACT! has no dialog for it").arg(command));
         default:
             break;
+        }
+        if (CommandDialogs::IsDialogCommand(command)) {
+            if (!dialogs)
+                throw Refusal(QStringLiteral("Command %1 is not available: this ACT! has no dialog for it")
+                                  .arg(command));
+            // The answer goes when the dialog has closed; meanwhile every other request is served.
+            const QDBusMessage reply = message().createReply();
+            dialogs->Open(command, [reply] { Bus().send(reply); });
+            setDelayedReply(true);
+            return;
         }
         if (command == kTestHoldCommand && holdMs_ >= 0) {
             // Like a command dialog left open: the answer goes when it closes, and meanwhile

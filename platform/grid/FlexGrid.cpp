@@ -1075,14 +1075,35 @@ void FlexGrid::dropEvent(QDropEvent* e) {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+// The locks alive now, on the user-interface thread.
+std::vector<WindowUpdateLock*>& LiveLocks() {
+    static std::vector<WindowUpdateLock*> locks;
+    return locks;
+}
+} // namespace
+
 WindowUpdateLock::WindowUpdateLock(QWidget* window)
     : window_(window), wasEnabled_(window && window->updatesEnabled()) {
     if (window_) window_->setUpdatesEnabled(false);
+    LiveLocks().push_back(this);
 }
 
 WindowUpdateLock::~WindowUpdateLock() {
+    auto& locks = LiveLocks();
+    locks.erase(std::remove(locks.begin(), locks.end(), this), locks.end());
     // A lock taken inside another one leaves the outer lock in force.
-    if (window_ && wasEnabled_) window_->setUpdatesEnabled(true);
+    if (window_ && wasEnabled_ && !ended_) window_->setUpdatesEnabled(true);
+}
+
+void EndWindowUpdateLocks(QWidget* window) {
+    if (!window) return;
+    for (WindowUpdateLock* lock : LiveLocks()) {
+        QWidget* locked = lock->window_;
+        if (lock->ended_ || !locked || (locked != window && !window->isAncestorOf(locked))) continue;
+        lock->ended_ = true;
+        locked->setUpdatesEnabled(true);
+    }
 }
 
 }  // namespace grid

@@ -167,8 +167,14 @@ public:
     WindowUpdateLock& operator=(const WindowUpdateLock&) = delete;
 
 private:
+    friend void EndWindowUpdateLocks(QWidget* window);
     QPointer<QWidget> window_;  // the window may close while locked
     bool wasEnabled_;
+    bool ended_ = false;
 };
+
+// Ends every lock in force on the window or a widget inside it, wherever it was taken: drawing
+// resumes now, and those locks change nothing when they go out of scope.
+void EndWindowUpdateLocks(QWidget* window);
 
 }  // namespace grid

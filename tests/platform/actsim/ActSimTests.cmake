@@ -10,3 +10,7 @@ add_dependencies(kv_actsimfixture actsim)
 kv_add_test(test_actsim_e2e LABEL e2e SOURCES
   ActSimE2ETest.cpp X11Windows.cpp X11Windows.h
   LIBS kv_actsimfixture kv_actapp kv_actdb X11::X11)
+
+kv_add_test(test_actsim_dialogs LABEL e2e SOURCES
+  CommandDialogsTest.cpp X11Windows.cpp X11Windows.h X11Keys.cpp X11Keys.h
+  LIBS kv_actsimfixture kv_actapp kv_actdb kv_actsim X11::X11 X11::Xtst)

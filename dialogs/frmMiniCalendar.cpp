@@ -1,8 +1,8 @@
-#include "frmMiniCalendar.h"
-#include "frmMain.h"
+#include "dialogs/frmMiniCalendar.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/runtime/Numbers.h"
-#include "settings/CRegSettings.h"
+#include "schedule/MainWindowSeam.h"
+#include "settings/SettingsKeys.h"
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QMouseEvent>
@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 #include <qdrawutil.h>
 
-frmMiniCalendar::frmMiniCalendar(frmMain& main)
-    : QDialog(&main, Qt::Dialog | Qt::FramelessWindowHint), main_(main) {
+frmMiniCalendar::frmMiniCalendar(MainWindowSeam& main)
+    : QDialog(main.Window(), Qt::Dialog | Qt::FramelessWindowHint), main_(main) {
     setObjectName("frmMiniCalendar");
     setModal(true);
     mvwMonth = new QCalendarWidget(this);
@@ -31,12 +31,11 @@ frmMiniCalendar::frmMiniCalendar(frmMain& main)
 frmMiniCalendar::~frmMiniCalendar() = default;
 
 void frmMiniCalendar::Form_Load() {
-    const QDate d = main_.MiniCalDate().Date();
+    const QDate d = main_.MiniCalDate.Date();
     mvwMonth->setSelectedDate(d);
     mvwMonth->setCurrentPage(d.year(), d.month());
-    CRegSettings reg;
-    const int top = rt::CLng(reg.GetSetting("Settings", "MiniCalTop", "500"));
-    const int left = rt::CLng(reg.GetSetting("Settings", "MiniCalLeft", "500"));
+    const int top = rt::CLng(SettingsKeys::Read(SettingsKeys::MiniCalTop));
+    const int left = rt::CLng(SettingsKeys::Read(SettingsKeys::MiniCalLeft));
     adjustSize();
     move(left / grid::FlexGrid::TwipsPerPixelX(), top / grid::FlexGrid::TwipsPerPixelY());
 }
@@ -71,15 +70,14 @@ void frmMiniCalendar::Form_MouseDown(int Button, int /*Shift*/, int X, int Y) {
 }
 
 void frmMiniCalendar::mvwMonth_DateClick(const QDate& DateClicked) {
-    main_.SetGoToDate(rt::DateTime::FromDate(DateClicked));
-    main_.SetMiniCalCancelled(false);
+    main_.GoToDate = rt::DateTime::FromDate(DateClicked);
+    main_.MiniCalCancelled = false;
     accept();
 }
 
 void frmMiniCalendar::Form_Unload() {
-    CRegSettings reg;
-    reg.SaveSetting("Settings", "MiniCalTop", QString::number(y() * grid::FlexGrid::TwipsPerPixelY()));
-    reg.SaveSetting("Settings", "MiniCalLeft", QString::number(x() * grid::FlexGrid::TwipsPerPixelX()));
+    SettingsKeys::Write(SettingsKeys::MiniCalTop, QString::number(y() * grid::FlexGrid::TwipsPerPixelY()));
+    SettingsKeys::Write(SettingsKeys::MiniCalLeft, QString::number(x() * grid::FlexGrid::TwipsPerPixelX()));
 }
 
 bool frmMiniCalendar::event(QEvent* e) {
@@ -123,7 +121,7 @@ void frmMiniCalendar::mouseReleaseEvent(QMouseEvent* e) {
 
 // Closed without a date (the close box, Escape, the window manager): nothing to jump to.
 void frmMiniCalendar::reject() {
-    main_.SetMiniCalCancelled(true);
+    main_.MiniCalCancelled = true;
     QDialog::reject();
 }
 
