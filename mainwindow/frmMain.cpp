@@ -167,6 +167,7 @@ void frmMain::CreateMenus() {
 
     connect(mnuRefresh, &QAction::triggered, this, &frmMain::mnuRefresh_Click);
     connect(mnuFullRefresh, &QAction::triggered, this, &frmMain::mnuFullRefresh_Click);
+    connect(mnuExport, &QAction::triggered, this, &frmMain::mnuExport_Click);
     connect(mnuExit, &QAction::triggered, this, &frmMain::mnuExit_Click);
     connect(mnuResetRowHeight, &QAction::triggered, this, &frmMain::mnuResetRowHeight_Click);
     connect(mnuResetColumnWidth, &QAction::triggered, this, &frmMain::mnuResetColumnWidth_Click);

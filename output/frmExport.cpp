@@ -91,7 +91,7 @@ QString DefaultTemplate() {
     return rt::JoinPath(rt::ProgramFolder(), QStringLiteral("kalvendo_template.xltx"));
 }
 
-frmExport::frmExport(frmMainParts& Main, QWidget* parent) : QDialog(parent), Main_(Main) {
+frmExport::frmExport(MainWindowSeam& Main, QWidget* parent) : QDialog(parent), Main_(Main) {
     setWindowTitle(QStringLiteral("Export Settings"));
     setObjectName("frmExport");
 

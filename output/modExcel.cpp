@@ -153,9 +153,9 @@ bool IconUsable(int index) {
 
 } // namespace
 
-void Launch_Excel(frmMainParts& Main, const QString& Template, bool TimeCol, bool DateRow, bool BackColors,
-                  bool ForeColors, bool ColWidths, bool Borders, bool ExtraFields, std::int32_t TopLeftRow,
-                  const QString& TopLeftCol) {
+void Launch_Excel(const MainWindowSeam& Main, const QString& Template, bool TimeCol, bool DateRow,
+                  bool BackColors, bool ForeColors, bool ColWidths, bool Borders, bool ExtraFields,
+                  std::int32_t TopLeftRow, const QString& TopLeftCol) {
     const CurrentCellKeeper keepCurrentCell;
     SubstituteRelease release;
     CRegSettings reg;
@@ -187,8 +187,8 @@ void Launch_Excel(frmMainParts& Main, const QString& Template, bool TimeCol, boo
         line = 70;
         mainField = act::fldContCompany + rt::CInt(IniLib::GetKeyValue("Settings", "DisplayContact", "0"));
         line = 80;
-        rows = Main.Grid().Rows();
-        cols = Main.Grid().Cols();
+        rows = Main.msgSched().Rows();
+        cols = Main.msgSched().Cols();
         line = 90;
         reg.DeleteSetting(kSection);
     } catch (...) {
@@ -250,7 +250,7 @@ void Launch_Excel(frmMainParts& Main, const QString& Template, bool TimeCol, boo
         rt::MsgBox(QStringLiteral("The schedule was exported to \"%1\".").arg(file), rt::vbInformation);
 }
 
-QString Export_Cell(frmMainParts& Main, const QString& Text, int SheetRow, int SheetCol, int GridRow,
+QString Export_Cell(const MainWindowSeam& Main, const QString& Text, int SheetRow, int SheetCol, int GridRow,
                     int GridCol, bool BackColors, bool ForeColors, bool ColWidths, bool Borders, bool Bold,
                     bool ExtraFields, int LineNumber) {
     QString value;
@@ -275,8 +275,8 @@ QString Export_Cell(frmMainParts& Main, const QString& Text, int SheetRow, int S
         cell.SetWrapText(true);
         line = 60;
         if (ColWidths)
-            Sheet1().SetColumnWidth(SheetCol,
-                                    Main.Grid().ColWidth(GridCol) / rt::Deref(gExcelApp).InchesToPoints(1));
+            Sheet1().SetColumnWidth(SheetCol, Main.msgSched().ColWidth(GridCol) /
+                                                  rt::Deref(gExcelApp).InchesToPoints(1));
         line = 70;
         if (BackColors) cell.Interior().SetColorIndex(record.BackColor());
         line = 80;
@@ -335,9 +335,9 @@ QString GetFieldValue(const QString& Code, int GridRow, int GridCol) {
                 static const char* names[] = {"High", "Medium", "Low"};
                 if (priority >= 0 && priority <= 2) value = QString::fromLatin1(names[priority]);
             } else if (f == QLatin1String("28")) {
-                value = GetDate(GridCol);
+                value = ::GetDate(GridCol);
             } else if (f == QLatin1String("29")) {
-                value = GetTime(GridRow);
+                value = ::GetTime(GridRow);
             } else if (f == QLatin1String("30")) {
                 value = VariantText(activity.Data(f)) + QStringLiteral(" minutes");
             } else if (f == QLatin1String("37")) {

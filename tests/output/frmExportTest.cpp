@@ -55,7 +55,7 @@ private:
 };
 
 TEST_F(frmExportTest, FirstUseShowsTheShippedTemplateAndTheDefaults) {
-    frmExport f(main);
+    frmExport f(seam);
     EXPECT_EQ(f.windowTitle(), "Export Settings");
     EXPECT_EQ(f.txtTemplate->text(), rt::ProgramFolder() + "/kalvendo_template.xltx");
     EXPECT_EQ(Boxes(f), "1110100");
@@ -82,7 +82,7 @@ TEST_F(frmExportTest, FirstUseShowsTheShippedTemplateAndTheDefaults) {
 
 TEST_F(frmExportTest, BrowseReadsTheChosenTemplatesSectionAndACancelChangesNothing) {
     WriteWeekSection();
-    frmExport f(main);
+    frmExport f(seam);
     chosen = templatePath; // .../Week.xltx
     QTest::mouseClick(f.cmdBrowse, Qt::LeftButton);
     ASSERT_EQ(dialogCalls.size(), 1u);
@@ -101,7 +101,7 @@ TEST_F(frmExportTest, BrowseReadsTheChosenTemplatesSectionAndACancelChangesNothi
 
 TEST_F(frmExportTest, KeyFiltersOfTheTopLeftCell) {
     ScriptedMsgBoxes boxes;
-    frmExport f(main);
+    frmExport f(seam);
     f.txtTopLeftCol->clear();
     QTest::keyClicks(f.txtTopLeftCol, "ab");
     EXPECT_EQ(f.txtTopLeftCol->text(), "ab");
@@ -126,7 +126,7 @@ TEST_F(frmExportTest, KeyFiltersOfTheTopLeftCell) {
 TEST_F(frmExportTest, OkStoresTheOptionsUnderTheTemplateExportsAndReopensWithThem) {
     WriteWeekSection();
     {
-        frmExport f(main);
+        frmExport f(seam);
         chosen = templatePath;
         QTest::mouseClick(f.cmdBrowse, Qt::LeftButton);
         f.chkTooltip->setChecked(false);
@@ -148,7 +148,7 @@ TEST_F(frmExportTest, OkStoresTheOptionsUnderTheTemplateExportsAndReopensWithThe
     EXPECT_EQ(s.Find(1, 28), nullptr);
     EXPECT_TRUE(s.columnWidths.count(28));
 
-    frmExport again(main);
+    frmExport again(seam);
     EXPECT_EQ(again.txtTemplate->text(), templatePath);
     EXPECT_EQ(Boxes(again), "0101010");
     EXPECT_EQ(again.txtTopLeftRow->text(), "2");
@@ -158,7 +158,7 @@ TEST_F(frmExportTest, OkStoresTheOptionsUnderTheTemplateExportsAndReopensWithThe
 TEST_F(frmExportTest, AFailureInTheExportIsShownByOkAndTheDialogStaysWithItsOptionsStored) {
     onProgressStart = [] { CRegSettings().SaveSetting("Exporting", "Stopped", "soon"); };
     ScriptedMsgBoxes boxes;
-    frmExport f(main);
+    frmExport f(seam);
     QTest::mouseClick(f.cmdOK, Qt::LeftButton);
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(ErrorSiteLine(boxes.Calls()[0]), "in frmExport: Sub cmdOK_Click - Line # 30");
@@ -170,7 +170,7 @@ TEST_F(frmExportTest, AFailureInTheExportIsShownByOkAndTheDialogStaysWithItsOpti
 
 TEST_F(frmExportTest, AnEmptyRowBoxCannotBeLeftSoOkDoesNothing) {
     ScriptedMsgBoxes boxes;
-    frmExport f(main);
+    frmExport f(seam);
     f.txtTopLeftRow->clear();
     QTest::mouseClick(f.cmdOK, Qt::LeftButton);
     EXPECT_EQ(boxes.Beeps(), 1);
@@ -187,7 +187,7 @@ TEST_F(frmExportTest, AStoredBoxStateThatIsNoStateStopsPopulateThere) {
     WriteSetting("kalvendo_template", "TimeCol", "7");
     WriteSetting("kalvendo_template", "ExportColors", "0");
     ScriptedMsgBoxes boxes;
-    frmExport f(main);
+    frmExport f(seam);
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(ErrorSiteLine(boxes.Calls()[0]), "in frmExport: Sub Populate - Line # 20");
     EXPECT_FALSE(f.chkDateRow->isChecked()) << "read before the failure";
