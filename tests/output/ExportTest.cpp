@@ -5,6 +5,7 @@
 #include "platform/runtime/TextForms.h"
 #include "schedule/Colors.h"
 #include "tests/output/ExportFixture.h"
+#include "tests/output/SyncCounter.h"
 #include <QFileInfo>
 
 using namespace kvtest;
@@ -183,6 +184,22 @@ TEST_F(ExportWeekTest, TheHandOverTheFileAndTheStateAfterANormalEnd) {
     EXPECT_EQ(gExcelApp, nullptr);
     ASSERT_NE(gExcelBook, nullptr);
     EXPECT_TRUE(gExcelBook->IsOpen());
+}
+
+TEST_F(ExportWeekTest, TheProgressOfEveryCellIsNotSyncedToDisk) {
+    // A store of its own, opened through the counting layer.
+    const QByteArray previous = qgetenv("KALVENDO_REGISTRY");
+    SyncCounter counter;
+    qputenv("KALVENDO_REGISTRY", QFile::encodeName(env.Path("progress.sqlite")));
+    CRegSettings().SaveSetting("Exporting", "Progress", "");
+    const int before = counter.Syncs();
+    Export({});
+    Export({});
+    const int syncs = counter.Syncs() - before;
+    qputenv("KALVENDO_REGISTRY", previous);
+    EXPECT_EQ(Exporting("Progress"), "<none>") << "back on the test's store";
+    // 90 cells wrote their progress; only the store's occasional checkpoints sync.
+    EXPECT_LE(syncs, 4);
 }
 
 TEST_F(ExportWeekTest, WithoutADocumentsFolderTheHomeFolderTakesIt) {
