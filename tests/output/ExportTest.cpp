@@ -7,6 +7,7 @@
 #include "tests/output/ExportFixture.h"
 #include "tests/output/SyncCounter.h"
 #include <QFileInfo>
+#include <sys/stat.h>
 
 using namespace kvtest;
 using modExcel::gExcelApp;
@@ -176,6 +177,8 @@ TEST_F(ExportWeekTest, TheHandOverTheFileAndTheStateAfterANormalEnd) {
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(QFileInfo(opened[0]).fileName(), base + ".xlsx");
     EXPECT_EQ(QFileInfo(opened[1]).fileName(), base + " (2).xlsx");
+    EXPECT_TRUE(QFileInfo(opened[0]).permissions() & QFileDevice::ReadGroup)
+        << "an ordinary document, as umask has it";
     QFile t(templatePath);
     ASSERT_TRUE(t.open(QIODevice::ReadOnly));
     EXPECT_EQ(t.readAll(), templateBefore) << "the template is never written";
