@@ -212,6 +212,35 @@ TEST_F(ExportWeekTest, WithoutADocumentsFolderTheHomeFolderTakesIt) {
     EXPECT_EQ(QFileInfo(opened[0]).absolutePath(), QFileInfo(home).absoluteFilePath());
 }
 
+TEST_F(ExportWeekTest, NeverIntoTheProgramFolder) {
+    // A documents folder that is the program folder: the home folder takes the file instead.
+    for (const char* icon : {"call.gif", "meeting.gif"})
+        ASSERT_TRUE(QFile::copy(BuildProgramFolder() + "/" + icon, home + "/Documents/" + icon));
+    rt::SetProgramFolderForTesting(home + "/Documents");
+    Export({});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(QFileInfo(opened[0]).absolutePath(), QFileInfo(home).absoluteFilePath());
+    EXPECT_EQ(QDir(home + "/Documents").entryList(QDir::Files | QDir::Hidden).size(), 2) << "the icons only";
+}
+
+TEST_F(ExportWeekTest, ABinaryTemplateEndsTheExportWithABoxNamingItsFormat) {
+    templatePath = env.Path("Old.xlt");
+    QFile old(templatePath);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'));
+    old.close();
+    ScriptedMsgBoxes boxes;
+    Export({});
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(ErrorSiteLine(boxes.Calls()[0]), "in modExcel: Sub Launch_Excel - Line # 40");
+    EXPECT_TRUE(boxes.Calls()[0].prompt.contains("binary Excel 97-2003 format (.xlt)"))
+        << boxes.Calls()[0].prompt.toStdString();
+    EXPECT_TRUE(launches.isEmpty()) << "no progress window for an export that never began";
+    EXPECT_TRUE(FilesInHome().isEmpty());
+    EXPECT_EQ(gExcelApp, nullptr);
+    EXPECT_EQ(gCurrentCell, userCell);
+}
+
 TEST_F(ExportWeekTest, TimeColumnLeftOutFromC) {
     Export({.timeCol = false, .col = "C"});
     const sheet::SheetData s = Produced();
