@@ -21,6 +21,7 @@
 #include "schedule/frmMainParts.h"
 #include "schedule/modRefresh.h"
 #include "settings/IniLib.h"
+#include "bench/DemoWeek.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -37,80 +38,7 @@
 
 namespace {
 
-const rt::DateTime kToday = rt::DateSerial(2024, 6, 12); // a Wednesday
-
-struct Setup {
-    QTemporaryDir dir;
-    QString database;
-    act::DemoSummary summary;
-    QWidget window;
-    grid::FlexGrid* msgSched = nullptr;
-    QComboBox* cboUsers = nullptr;
-    QLabel* lblYear = nullptr;
-    frmMainParts main;
-
-    Setup() {
-        // Never the user's registry store.
-        qputenv("KALVENDO_REGISTRY", QFile::encodeName(dir.filePath("registry.sqlite")));
-        database = dir.filePath("demo10.sqlite");
-        summary = act::MakeDemoDatabase(database, 1, 10, kToday);
-
-        ResetScheduleState();
-        gSettingsFile = dir.filePath("Kalvendo.ini");
-        WriteSettings();
-
-        // What start-up sets before the first load; the clock pinned to 12 hours, so that the
-        // figures do not depend on the machine's locale.
-        Startup::ReadSettings(dir.path());
-        gIsMilitary = false;
-
-        gActDb = std::make_shared<act::ActDatabase>();
-        gActDb->OpenEx(database);
-        OpenActTables();
-
-        auto* layout = new QVBoxLayout(&window);
-        lblYear = new QLabel;
-        cboUsers = new QComboBox;
-        msgSched = new grid::FlexGrid;
-        layout->addWidget(lblYear);
-        layout->addWidget(cboUsers);
-        layout->addWidget(msgSched);
-        window.resize(1400, 900);
-        window.show();
-        main.msgSched = msgSched;
-        main.cboUsers = cboUsers;
-        main.lblYear = lblYear;
-        main.Window = &window;
-        int line = 0;
-        Startup::FirstLoad(main, kToday, line);
-        main.Loading = false;
-        QApplication::processEvents();
-    }
-
-    // Settings as the dialogs write them; the file is then dated back so that it counts as
-    // settled and every read comes from the parsed copy.
-    void WriteSettings() {
-        const std::map<QString, std::map<QString, QString>> sections = {
-            {"Settings",
-             {{"1stday", "1"},
-              {"ShowIcons", "1"},
-              {"ShowActyColors", "0"},
-              {"OneRowPerUser", "1"},
-              {"CheckRecurring", "0"},
-              {"AutoRefresh", "15"},
-              {"DisplayContact", "1"}}},
-            {"Filter", {{"Type0", "1"}, {"Type1", "1"}, {"Type2", "1"}, {"ShowCleared", "0"}}},
-        };
-        for (const auto& [section, keys] : sections)
-            for (const auto& [key, value] : keys)
-                IniLib::WriteKeyValue(section, key, value);
-        const QByteArray native = QFile::encodeName(gSettingsFile);
-        struct utimbuf past {
-            time(nullptr) - 3600, time(nullptr) - 3600
-        };
-        utime(native.constData(), &past);
-    }
-};
+using Setup = kvbench::DemoWeek;
 
 Setup* gSetup = nullptr; // made in main, after the application object
 
@@ -321,7 +249,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     rt::SetSystemLocaleForTesting(QLocale(QLocale::English, QLocale::UnitedStates));
     benchmark::Initialize(&argc, argv);
-    auto setup = std::make_unique<Setup>();
+    auto setup = std::make_unique<Setup>(10);
     gSetup = setup.get();
     std::printf("Demo database: %d activities (%d series), %d contacts; week %s - %s, %d users in rows\n",
                 TheSetup().summary.activities, TheSetup().summary.series, TheSetup().summary.contacts,

@@ -5,6 +5,7 @@
 #include "platform/act/app/ActBus.h"
 #include "platform/act/app/ActEvent.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/registry/Registry.h"
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/Hourglass.h"
 #include "platform/runtime/MsgBox.h"
@@ -171,6 +172,8 @@ void frmMain::CreateMenus() {
     connect(mnuExit, &QAction::triggered, this, &frmMain::mnuExit_Click);
     connect(mnuResetRowHeight, &QAction::triggered, this, &frmMain::mnuResetRowHeight_Click);
     connect(mnuResetColumnWidth, &QAction::triggered, this, &frmMain::mnuResetColumnWidth_Click);
+    connect(mnuPageSetup, &QAction::triggered, this, &frmMain::mnuPageSetup_Click);
+    connect(mnuPrint, &QAction::triggered, this, &frmMain::mnuPrint_Click);
 }
 
 void frmMain::CreateControls() {
@@ -325,6 +328,7 @@ void frmMain::SetWindowState(int state) {
 // Start-up.
 
 void frmMain::Form_Load() {
+    const rt::UserAction action; // start-up is one action: a box it meets again is not repeated
     LoadSupportAddress();
     const QString title = rt::App().title;
     int line = 0;
@@ -347,6 +351,9 @@ void frmMain::Form_Load() {
 
         // Start-up's boxes let ACT!'s events in: one that unloaded the window ends start-up.
         const auto unloadedMeanwhile = [this] { return unloading_ || unloaded_; };
+        line = 35;
+        WarnIfRegistryUnusable();
+        if (unloadedMeanwhile()) return;
         line = 40;
         ReadSettingsFilePath();
         if (unloadedMeanwhile()) return;
@@ -358,6 +365,12 @@ void frmMain::Form_Load() {
         Startup::ReadFieldSettings();
 
         line = 90;
+        // A deleted or damaged database would only give an empty window: say why and end.
+        if (const QString problem = Module1::UnusableOpenDatabase(); !problem.isEmpty()) {
+            rt::MsgBox(problem, rt::vbOKOnly | rt::vbCritical, title);
+            Unload();
+            return;
+        }
         Module1::Create_Database();
         if (unloadedMeanwhile()) return;
 
@@ -425,6 +438,16 @@ bool frmMain::AskActReady() {
         rt::MsgBox("Please open an ACT database prior to running " + title + "!",
                    rt::vbOKOnly | rt::vbExclamation, title);
     return false;
+}
+
+// The store fails quietly, so without this the user would lose the placement and view unseen.
+void frmMain::WarnIfRegistryUnusable() {
+    const QString problem = reg::StoreProblem();
+    if (problem.isEmpty()) return;
+    rt::MsgBox(QStringLiteral("The window's placement and view cannot be kept: the registry store\n%1\n"
+                              "cannot be used (%2).")
+                   .arg(reg::StorePath(), problem),
+               rt::vbOKOnly | rt::vbExclamation, rt::App().title);
 }
 
 void frmMain::ReadSettingsFilePath() {

@@ -3,6 +3,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/Hourglass.h"
+#include "platform/runtime/MsgBox.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/TextForms.h"
@@ -138,6 +139,7 @@ bool ActivityFilter::Passes(act::ActivityTable& Activity) const {
 }
 
 void Refresh_Data(frmMainParts& Main) {
+    const rt::UserAction action; // a failure met once per record shows once
     int line = 0;
     try {
         line = 10;

@@ -1,6 +1,7 @@
 #include "schedule/GridLayout.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/runtime/ErrorBox.h"
+#include "platform/runtime/MsgBox.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/TextForms.h"
@@ -62,6 +63,7 @@ void Initialize_Dates(frmMainParts& Main, rt::DateTime D) {
 }
 
 void Setup_Calendar(frmMainParts& Main, rt::DateTime /*StartDate*/, rt::DateTime /*EndDate*/) {
+    const rt::UserAction action;
     int line = 0;
     try {
         line = 10;
@@ -201,8 +203,7 @@ void Write_ColTitles(frmMainParts& Main) {
         line = 30;
         for (int c = gFirstDayCol; c < g.Cols(); ++c) {
             const rt::DateTime d = DayOfCol(c);
-            const QString title =
-                rt::Format(d, "dddd") + " " + GetMonth(rt::Month(d)) + " " + QString::number(rt::Day(d));
+            const QString title = DayTitle(d);
             line = 40;
             Write_DayTitle(g, c, d, title);
             gCells(0, c).Initialize(0, c, title, QString());
@@ -263,6 +264,10 @@ rt::DateTime GetNextNotHiddenDay(rt::DateTime D, bool Backward) {
         rt::ReportError({kForm, "Function", "GetNextNotHiddenDay"}, line);
     }
     return result;
+}
+
+QString DayTitle(rt::DateTime D) {
+    return rt::Format(D, "dddd") + " " + GetMonth(rt::Month(D)) + " " + QString::number(rt::Day(D));
 }
 
 void Write_DayTitle(grid::FlexGrid& Grid, int Col, rt::DateTime D, const QString& Title) {

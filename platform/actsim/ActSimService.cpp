@@ -2,6 +2,7 @@
 #include "ActSimSession.h"
 #include "CommandDialogs.h"
 #include "platform/act/app/ActBus.h"
+#include "platform/runtime/RuntimeError.h"
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
@@ -19,6 +20,10 @@ template <class Ctx, class F> auto Serve(Ctx& ctx, F&& f) -> decltype(f()) {
         return f();
     } catch (const Refusal& r) {
         ctx.sendErrorReply(QString::fromLatin1(kErrorName), r.Text());
+        return decltype(f())();
+    } catch (const rt::RuntimeError& e) {
+        // The database failed under the request (a damaged file): an answer, not an abort.
+        ctx.sendErrorReply(QString::fromLatin1(kErrorName), e.Description());
         return decltype(f())();
     }
 }
