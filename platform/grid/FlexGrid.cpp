@@ -23,8 +23,6 @@ namespace {
 
 constexpr int kDefaultColWidth = 960; // twips
 constexpr int kMinDefaultRowHeight = 240;
-constexpr int kTextMarginX = 2; // pixels between a cell's edge and its text
-constexpr int kTextMarginY = 1;
 
 [[noreturn]] void RaiseInvalidValue() {
     rt::Raise(380, QStringLiteral("Invalid property value"));
