@@ -21,12 +21,24 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
 #include <utime.h>
 
 namespace kvbench {
+
+// Before the application object: the offscreen platform when there is no display, and its notice
+// that it cannot raise a window (given at every load) kept out of the figures' output.
+inline void PrepareQt() {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+        if (!msg.contains(QLatin1String("does not support raise")))
+            std::fprintf(stderr, "%d %s\n", type, qPrintable(msg));
+    });
+}
 
 inline const rt::DateTime kToday = rt::DateSerial(2024, 6, 12); // a Wednesday
 

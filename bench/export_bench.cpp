@@ -3,24 +3,16 @@
 // and with the extra-field lines, each through to the written file. Beside them, as a yardstick,
 // the same sheet cells (texts, fills, font colours, borders, widths, icons) written straight
 // through libxlsxwriter; the ratio of the medians is printed at the end.
+#include "bench/DemoWeek.h"
+#include "bench/RatioReporter.h"
 #include "output/modExcel.h"
-#include "platform/actsim/DemoMaker.h"
-#include "platform/grid/FlexGrid.h"
 #include "platform/runtime/Shell.h"
 #include "platform/runtime/TextForms.h"
 #include "platform/sheet/Excel.h"
-#include "schedule/ActConnection.h"
 #include "schedule/MainWindowSeam.h"
-#include "schedule/ScheduleState.h"
-#include "schedule/Startup.h"
-#include "settings/IniLib.h"
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QTemporaryDir>
-#include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -30,63 +22,21 @@
 
 namespace {
 
-const rt::DateTime kToday = rt::DateSerial(2024, 6, 12); // a Wednesday
-
 struct Setup {
-    QTemporaryDir dir;
-    QString database;
-    act::DemoSummary summary;
-    QWidget window;
-    grid::FlexGrid* msgSched = nullptr;
-    QComboBox* cboUsers = nullptr;
-    QLabel* lblYear = nullptr;
-    frmMainParts main;
-    MainWindowSeam seam{main};
-    QString templatePath;
+    kvbench::DemoWeek week{1};
+    MainWindowSeam seam{week.main};
+    QString templatePath = rt::JoinPath(rt::ProgramFolder(), "kalvendo_template.xltx");
     int files = 0;
 
     Setup() {
-        // Never the user's registry store, documents folder or desktop programs.
-        qputenv("KALVENDO_REGISTRY", QFile::encodeName(dir.filePath("registry.sqlite")));
-        qputenv("HOME", QFile::encodeName(dir.filePath("home")));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("home/.config")));
-        QDir().mkpath(dir.filePath("home/Documents"));
+        // Never the user's documents folder or desktop programs.
+        qputenv("HOME", QFile::encodeName(week.dir.filePath("home")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(week.dir.filePath("home/.config")));
+        QDir().mkpath(week.dir.filePath("home/Documents"));
         rt::SetShellHandler([this](const QString& program, const QStringList&) {
-            if (!program.endsWith(QLatin1String("/_zorvel"))) ++files;  // the finished file opened
+            if (!program.endsWith(QLatin1String("/_zorvel"))) ++files; // the finished file opened
             return true;
         });
-        templatePath = rt::JoinPath(rt::ProgramFolder(), "kalvendo_template.xltx");
-
-        database = dir.filePath("demo.sqlite");
-        summary = act::MakeDemoDatabase(database, 1, 1, kToday);
-        ResetScheduleState();
-        gSettingsFile = dir.filePath("Kalvendo.ini");
-        IniLib::WriteKeyValue("Settings", "OneRowPerUser", "1");
-        IniLib::WriteKeyValue("Settings", "CheckRecurring", "0");
-        IniLib::WriteKeyValue("Settings", "DisplayContact", "1");
-        Startup::ReadSettings(dir.path());
-        gIsMilitary = false;
-        gActDb = std::make_shared<act::ActDatabase>();
-        gActDb->OpenEx(database);
-        OpenActTables();
-
-        auto* layout = new QVBoxLayout(&window);
-        lblYear = new QLabel;
-        cboUsers = new QComboBox;
-        msgSched = new grid::FlexGrid;
-        layout->addWidget(lblYear);
-        layout->addWidget(cboUsers);
-        layout->addWidget(msgSched);
-        window.resize(1400, 900);
-        window.show();
-        main.msgSched = msgSched;
-        main.cboUsers = cboUsers;
-        main.lblYear = lblYear;
-        main.Window = &window;
-        int line = 0;
-        Startup::FirstLoad(main, kToday, line);
-        main.Loading = false;
-        QApplication::processEvents();
     }
 
     void Export(bool extraFields) {
@@ -103,7 +53,7 @@ void Export(benchmark::State& state, bool extraFields) {
         s.Export(extraFields);
     if (s.files - before != static_cast<int>(state.iterations()))
         state.SkipWithError("an export wrote no file");
-    state.counters["grid_cells"] = s.msgSched->Rows() * s.msgSched->Cols();
+    state.counters["grid_cells"] = s.week.msgSched->Rows() * s.week.msgSched->Cols();
     state.counters["sheet_cells"] = double(modExcel::gExcelBook->Data().sheets.front().cells.size());
 }
 void BM_ExportWeek(benchmark::State& state) {
@@ -120,7 +70,7 @@ void Raw(benchmark::State& state, bool extraFields) {
     s.Export(extraFields);
     const sheet::WorkbookData data = modExcel::gExcelBook->Data();
     const sheet::SheetData& sheetData = data.sheets.front();
-    const QByteArray path = QFile::encodeName(s.dir.filePath("raw.xlsx"));
+    const QByteArray path = QFile::encodeName(s.week.dir.filePath("raw.xlsx"));
     for (auto _ : state) {
         lxw_workbook* wb = workbook_new(path.constData());
         lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
@@ -177,52 +127,26 @@ BENCHMARK(BM_RawXlsxWeekWithExtraFields)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.aggregate_name == "median") medians_[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\n");
-        Ratio("Export of the week", "BM_ExportWeek", "BM_RawXlsxWeek");
-        Ratio("Export of the week with extra fields", "BM_ExportWeekWithExtraFields",
-              "BM_RawXlsxWeekWithExtraFields");
-    }
-
-private:
-    void Ratio(const char* what, const char* bench, const char* raw) {
-        const auto b = medians_.find(bench), r = medians_.find(raw);
-        if (b == medians_.end() || r == medians_.end() || r->second <= 0) return;
-        std::printf("%s, median: %.1f ms; the same cells straight through libxlsxwriter, median: %.1f ms; "
-                    "ratio %.1f\n",
-                    what, b->second, r->second, b->second / r->second);
-    }
-    std::map<std::string, double> medians_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
-        if (!msg.contains(QLatin1String("does not support raise")))
-            std::fprintf(stderr, "%d %s\n", type, qPrintable(msg));
-    });
+    kvbench::PrepareQt();
     QApplication app(argc, argv);
     rt::SetSystemLocaleForTesting(QLocale(QLocale::English, QLocale::UnitedStates));
     benchmark::Initialize(&argc, argv);
     auto setup = std::make_unique<Setup>();
     gSetup = setup.get();
     std::printf("Demo database: %d activities, %d contacts; week %s - %s, %d users in rows; grid %d x %d\n",
-                gSetup->summary.activities, gSetup->summary.contacts,
+                gSetup->week.summary.activities, gSetup->week.summary.contacts,
                 qPrintable(rt::Format(gFirstDate, "Short Date")),
-                qPrintable(rt::Format(gLastDate, "Short Date")), gSetup->cboUsers->count(),
-                gSetup->msgSched->Rows(), gSetup->msgSched->Cols());
-    RatioReporter reporter;
+                qPrintable(rt::Format(gLastDate, "Short Date")), gSetup->week.cboUsers->count(),
+                gSetup->week.msgSched->Rows(), gSetup->week.msgSched->Cols());
+    kvbench::RatioReporter reporter({
+        {"Export of the week", "BM_ExportWeek", "the same cells straight through libxlsxwriter",
+         "BM_RawXlsxWeek"},
+        {"Export of the week with extra fields", "BM_ExportWeekWithExtraFields",
+         "the same cells straight through libxlsxwriter", "BM_RawXlsxWeekWithExtraFields"},
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
