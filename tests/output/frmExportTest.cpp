@@ -4,6 +4,7 @@
 #include "output/frmExport.h"
 #include "platform/runtime/FileDialog.h"
 #include "tests/output/ExportFixture.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -180,6 +181,27 @@ TEST_F(frmExportTest, AnEmptyRowBoxCannotBeLeftSoOkDoesNothing) {
     EXPECT_FALSE(f.txtTopLeftRow_Validate());
     f.txtTopLeftRow->setText("3");
     EXPECT_TRUE(f.txtTopLeftRow_Validate());
+}
+
+TEST_F(frmExportTest, LeavingAnEmptyBoxIsRefusedAndTheFocusStays) {
+    ScriptedMsgBoxes boxes;
+    frmExport f(seam);
+    f.show();
+    f.activateWindow();
+    if (!QTest::qWaitForWindowActive(&f)) GTEST_SKIP() << "no window can be made active on this display";
+    for (QLineEdit* box : {f.txtTopLeftRow, f.txtTopLeftCol}) {
+        const int beeps = boxes.Beeps();
+        box->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        box->clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(boxes.Beeps(), beeps + 1);
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        box->setText("2");
+        QTest::keyClick(box, Qt::Key_Tab);
+        QTRY_VERIFY(QApplication::focusWidget() != box);
+        EXPECT_EQ(boxes.Beeps(), beeps + 1) << "a filled box is left without a beep";
+    }
 }
 
 TEST_F(frmExportTest, AStoredBoxStateThatIsNoStateStopsPopulateThere) {
