@@ -1,4 +1,5 @@
 #include "frmExport.h"
+#include "output/KeyPressFilter.h"
 #include "output/modExcel.h"
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/FileDialog.h"
@@ -14,7 +15,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -133,8 +133,10 @@ frmExport::frmExport(MainWindowSeam& Main, QWidget* parent) : QDialog(parent), M
     txtTopLeftCol = new QLineEdit(fraTopCell);
     for (QLineEdit* box : {txtTopLeftRow, txtTopLeftCol}) {
         box->setMaximumWidth(60);
-        box->installEventFilter(this);
+        box->installEventFilter(this); // leaving the box
     }
+    OnKeyPress(txtTopLeftRow, [this](int& k) { txtTopLeftRow_KeyPress(k); });
+    OnKeyPress(txtTopLeftCol, [this](int& k) { txtTopLeftCol_KeyPress(k); });
     auto* topCell = new QHBoxLayout(fraTopCell);
     topCell->addWidget(lblRow);
     topCell->addWidget(txtTopLeftRow);
@@ -214,7 +216,7 @@ void frmExport::cmdBrowse_Click() {
     }
 }
 
-void frmExport::txtTopLeftCol_KeyPress(std::int16_t& KeyAscii) {
+void frmExport::txtTopLeftCol_KeyPress(int& KeyAscii) {
     int line = 0;
     try {
         line = 10;
@@ -228,7 +230,7 @@ void frmExport::txtTopLeftCol_KeyPress(std::int16_t& KeyAscii) {
     }
 }
 
-void frmExport::txtTopLeftRow_KeyPress(std::int16_t& KeyAscii) {
+void frmExport::txtTopLeftRow_KeyPress(int& KeyAscii) {
     int line = 0;
     try {
         line = 10;
@@ -254,22 +256,6 @@ bool frmExport::txtTopLeftCol_Validate() {
 bool frmExport::eventFilter(QObject* watched, QEvent* e) {
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box != txtTopLeftRow && box != txtTopLeftCol) return QDialog::eventFilter(watched, e);
-    if (e->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        // Character keys only, as the key-press event sees them; Backspace is character 8.
-        std::int16_t ascii = 0;
-        if (key->key() == Qt::Key_Backspace)
-            ascii = 8;
-        else if (!key->text().isEmpty() && key->text()[0].isPrint())
-            ascii = static_cast<std::int16_t>(key->text()[0].unicode());
-        else
-            return false;
-        if (box == txtTopLeftCol)
-            txtTopLeftCol_KeyPress(ascii);
-        else
-            txtTopLeftRow_KeyPress(ascii);
-        return ascii == 0; // a refused key goes no further
-    }
     if (e->type() == QEvent::FocusOut) {
         // Moving to another control of this dialog is what leaving the box means (not a switch
         // to another window, and not the Cancel button, which closes without storing).
@@ -280,16 +266,25 @@ bool frmExport::eventFilter(QObject* watched, QEvent* e) {
         QWidget* next = QApplication::focusWidget();
         if (withinDialog && next != cmdCancel && isVisible()) {
             const bool ok = box == txtTopLeftRow ? txtTopLeftRow_Validate() : txtTopLeftCol_Validate();
-            if (!ok) QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });
+            if (!ok) {
+                leaveRefused_ = true;
+                QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });
+            }
         }
     }
     return QDialog::eventFilter(watched, e);
 }
 
 void frmExport::cmdOK_Click() {
-    // An empty box cannot be left: OK does nothing until it is filled.
-    if (!txtTopLeftRow_Validate()) return txtTopLeftRow->setFocus();
-    if (!txtTopLeftCol_Validate()) return txtTopLeftCol->setFocus();
+    // An empty box cannot be left: OK does nothing until it is filled. A click on OK that left
+    // the box has had its beep already.
+    const bool beeped = std::exchange(leaveRefused_, false);
+    for (QLineEdit* box : {txtTopLeftRow, txtTopLeftCol}) {
+        if (!box->text().isEmpty()) continue;
+        if (!beeped) rt::Beep();
+        box->setFocus();
+        return;
+    }
     int line = 0;
     try {
         line = 10;

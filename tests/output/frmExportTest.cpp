@@ -197,10 +197,14 @@ TEST_F(frmExportTest, LeavingAnEmptyBoxIsRefusedAndTheFocusStays) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(boxes.Beeps(), beeps + 1);
         QTRY_COMPARE(QApplication::focusWidget(), box);
+        QTest::mouseClick(f.cmdOK, Qt::LeftButton); // leaving by OK: one refusal, one beep
+        EXPECT_EQ(boxes.Beeps(), beeps + 2);
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        EXPECT_TRUE(f.isVisible());
         box->setText("2");
         QTest::keyClick(box, Qt::Key_Tab);
         QTRY_VERIFY(QApplication::focusWidget() != box);
-        EXPECT_EQ(boxes.Beeps(), beeps + 1) << "a filled box is left without a beep";
+        EXPECT_EQ(boxes.Beeps(), beeps + 2) << "a filled box is left without a beep";
     }
 }
 
