@@ -132,7 +132,6 @@ BENCHMARK(BM_RawXlsxWeekWithExtraFields)
 int main(int argc, char** argv) {
     kvbench::PrepareQt();
     QApplication app(argc, argv);
-    rt::SetSystemLocaleForTesting(QLocale(QLocale::English, QLocale::UnitedStates));
     benchmark::Initialize(&argc, argv);
     auto setup = std::make_unique<Setup>();
     gSetup = setup.get();

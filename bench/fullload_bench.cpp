@@ -209,7 +209,6 @@ BENCHMARK(BM_RawSqliteReadIdAndCreatedAfterAChange)
 int main(int argc, char** argv) {
     kvbench::PrepareQt();
     QApplication app(argc, argv);
-    rt::SetSystemLocaleForTesting(QLocale(QLocale::English, QLocale::UnitedStates));
     benchmark::Initialize(&argc, argv);
     auto setup = std::make_unique<Setup>(10);
     gSetup = setup.get();
