@@ -135,8 +135,8 @@ frmExport::frmExport(MainWindowSeam& Main, QWidget* parent) : QDialog(parent), M
         box->setMaximumWidth(60);
         box->installEventFilter(this); // leaving the box
     }
-    OnKeyPress(txtTopLeftRow, [this](int& k) { txtTopLeftRow_KeyPress(k); });
-    OnKeyPress(txtTopLeftCol, [this](int& k) { txtTopLeftCol_KeyPress(k); });
+    OnKeyPress(txtTopLeftRow, [this](std::int16_t& k) { txtTopLeftRow_KeyPress(k); });
+    OnKeyPress(txtTopLeftCol, [this](std::int16_t& k) { txtTopLeftCol_KeyPress(k); });
     auto* topCell = new QHBoxLayout(fraTopCell);
     topCell->addWidget(lblRow);
     topCell->addWidget(txtTopLeftRow);
@@ -216,7 +216,7 @@ void frmExport::cmdBrowse_Click() {
     }
 }
 
-void frmExport::txtTopLeftCol_KeyPress(int& KeyAscii) {
+void frmExport::txtTopLeftCol_KeyPress(std::int16_t& KeyAscii) {
     int line = 0;
     try {
         line = 10;
@@ -230,7 +230,7 @@ void frmExport::txtTopLeftCol_KeyPress(int& KeyAscii) {
     }
 }
 
-void frmExport::txtTopLeftRow_KeyPress(int& KeyAscii) {
+void frmExport::txtTopLeftRow_KeyPress(std::int16_t& KeyAscii) {
     int line = 0;
     try {
         line = 10;

@@ -48,8 +48,8 @@ public:
     void Form_Load();
     void Populate();
     void cmdBrowse_Click();
-    void txtTopLeftCol_KeyPress(int& KeyAscii);
-    void txtTopLeftRow_KeyPress(int& KeyAscii);
+    void txtTopLeftCol_KeyPress(std::int16_t& KeyAscii);
+    void txtTopLeftRow_KeyPress(std::int16_t& KeyAscii);
     // Leaving the box while it is empty: false (after a beep) keeps the focus there.
     bool txtTopLeftRow_Validate();
     bool txtTopLeftCol_Validate();
