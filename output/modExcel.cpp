@@ -53,16 +53,18 @@ private:
     std::shared_ptr<clsMsgSchedCell> saved_;
 };
 
-// Closes the workbook and quits the application unless the export got to its normal end: a
-// failure leaves neither screen updating off nor a half-built workbook behind.
+// Once the export has made its workbook (Arm), closes it and quits the application unless the
+// export got to its normal end: a failure leaves neither screen updating off nor a half-built
+// workbook behind. Before that, the last export's workbook stays.
 class SubstituteRelease {
 public:
     SubstituteRelease() = default;
     ~SubstituteRelease() {
-        if (!kept_) Release();
+        if (armed_ && !kept_) Release();
     }
     SubstituteRelease(const SubstituteRelease&) = delete;
     SubstituteRelease& operator=(const SubstituteRelease&) = delete;
+    void Arm() { armed_ = true; }
     void Keep() { kept_ = true; }
 
     static void Release() {
@@ -73,6 +75,7 @@ public:
     }
 
 private:
+    bool armed_ = false;
     bool kept_ = false;
 };
 
@@ -176,6 +179,7 @@ void Launch_Excel(const MainWindowSeam& Main, const QString& Template, bool Time
             gExportLineCount = static_cast<std::int16_t>(lines.size() - 1);
         }
         line = 40;
+        release.Arm();
         gExcelApp = sheet::Application::Create(QStringLiteral("Excel.Application"));
         gExcelBook = gExcelApp->Workbooks_Open(Template, false);
         Initialize_colors();

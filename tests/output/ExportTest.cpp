@@ -314,14 +314,19 @@ TEST_F(ExportWeekTest, ActivityPseudoFieldsInExtraLines) {
 }
 
 TEST_F(ExportWeekTest, AFirstFieldRowThatBeginsNoLineEndsTheExportBeforeItStarts) {
+    Export({});
+    const auto lastBook = gExcelBook;
+    launches.clear();
     WriteSetting("Fields", "WeeklyNewLine0", "0");
     ScriptedMsgBoxes boxes;
     Export({.extraFields = true});
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(ErrorSiteLine(boxes.Calls()[0]), "in modExcel: Sub Launch_Excel - Line # 30");
     EXPECT_TRUE(launches.isEmpty());
-    EXPECT_TRUE(FilesInHome().isEmpty());
+    EXPECT_EQ(FilesInHome().size(), 1) << "the first export's file alone";
     EXPECT_EQ(gExcelApp, nullptr);
+    EXPECT_EQ(gExcelBook, lastBook) << "the last export's workbook stays";
+    EXPECT_TRUE(gExcelBook->IsOpen());
     EXPECT_EQ(gCurrentCell, userCell);
 }
 
