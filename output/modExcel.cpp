@@ -53,23 +53,32 @@ private:
     std::shared_ptr<clsMsgSchedCell> saved_;
 };
 
-// Once the export has made its workbook (Arm), closes it and quits the application unless the
-// export got to its normal end: a failure leaves neither screen updating off nor a half-built
-// workbook behind. Before that, the last export's workbook stays.
+// Once the export starts its application (Arm), quits it and closes the workbook it made unless
+// the export got to its normal end: a failure leaves neither screen updating off nor a half-built
+// workbook behind. A workbook of an earlier export that was never replaced stays.
 class SubstituteRelease {
 public:
     SubstituteRelease() = default;
     ~SubstituteRelease() {
-        if (armed_ && !kept_) Release();
+        if (!armed_ || kept_) return;
+        const bool replaced = gExcelBook != before_;
+        if (!replaced) gExcelBook.reset(); // kept out of Release, then put back
+        Release();
+        if (!replaced) gExcelBook = before_;
     }
     SubstituteRelease(const SubstituteRelease&) = delete;
     SubstituteRelease& operator=(const SubstituteRelease&) = delete;
-    void Arm() { armed_ = true; }
+    void Arm() {
+        armed_ = true;
+        before_ = gExcelBook;
+    }
     void Keep() { kept_ = true; }
 
+    // Closes the export's workbook, quits the application (screen updating comes back on with
+    // it) and lets go of both.
     static void Release() {
         if (gExcelBook) gExcelBook->Close();
-        if (gExcelApp) gExcelApp->Quit(); // screen updating comes back on with it
+        if (gExcelApp) gExcelApp->Quit();
         gExcelBook.reset();
         gExcelApp.reset();
     }
@@ -77,6 +86,7 @@ public:
 private:
     bool armed_ = false;
     bool kept_ = false;
+    std::shared_ptr<sheet::Workbook> before_;
 };
 
 QString VariantText(const QVariant& value) {

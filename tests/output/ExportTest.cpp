@@ -224,6 +224,11 @@ TEST_F(ExportWeekTest, NeverIntoTheProgramFolder) {
 }
 
 TEST_F(ExportWeekTest, ABinaryTemplateEndsTheExportWithABoxNamingItsFormat) {
+    Export({});
+    const auto lastBook = gExcelBook;
+    ASSERT_NE(lastBook, nullptr);
+    launches.clear();
+    const QStringList before = FilesInHome();
     templatePath = env.Path("Old.xlt");
     QFile old(templatePath);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -236,8 +241,10 @@ TEST_F(ExportWeekTest, ABinaryTemplateEndsTheExportWithABoxNamingItsFormat) {
     EXPECT_TRUE(boxes.Calls()[0].prompt.contains("binary Excel 97-2003 format (.xlt)"))
         << boxes.Calls()[0].prompt.toStdString();
     EXPECT_TRUE(launches.isEmpty()) << "no progress window for an export that never began";
-    EXPECT_TRUE(FilesInHome().isEmpty());
+    EXPECT_EQ(FilesInHome(), before);
     EXPECT_EQ(gExcelApp, nullptr);
+    EXPECT_EQ(gExcelBook, lastBook) << "the last export's workbook stays";
+    EXPECT_TRUE(lastBook->IsOpen());
     EXPECT_EQ(gCurrentCell, userCell);
 }
 
@@ -346,14 +353,17 @@ TEST_F(ExportWeekTest, CancelAfterTheFirstCellWritesNoFile) {
 TEST_F(ExportWeekTest, AFailureInTheWalkReachesTheCallerAndWritesNoFile) {
     // A "Stopped" text that reads as no number fails the walk after the first cell.
     std::shared_ptr<sheet::Application> app;
+    std::shared_ptr<sheet::Workbook> book;
     onProgressStart = [&] {
         CRegSettings().SaveSetting("Exporting", "Stopped", "soon");
         app = gExcelApp;
+        book = gExcelBook;
         app->SetScreenUpdating(false);
     };
     EXPECT_EQ(ErrorOf([&] { Export({}); }), rt::errTypeMismatch);
     ASSERT_NE(app, nullptr);
     EXPECT_FALSE(app->Running()) << "the substitute is released";
+    EXPECT_FALSE(book->IsOpen()) << "the half-built workbook is closed";
     EXPECT_TRUE(app->ScreenUpdating());
     EXPECT_EQ(gExcelApp, nullptr);
     EXPECT_EQ(gExcelBook, nullptr);
