@@ -8,7 +8,7 @@
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Shell.h"
-#include "settings/IniLib.h"
+#include "settings/SettingsKeys.h"
 #include "settings/modDataValidation.h"
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -27,20 +27,19 @@ namespace {
 
 constexpr const char* kForm = "frmExport";
 
-// The check boxes of a template section: key, default, box.
+// The check boxes of a template section and their keys.
 struct BoxKey {
-    const char* key;
-    const char* defaultValue;
+    const SettingsKeys::Key& key;
     QCheckBox* frmExport::*box;
 };
 const std::array<BoxKey, 7> kBoxKeys = {{
-    {"DateRow", "1", &frmExport::chkDateRow},
-    {"TimeCol", "1", &frmExport::chkTimeCol},
-    {"ExportColors", "1", &frmExport::chkColors},
-    {"ExportForeColors", "0", &frmExport::chkForeColor},
-    {"Borders", "1", &frmExport::chkBorders},
-    {"ExportSizes", "0", &frmExport::chkCellSize},
-    {"Tooltip", "0", &frmExport::chkTooltip},
+    {SettingsKeys::TemplateDateRow, &frmExport::chkDateRow},
+    {SettingsKeys::TemplateTimeCol, &frmExport::chkTimeCol},
+    {SettingsKeys::TemplateColors, &frmExport::chkColors},
+    {SettingsKeys::TemplateForeColors, &frmExport::chkForeColor},
+    {SettingsKeys::TemplateBorders, &frmExport::chkBorders},
+    {SettingsKeys::TemplateSizes, &frmExport::chkCellSize},
+    {SettingsKeys::TemplateExtraFields, &frmExport::chkTooltip},
 }};
 
 // A box state from its stored number: 0 unchecked, 1 checked, 2 greyed; anything else is refused.
@@ -175,7 +174,7 @@ void frmExport::Form_Load() {
     int line = 0;
     try {
         line = 10;
-        txtTemplate->setText(IniLib::GetKeyValue("Excel", "Template", DefaultTemplate()));
+        txtTemplate->setText(SettingsKeys::ReadOr(SettingsKeys::ExcelTemplate, DefaultTemplate()));
         line = 20;
         Populate();
     } catch (...) {
@@ -191,13 +190,13 @@ void frmExport::Populate() {
         line = 20;
         for (const BoxKey& k : kBoxKeys) {
             QCheckBox* box = this->*k.box;
-            const Qt::CheckState state = BoxState(IniLib::GetKeyValue(section, k.key, k.defaultValue));
+            const Qt::CheckState state = BoxState(SettingsKeys::ReadIn(section, k.key));
             box->setTristate(state == Qt::PartiallyChecked);
             box->setCheckState(state);
         }
         line = 30;
-        txtTopLeftRow->setText(IniLib::GetKeyValue(section, "TopLeftRow", "1"));
-        txtTopLeftCol->setText(IniLib::GetKeyValue(section, "TopLeftCol", "A"));
+        txtTopLeftRow->setText(SettingsKeys::ReadIn(section, SettingsKeys::TemplateTopLeftRow));
+        txtTopLeftCol->setText(SettingsKeys::ReadIn(section, SettingsKeys::TemplateTopLeftCol));
     } catch (...) {
         rt::ReportError({kForm, "Sub", "Populate"}, line);
     }
@@ -292,12 +291,15 @@ void frmExport::cmdOK_Click() {
         const QString path = txtTemplate->text();
         const QString section = Extract_Name(path);
         line = 20;
-        bool written = IniLib::WriteKeyValue("Excel", "Template", path);
+        bool written = SettingsKeys::Write(SettingsKeys::ExcelTemplate, path);
         for (const BoxKey& k : kBoxKeys)
             written =
-                IniLib::WriteKeyValue(section, k.key, QString::number(BoxValue(this->*k.box))) && written;
-        written = IniLib::WriteKeyValue(section, "TopLeftRow", txtTopLeftRow->text()) && written;
-        written = IniLib::WriteKeyValue(section, "TopLeftCol", txtTopLeftCol->text().toUpper()) && written;
+                SettingsKeys::WriteIn(section, k.key, QString::number(BoxValue(this->*k.box))) && written;
+        written = SettingsKeys::WriteIn(section, SettingsKeys::TemplateTopLeftRow, txtTopLeftRow->text()) &&
+                  written;
+        written = SettingsKeys::WriteIn(section, SettingsKeys::TemplateTopLeftCol,
+                                        txtTopLeftCol->text().toUpper()) &&
+                  written;
         if (!written)
             rt::Raise(75, QStringLiteral("The export options could not be stored in the settings file."));
         line = 30;

@@ -12,8 +12,8 @@
 #include "schedule/ActivityLoading.h"
 #include "schedule/GridLayout.h"
 #include "schedule/ScheduleState.h"
-#include "settings/CRegSettings.h"
 #include "settings/IniLib.h"
+#include "settings/SettingsKeys.h"
 #include <QFileInfo>
 #include <QStringList>
 #include <vector>
@@ -29,7 +29,6 @@ QString gExportFile;
 namespace {
 
 constexpr const char* kModule = "modExcel";
-const QString kSection = QStringLiteral("Exporting");
 
 // Whether each icon file can be used in the running export: checked once, so that a missing file
 // gives one message rather than one per cell that wants it.
@@ -128,8 +127,10 @@ std::vector<QString> ExtraFieldLines() {
     std::vector<QString> lines(1);
     for (size_t i = 0; i <= 5; ++i) {
         const QString n = QString::number(i);
-        const QString flag = IniLib::GetKeyValue("Fields", view + "NewLine" + n, gNewLineDefaults[first + i]);
-        const QString code = IniLib::GetKeyValue("Fields", view + "Field" + n, gFieldDefaults[first + i]);
+        const QString flag =
+            SettingsKeys::ReadOr(SettingsKeys::Fields, gNewLineDefaults[first + i], view + "NewLine" + n);
+        const QString code =
+            SettingsKeys::ReadOr(SettingsKeys::Fields, gFieldDefaults[first + i], view + "Field" + n);
         if (flag != QLatin1String("0")) {
             lines.push_back(code);
         } else {
@@ -171,7 +172,6 @@ void Launch_Excel(const MainWindowSeam& Main, const QString& Template, bool Time
                   std::int32_t TopLeftRow, const QString& TopLeftCol) {
     const CurrentCellKeeper keepCurrentCell;
     SubstituteRelease release;
-    CRegSettings reg;
     int firstRow = 0, firstCol = 0, rows = 0, cols = 0, mainField = 0;
     std::vector<QString> lines;
     int shapesBefore = 0;
@@ -199,12 +199,12 @@ void Launch_Excel(const MainWindowSeam& Main, const QString& Template, bool Time
         line = 60;
         gExcelApp->SetScreenUpdating(false);
         line = 70;
-        mainField = act::fldContCompany + rt::CInt(IniLib::GetKeyValue("Settings", "DisplayContact", "0"));
+        mainField = act::fldContCompany + rt::CInt(SettingsKeys::Read(SettingsKeys::DisplayContactExport));
         line = 80;
         rows = Main.msgSched().Rows();
         cols = Main.msgSched().Cols();
         line = 90;
-        reg.DeleteSetting(kSection);
+        SettingsKeys::DeleteSection(SettingsKeys::ExportProgress);
     } catch (...) {
         rt::ReportError({kModule, "Sub", "Launch_Excel"}, line);
         return;
@@ -212,7 +212,7 @@ void Launch_Excel(const MainWindowSeam& Main, const QString& Template, bool Time
 
     // From here on the caller hears of every failure.
     const double total = double(rows) * double(cols);
-    reg.SaveSetting(kSection, "Progress", "0");
+    SettingsKeys::Write(SettingsKeys::ExportProgress, "0");
     rt::StartProgram(QStringLiteral("_zorvel"));
 
     sheet::Worksheet& sheet = Sheet1();
@@ -235,7 +235,7 @@ void Launch_Excel(const MainWindowSeam& Main, const QString& Template, bool Time
                 for (int j = 1; j <= gExportLineCount; ++j) {
                     QString extra;
                     if (withValues)
-                        extra = IniLib::GetKeyValue("Fields", "Label" + QString::number(j), "") +
+                        extra = SettingsKeys::Read(SettingsKeys::ExportLineLabel, j) +
                                 GetFieldValue(lines[static_cast<size_t>(j)], r, c);
                     Export_Cell(Main, extra, sheetRow, sheetCol, r, c, BackColors, ForeColors, ColWidths,
                                 Borders, false, ExtraFields, j);
@@ -243,8 +243,8 @@ void Launch_Excel(const MainWindowSeam& Main, const QString& Template, bool Time
                 }
             }
             ++visited;
-            reg.SaveSetting(kSection, "Progress", ProgressText(double(visited) * 100.0 / total));
-            if (rt::CDbl(reg.GetSetting(kSection, "Stopped", "0")) == 1) {
+            SettingsKeys::Write(SettingsKeys::ExportProgress, ProgressText(double(visited) * 100.0 / total));
+            if (rt::CDbl(SettingsKeys::Read(SettingsKeys::ExportStopped)) == 1) {
                 Close_Excel();
                 return;
             }
@@ -256,7 +256,7 @@ void Launch_Excel(const MainWindowSeam& Main, const QString& Template, bool Time
         sheet.Shapes(k).IncrementTop(1.5);
     const QString file = ExportFile::SaveNew(*gExcelBook, ExportFile::BaseName(gFirstDate, gLastDate));
     gExportFile = file;
-    reg.SaveSetting(kSection, "End", "1");
+    SettingsKeys::Write(SettingsKeys::ExportEnd, "1");
     gExcelApp->SetScreenUpdating(true);
     release.Keep();
     gExcelApp.reset();
@@ -441,10 +441,11 @@ void Initialize_colors() {
         for (int i = 0; i < 18; ++i)
             book.SetColors(6 + i, kFixedColors[i]);
         line = 30;
-        const QStringList keys = IniLib::Extract_Keys("Colors").value_or(QStringList());
+        const QStringList keys =
+            IniLib::Extract_Keys(QLatin1String(SettingsKeys::UserColor.section)).value_or(QStringList());
         for (int k = 0; k < keys.size(); ++k) {
             line = 40;
-            const QString value = IniLib::GetKeyValue("Colors", keys[k], "0");
+            const QString value = SettingsKeys::Read(SettingsKeys::UserColor, keys[k]);
             bool known = false;
             for (int i = 1; i <= 11 && !known; ++i)
                 known = value == QString::number(book.Colors(i));
