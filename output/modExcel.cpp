@@ -441,7 +441,8 @@ void Initialize_colors() {
         for (int i = 0; i < 18; ++i)
             book.SetColors(6 + i, kFixedColors[i]);
         line = 30;
-        const QStringList keys = IniLib::Extract_Keys(SettingsKeys::UserColor.section).value_or(QStringList());
+        const QStringList keys =
+            IniLib::Extract_Keys(SettingsKeys::UserColor.section).value_or(QStringList());
         for (int k = 0; k < keys.size(); ++k) {
             line = 40;
             const QString value = SettingsKeys::Read(SettingsKeys::UserColor, keys[k]);
