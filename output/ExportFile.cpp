@@ -60,6 +60,11 @@ QString SaveNew(const sheet::Workbook& Book, const QString& BaseName) {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::chmod(QFile::encodeName(part.fileName()).constData(), 0666 & ~mask);
+    // On disk before it gets its name, so that a crash never leaves a named but empty workbook.
+    if (part.open()) {
+        ::fsync(part.handle());
+        part.close();
+    }
     const QByteArray from = QFile::encodeName(part.fileName());
     for (int n = 1; n < 10000; ++n) {
         const QString name =
