@@ -10,6 +10,8 @@
 #include "schedule/ActivityLoading.h"
 #include "schedule/Recurrence.h"
 #include "schedule/ScheduleState.h"
+#include "schedule/clsMsgSchedCell.h"
+#include "schedule/clsMsgSchedSlot.h"
 #include <optional>
 #include <unordered_map>
 #include <vector>
