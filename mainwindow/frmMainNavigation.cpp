@@ -14,6 +14,7 @@
 #include "schedule/CalendarSetup.h"
 #include "schedule/GridLayout.h"
 #include "schedule/ScheduleState.h"
+#include "schedule/clsMsgSchedCell.h"
 #include "schedule/modColorOffSlot.h"
 #include <QComboBox>
 #include <QLabel>
