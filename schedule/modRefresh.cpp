@@ -9,6 +9,7 @@
 #include "platform/runtime/TextForms.h"
 #include "schedule/ActConnection.h"
 #include "schedule/ActivityLoading.h"
+#include "schedule/LoadInProgress.h"
 #include "schedule/Recurrence.h"
 #include "schedule/ScheduleState.h"
 #include "settings/IniLib.h"
@@ -82,6 +83,7 @@ void Refresh_Activity(frmMainParts& Main, const QString& ID, bool ClearCurrentCe
 namespace modRefresh {
 
 void Add_New(frmMainParts& Main, rt::DateTime Since) {
+    const LoadInProgress running;
     // An action of its own, also when a timer runs it while another action's box is open.
     const rt::UserAction action(rt::UserAction::Own);
     int line = 0;
