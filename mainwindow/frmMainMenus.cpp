@@ -2,6 +2,7 @@
 #include "frmMain.h"
 #include "mainwindow/frmMainShared.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/runtime/MsgBox.h"
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/MsgBox.h"
 #include "platform/runtime/Numbers.h"

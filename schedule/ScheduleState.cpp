@@ -5,6 +5,7 @@
 #include "schedule/clsMsgSchedSlot.h"
 #include "settings/SettingsKeys.h"
 #include "settings/StoredValueCheck.h"
+#include "settings/StoredValueCheck.h"
 
 void ResetScheduleState() {
     gScheduleState = ScheduleState();

@@ -36,4 +36,17 @@ bool Delete(const Key& key, const QString& suffix) {
     return CRegSettings().DeleteSetting(key.section, key.Name(suffix));
 }
 
+bool DeleteSection(const Key& key) {
+    if (key.store != Store::Registry) return false;
+    return CRegSettings().DeleteSetting(key.section);
+}
+
+QString ReadIn(const QString& section, const Key& key) {
+    return IniLib::GetKeyValue(section, key.Name(), QLatin1String(key.def));
+}
+
+bool WriteIn(const QString& section, const Key& key, const QString& value) {
+    return IniLib::WriteKeyValue(section, key.Name(), value);
+}
+
 } // namespace SettingsKeys

@@ -102,6 +102,24 @@ inline constexpr Key Fields = FileKey("Fields", "", "");
 inline constexpr Key UserColor = FileKey("Colors", "", "0", Type::Color); // user name
 inline constexpr Key Holiday = FileKey("Holidays", "", "");               // the holidays file: date
 
+// ---- Settings file, the export ----
+// The template's full path; its default, the shipped template in the program folder, is given on
+// the call.
+inline constexpr Key ExcelTemplate = FileKey("Excel", "Template", "");
+// The options of a template, in the section named after the template (ReadIn, WriteIn). The
+// check-box keys hold a box state: 0 unchecked, 1 checked, 2 greyed.
+inline constexpr Key TemplateDateRow = FileKey("", "DateRow", "1", Type::Integer, 0, 2);
+inline constexpr Key TemplateTimeCol = FileKey("", "TimeCol", "1", Type::Integer, 0, 2);
+inline constexpr Key TemplateColors = FileKey("", "ExportColors", "1", Type::Integer, 0, 2);
+inline constexpr Key TemplateForeColors = FileKey("", "ExportForeColors", "0", Type::Integer, 0, 2);
+inline constexpr Key TemplateBorders = FileKey("", "Borders", "1", Type::Integer, 0, 2);
+inline constexpr Key TemplateSizes = FileKey("", "ExportSizes", "0", Type::Integer, 0, 2);
+inline constexpr Key TemplateExtraFields = FileKey("", "Tooltip", "0", Type::Integer, 0, 2);
+inline constexpr Key TemplateTopLeftRow = FileKey("", "TopLeftRow", "1", Type::Long, 1);
+inline constexpr Key TemplateTopLeftCol = FileKey("", "TopLeftCol", "A");
+// The label in front of the export's extra-field line j: key "Label<j>" of section "Fields".
+inline constexpr Key ExportLineLabel = FileKey("Fields", "Label", "");
+
 // ---- Settings file, section "Print" ----
 // Numbered keys: 0 the header, the left margin, the row limit; 1 the footer, the top and bottom
 // margin, the column limit. Truth values are stored as "True" and "False". The page setup shows a footer and
@@ -137,6 +155,11 @@ inline constexpr Key MiniCalTop = RegKey("MiniCalTop", "500", Type::Long);
 inline constexpr Key MiniCalLeft = RegKey("MiniCalLeft", "500", Type::Long);
 inline constexpr Key SupportAddress = RegKey("SupportAddress", "");
 
+// ---- Registry store, section "Exporting": the export's hand-over to its progress program ----
+inline constexpr Key ExportProgress = {Store::Registry, "Exporting", "Progress", "", Type::Number};
+inline constexpr Key ExportStopped = {Store::Registry, "Exporting", "Stopped", "0", Type::Number};
+inline constexpr Key ExportEnd = {Store::Registry, "Exporting", "End", ""};
+
 // The stored value of the key (with suffix behind its name), or the key's default when it is
 // missing, or when the stored value is not of the key's type and range (reported once per start,
 // see StoredValueCheck.h). File keys come from the settings file gSettingsFile unless File is given.
@@ -148,5 +171,11 @@ QString ReadOr(const Key& key, const QString& def, const QString& suffix = {});
 bool Write(const Key& key, const QString& value, const QString& suffix = {});
 // Removes a registry value; false when it was not there. File keys are not removed one by one.
 bool Delete(const Key& key, const QString& suffix = {});
+// Removes the key's whole registry section; false when it was not there.
+bool DeleteSection(const Key& key);
+
+// A file key of a section named by data (a template's options): read with its default, written.
+QString ReadIn(const QString& section, const Key& key);
+bool WriteIn(const QString& section, const Key& key, const QString& value);
 
 } // namespace SettingsKeys
