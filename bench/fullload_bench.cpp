@@ -39,6 +39,48 @@ namespace {
 
 const rt::DateTime kToday = rt::DateSerial(2024, 6, 12); // a Wednesday
 
+// --scale=N (default 10) sizes the demo database; --database=FILE uses one made before with
+// `actsim --make-demo FILE --scale N --today 2024-06-12` instead of making it here.
+int gScale = 10;
+QString gDatabaseArg;
+
+void TakeOwnArguments(int& argc, char** argv) {
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a.startsWith(QLatin1String("--scale=")))
+            gScale = std::max(1, a.mid(8).toInt());
+        else if (a.startsWith(QLatin1String("--database=")))
+            gDatabaseArg = a.mid(11);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+}
+
+// The counts of a database made before.
+act::DemoSummary Summarize(const QString& file) {
+    act::DemoSummary s;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return s;
+    const auto count = [&](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        int n = 0;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        return n;
+    };
+    s.users = count("SELECT COUNT(*) FROM users");
+    s.groups = count("SELECT COUNT(*) FROM groups");
+    s.contacts = count("SELECT COUNT(*) FROM contact");
+    s.activities = count("SELECT COUNT(*) FROM activity");
+    s.series = count("SELECT COUNT(*) FROM activity WHERE rec_type <> 0");
+    sqlite3_close(db);
+    return s;
+}
+
 struct Setup {
     QTemporaryDir dir;
     QString database;
@@ -52,8 +94,14 @@ struct Setup {
     Setup() {
         // Never the user's registry store.
         qputenv("KALVENDO_REGISTRY", QFile::encodeName(dir.filePath("registry.sqlite")));
-        database = dir.filePath("demo10.sqlite");
-        summary = act::MakeDemoDatabase(database, 1, 10, kToday);
+        if (gDatabaseArg.isEmpty()) {
+            database = dir.filePath("demo.sqlite");
+            summary = act::MakeDemoDatabase(database, 1, gScale, kToday);
+        } else {
+            database = dir.filePath("demo.sqlite");
+            QFile::copy(gDatabaseArg, database);
+            summary = Summarize(database);
+        }
 
         ResetScheduleState();
         gSettingsFile = dir.filePath("Kalvendo.ini");
@@ -328,6 +376,7 @@ int main(int argc, char** argv) {
         if (!msg.contains(QLatin1String("does not support raise")))
             std::fprintf(stderr, "%d %s\n", type, qPrintable(msg));
     });
+    TakeOwnArguments(argc, argv);
     QApplication app(argc, argv);
     rt::SetSystemLocaleForTesting(QLocale(QLocale::English, QLocale::UnitedStates));
     benchmark::Initialize(&argc, argv);

@@ -97,6 +97,7 @@ Connection::~Connection() { Close(); }
 void Connection::Close() {
     if (!db_) return;
     activityIndex.reset();
+    activityMemberships.reset();
     for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
     cache_.clear();
     byStmt_.clear();
@@ -147,6 +148,8 @@ void Connection::Fail() const {
 long long Connection::LastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
 
 bool Connection::InTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
+bool Connection::Writing() const { return db_ && sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_WRITE; }
 
 QString Connection::NewUniqueId(const char* existsSql) {
     static const char kChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";

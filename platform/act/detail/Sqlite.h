@@ -16,6 +16,7 @@ namespace act::detail {
 
 class Connection;
 struct ActivityIndex;
+class ActivityMemberships;
 
 // One use of a prepared statement; resets it and clears its bindings when it goes out of scope.
 class Stmt {
@@ -71,6 +72,7 @@ public:
     [[noreturn]] void Fail() const;  // raises the SQLite error as rt::RuntimeError
     long long LastInsertRowId() const;
     bool InTransaction() const;
+    bool Writing() const;  // inside a transaction that holds the write lock
 
     // A new 12-character unique ID that `existsSql` (one parameter, the ID) finds nowhere. Call it
     // inside a write transaction, so that no other writer can take the same ID meanwhile.
@@ -85,6 +87,8 @@ public:
     std::pair<long long, long long> activityIndexGeneration{-1, -1};
     long long activityIndexSeq = -1;  // the last change log entry the index holds; -1: none
     QString activityIndexLog;         // the identity of that change log
+    // What the quick refresh's searches learnt of which records pass which filters.
+    std::shared_ptr<ActivityMemberships> activityMemberships;
 
     void SetIdGenerator(std::function<QString()> gen) { idGen_ = std::move(gen); }
     void SetClock(std::function<rt::DateTime()> clock) { clock_ = std::move(clock); }
