@@ -1,6 +1,6 @@
 #include "frmMain.h"
+#include "dialogs/frmMiniCalendar.h"
 #include "mainwindow/JumpTo.h"
-#include "mainwindow/frmMiniCalendar.h"
 #include "mainwindow/modResizeComboDropdownHeight.h"
 #include "platform/act/app/ActBus.h"
 #include "platform/act/app/ActEvent.h"
@@ -227,6 +227,7 @@ void frmMain::CreateControls() {
     Parts_.cboUsers = cboUsers;
     Parts_.lblYear = lblYear;
     Parts_.Window = this;
+    Seam_.Unload = [this](std::int16_t& Cancel) { Form_Unload(Cancel); };
 
     connect(cmdPrevious, &QPushButton::clicked, this, &frmMain::cmdPrevious_Click);
     connect(cmdNext, &QPushButton::clicked, this, &frmMain::cmdNext_Click);
@@ -863,15 +864,15 @@ void frmMain::cboGoTo_Click() {
         line = 30;
         const rt::DateTime T = rt::Today();
         // The mini calendar opens on the target of the previous jump, or on today.
-        MiniCalDate_ = GoToDate_ != rt::DateTime() ? GoToDate_ : T;
-        GoToDate_ = T;
+        Seam_.MiniCalDate = Seam_.GoToDate != rt::DateTime() ? Seam_.GoToDate : T;
+        Seam_.GoToDate = T;
         line = 40;
         if (entry == JumpTo::kPickADate) {
             // The hourglass is the main window's: the mini calendar is picked with the arrow.
             hourglass.reset();
-            frmMiniCalendar calendar(*this);
+            frmMiniCalendar calendar(Seam_);
             calendar.exec();
-            if (MiniCalCancelled_) {
+            if (Seam_.MiniCalCancelled) {
                 Parts_.KeepCellDims = false;
                 return;
             }
@@ -880,12 +881,12 @@ void frmMain::cboGoTo_Click() {
             if (entry == JumpTo::kToday) Initialize_Dates(Parts_, rt::Now());
             const std::optional<rt::DateTime> target = JumpTo::TargetDate(entry, T);
             if (!target) rt::Raise(rt::errInvalidCall);
-            GoToDate_ = *target;
+            Seam_.GoToDate = *target;
         }
         line = 50;
-        gFirstDate = gNbDays == 7 ? GetFirstDayOf(GoToDate_) : GetNextNotHiddenDay(GoToDate_, false);
+        gFirstDate = gNbDays == 7 ? GetFirstDayOf(Seam_.GoToDate) : GetNextNotHiddenDay(Seam_.GoToDate, false);
         line = 60;
-        ShowYear(GoToDate_);
+        ShowYear(Seam_.GoToDate);
         line = 70;
         if (entry != JumpTo::kToday) gLastDate = gFirstDate + (gNbDays - 1);
         line = 80;

@@ -5,6 +5,7 @@
 // Sizes and positions of the window are in twips, as the registry store keeps them.
 #include "mainwindow/InstanceLock.h"
 #include "platform/runtime/DateTime.h"
+#include "schedule/MainWindowSeam.h"
 #include "schedule/frmMainParts.h"
 #include <QMainWindow>
 #include <QPixmap>
@@ -44,25 +45,8 @@ public:
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
 
-    // ---- Public variables, read and written by the dialogs and popups ----
-    bool Loading() const { return Parts_.Loading; }
-    void SetLoading(bool v) { Parts_.Loading = v; }
-    bool SettingsChanged() const { return SettingsChanged_; }
-    void SetSettingsChanged(bool v) { SettingsChanged_ = v; }
-    bool CalendarChanged() const { return CalendarChanged_; }
-    void SetCalendarChanged(bool v) { CalendarChanged_ = v; }
-    std::int16_t ChangedColorIndex() const { return ChangedColorIndex_; }
-    void SetChangedColorIndex(std::int16_t v) { ChangedColorIndex_ = v; }
-    std::int16_t RecurringChoice() const { return RecurringChoice_; }
-    void SetRecurringChoice(std::int16_t v) { RecurringChoice_ = v; }
-    bool RestartNeeded() const { return RestartNeeded_; }
-    void SetRestartNeeded(bool v) { RestartNeeded_ = v; }
-    rt::DateTime GoToDate() const { return GoToDate_; }
-    void SetGoToDate(rt::DateTime v) { GoToDate_ = v; }
-    bool MiniCalCancelled() const { return MiniCalCancelled_; }
-    void SetMiniCalCancelled(bool v) { MiniCalCancelled_ = v; }
-    rt::DateTime MiniCalDate() const { return MiniCalDate_; }
-    void SetMiniCalDate(rt::DateTime v) { MiniCalDate_ = v; }
+    // ---- Public variables and what the dialogs call of the window: handed to each dialog ----
+    MainWindowSeam& Seam() { return Seam_; }
 
     // ---- Private values that the other parts of the window read ----
     const QStringList& PriorityNames() const { return PriorityNames_; }
@@ -199,15 +183,8 @@ private:
 
     frmMainParts Parts_;
 
-    // Public variables (Loading is kept in Parts_, where the schedule routines read it).
-    bool SettingsChanged_ = false;
-    bool CalendarChanged_ = false;
-    std::int16_t ChangedColorIndex_ = 0;
-    std::int16_t RecurringChoice_ = 0;
-    bool RestartNeeded_ = false;
-    rt::DateTime GoToDate_;
-    bool MiniCalCancelled_ = false;
-    rt::DateTime MiniCalDate_;
+    // The public variables (Loading among the parts, where the schedule routines read it).
+    MainWindowSeam Seam_{Parts_};
 
     // Private values.
     QStringList PriorityNames_;

@@ -275,7 +275,7 @@ void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
         line = 60;
         if (!act::IdListContains(gShownIDs, activityID)) gShownIDs += activityID;
         line = 70;
-        const QString text = GetContactInfo(contactID, activityID);
+        const QString text = GetContactInfo(contactID, activityID, Start);
         line = 80;
         const QString sortText = userName + "||" + activity.Data(act::fldActyStart).toString() + text;
         line = 90;
@@ -287,7 +287,8 @@ void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
     }
 }
 
-QString GetContactInfo(const QString& ContactID, const QString& ActivityID) {
+QString GetContactInfo(const QString& ContactID, const QString& ActivityID,
+                       std::optional<rt::DateTime> Start) {
     QString text;
     int line = 0;
     try {
@@ -331,9 +332,10 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID) {
                 switch (field) {
                 case xfActyDate:
                 case xfActyTime: {
-                    const auto start = DateOf(activity.Data(act::fldActyStart));
+                    const auto start = Start ? Start : DateOf(activity.Data(act::fldActyStart));
                     if (!start) rt::Raise(rt::errTypeMismatch);
-                    value = rt::Format(*start, field == xfActyDate ? "Short Date" : "hh:nn AM/PM");
+                    // "AMPM": the locale's own morning and afternoon designators.
+                    value = rt::Format(*start, field == xfActyDate ? "Short Date" : "hh:nn AMPM");
                     break;
                 }
                 case xfActyScheduledFor: {

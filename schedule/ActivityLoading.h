@@ -48,8 +48,10 @@ void Refresh_Data(frmMainParts& Main);
 void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring);
 
 // The cell text: the contact's main field, then the extra fields of the current view with their
-// separators and labels. A contact that is not found gives empty contact values.
-QString GetContactInfo(const QString& ContactID, const QString& ActivityID);
+// separators and labels. A contact that is not found gives empty contact values. Start is the
+// start of the occurrence shown (a series' occurrence has its own day); none: the activity's.
+QString GetContactInfo(const QString& ContactID, const QString& ActivityID,
+                       std::optional<rt::DateTime> Start = std::nullopt);
 
 // A telephone number "+1 (555) 123-4567" as "(555) 123-4567": the digits after "+1" fill the
 // pattern "(###) ###-####" from the right. Any text not beginning with "+1" comes back unchanged.

@@ -157,7 +157,8 @@ void Write_RowTitles(frmMainParts& Main) {
             line = 30;
             const rt::DateTime t = SlotStartTime(i);
             if (Main.PMRow == 0 && SecondOfDay(t) >= afternoonSecond) Main.PMRow = i * gRowsPerSlot + 1;
-            const QString timeText = rt::CStr(t);
+            // The time of day: a default slot past midnight is no date for its readers.
+            const QString timeText = rt::Format(t.TimePart(), "Long Time");
             for (int j = 0; j < gRowsPerSlot; ++j) {
                 line = 40;
                 const int r = i * gRowsPerSlot + j + 1;
@@ -292,7 +293,7 @@ QString GetTime(int Row) {
         const int n = FloorDiv(Row - 1, gRowsPerSlot);
         line = 20;
         result = IniLib::GetKeyValue("Slots", "Slot" + QString::number(n), QString());
-        if (result.isEmpty()) result = rt::CStr(rt::DateTime((8.0 + n) / 24.0).TimePart());
+        if (result.isEmpty()) result = rt::Format(rt::DateTime((8.0 + n) / 24.0).TimePart(), "Long Time");
     } catch (...) {
         rt::ReportError({kForm, "Function", "GetTime"}, line);
     }

@@ -43,7 +43,7 @@ void clsMsgSchedCell::Clear() {
     ContactID_.clear();
     SortText_.clear();
     Recurring_ = Cleared_ = HasDetails_ = Initialized_ = false;
-    BackColor_ = ForeColor_ = 0;
+    ForeColor_ = 0;
     IconIndex_ = 0;
 }
 

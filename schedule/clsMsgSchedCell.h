@@ -55,7 +55,9 @@ public:
     int DependsOnActivityY() const { return DependsOnActivityY_; } // column of that activity's cell
     void SetDependsOnActivityY(int v) { DependsOnActivityY_ = v; }
 
-    // Empties the content; the position, its copies and the continuation fields stay.
+    // Empties the content; the position, its copies, the continuation fields and the background
+    // index stay: the background belongs to the slot band, holiday or inactive slot, which the
+    // export reads after a load has cleared every cell.
     void Clear();
 
 private:

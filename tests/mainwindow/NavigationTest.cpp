@@ -3,7 +3,7 @@
 // "Jump to:" list with the mini calendar, AM and PM, and the two reset items of the popup menu.
 #include "MainWindowFixture.h"
 #include "mainwindow/JumpTo.h"
-#include "mainwindow/frmMiniCalendar.h"
+#include "dialogs/frmMiniCalendar.h"
 #include "platform/act/ActDatabase.h"
 #include "platform/act/app/AppObject.h"
 #include "platform/grid/FlexGrid.h"
@@ -31,7 +31,7 @@ protected:
         Load();
         ASSERT_FALSE(main->Unloaded());
         main->Form_Activate();
-        ASSERT_FALSE(main->Loading());
+        ASSERT_FALSE(main->Seam().Loading);
         ASSERT_EQ(boxes.Count(), 0) << boxes.Calls()[0].prompt.toStdString();
     }
     void Click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
@@ -180,7 +180,7 @@ TEST_F(NavigationTest, JumpsShowTheWholeWeekFromTheFirstDayOfTheWeek) {
         EXPECT_LE(gFirstDate, target);
         EXPECT_GT(gFirstDate + 7, target);
         EXPECT_EQ(gLastDate, gFirstDate + 6);
-        EXPECT_EQ(main->GoToDate(), target);
+        EXPECT_EQ(main->Seam().GoToDate, target);
         EXPECT_EQ(main->lblYear->text(), QString::number(rt::Year(target)));
         EXPECT_EQ(main->cboGoTo->currentText(), entry) << "the list keeps showing the entry";
         EXPECT_FALSE(main->KeepCellDims());
@@ -244,7 +244,7 @@ TEST_F(NavigationTest, PickADate) {
     EXPECT_EQ(openedOn, QDate::currentDate());
     EXPECT_FALSE(hourglassWhileOpen) << "the date is picked with the normal pointer";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(main->MiniCalCancelled());
+    EXPECT_TRUE(main->Seam().MiniCalCancelled);
     EXPECT_EQ(gFirstDate, first);
     EXPECT_EQ(main->cboGoTo->currentText(), "Pick a date...");
     EXPECT_FALSE(main->KeepCellDims());
@@ -253,8 +253,8 @@ TEST_F(NavigationTest, PickADate) {
     const QDate picked = QDate::currentDate().addMonths(2);
     onCalendar([picked](frmMiniCalendar* c) { emit c->mvwMonth->clicked(picked); });
     ASSERT_NO_FATAL_FAILURE(Choose("Pick a date..."));
-    EXPECT_FALSE(main->MiniCalCancelled());
-    EXPECT_EQ(main->GoToDate().Date(), picked);
+    EXPECT_FALSE(main->Seam().MiniCalCancelled);
+    EXPECT_EQ(main->Seam().GoToDate.Date(), picked);
     EXPECT_LE(gFirstDate.Date(), picked);
     EXPECT_GT((gFirstDate + 7).Date(), picked);
 

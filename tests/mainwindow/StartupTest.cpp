@@ -175,7 +175,7 @@ TEST_F(MainWindowTest, UnloadBeforeTheFirstActivationKeepsTheStoredWindowState) 
     reg.SaveSetting("Settings", "WindowState", "2");
     ASSERT_TRUE(StartAct());
     Load();
-    ASSERT_TRUE(main->Loading());
+    ASSERT_TRUE(main->Seam().Loading);
     main->Unload();
     EXPECT_TRUE(main->Unloaded());
     EXPECT_EQ(reg.GetSetting("Settings", "WindowState"), "2");
@@ -250,9 +250,9 @@ TEST_F(MainWindowTest, FirstStartTakesEveryDefault) {
 
     // Loading until the window is first activated (start-up brought it to the foreground), which
     // applies the stored window state (none: normal).
-    EXPECT_TRUE(main->Loading());
+    EXPECT_TRUE(main->Seam().Loading);
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    EXPECT_FALSE(main->Loading());
+    EXPECT_FALSE(main->Seam().Loading);
     EXPECT_EQ(main->WindowState(), 0);
 }
 
@@ -409,7 +409,7 @@ TEST_F(MainWindowTest, FirstActivationAppliesTheStoredWindowStateOnce) {
     Load();
     main->Form_Activate();
     EXPECT_EQ(main->WindowState(), 2);
-    EXPECT_FALSE(main->Loading());
+    EXPECT_FALSE(main->Seam().Loading);
     main->SetWindowState(0);
     main->Form_Activate();
     EXPECT_EQ(main->WindowState(), 0);
@@ -510,11 +510,10 @@ TEST_F(MainWindowTest, RestartClosesAndReopensActAndEndsOnTheSecondTick) {
     std::vector<qint64> endedAt;
     QObject::connect(main.get(), &frmMain::ProgramEnds, [&] { endedAt.push_back(clock.elapsed()); });
 
+    // As the integration dialog asks for it: through the seam the window handed it.
     gRestartAct = true;
-    std::int16_t cancel = 0;
-    main->Form_Unload(cancel);
+    main->Seam().Form_Unload(0);
     clock.start();
-    EXPECT_EQ(cancel, 0);
     EXPECT_TRUE(act.WaitForExit()) << "ACT! was told to exit";
     EXPECT_EQ(started, QStringList({env.Path("actsim"), database}));
     EXPECT_FALSE(main->isVisible());

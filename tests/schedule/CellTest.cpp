@@ -115,7 +115,8 @@ TEST_F(ScheduleTest, AfterClearTheRecordStillKnowsItsPlace) {
     EXPECT_FALSE(cell.IsOccupied());
     EXPECT_TRUE(cell.ActivityID().isEmpty() && cell.ContactID().isEmpty() && cell.SortText().isEmpty());
     EXPECT_FALSE(cell.Recurring() || cell.Cleared() || cell.HasDetails());
-    EXPECT_EQ(cell.BackColor() + cell.ForeColor() + cell.IconIndex(), 0);
+    EXPECT_EQ(cell.ForeColor() + cell.IconIndex(), 0);
+    EXPECT_EQ(cell.BackColor(), 2) << "the band's index stays for the export";
     EXPECT_EQ(cell.Row(), 10);
     EXPECT_EQ(cell.Col(), 4);
     EXPECT_EQ(cell.DateDay(), rt::DateSerial(2024, 1, 18));

@@ -87,6 +87,16 @@ TEST_F(LoadTest, DefaultSlotsFromTheSixteenthOnLieBeyondTheDayAndTakeNothing) {
     EXPECT_GT(gSlots(17, col).Time(), gSlots(16, col).Time());
     EXPECT_EQ(gCells(SlotFirstRow(17), col).Time(), gSlots(17, col).Time());
     EXPECT_GT(gSlots(16, col).Time(), gSlots(15, col).Time());
+
+    // What the export and the inactive-slot colouring read of them is their time of day.
+    EXPECT_EQ(GetTime(SlotFirstRow(16)), "12:00:00 AM");
+    EXPECT_EQ(GetTime(SlotLastRow(17)), "1:00:00 AM");
+    EXPECT_EQ(gRowTimes[SlotFirstRow(16)], "12:00:00 AM");
+    EXPECT_EQ(gRowTimes[SlotLastRow(17)], "1:00:00 AM");
+    WriteSetting("Off", rt::Format(kMonday, "dddd"), "1:00:00 AM|1:30:00 AM");
+    Build(7, kMonday);
+    for (int slot = 0; slot < gNbSlots; ++slot)
+        EXPECT_EQ(gCells(SlotFirstRow(slot), col).BackColor() == 3, slot == 17) << "slot " << slot;
 }
 
 TEST_F(LoadTest, OnlySingleActivitiesOfThePeriodAndOfTheFilteredUsersAreTaken) {
@@ -481,6 +491,30 @@ TEST_F(LoadTest, AFullLoadReplacesThePreviousOne) {
     EXPECT_EQ(CellOf(moving), std::pair(SlotFirstRow(6), GetDayCol(kMonday + 1)));
     EXPECT_EQ(Filed(c0), QStringList());
     EXPECT_EQ(Shown(), QSet<QString>{moving});
+}
+
+// The export reads each cell's background index after the load: the load's clearing of the
+// records must leave the bands, the holiday and the inactive slots as the colouring wrote them.
+TEST_F(LoadTest, AFullLoadKeepsTheBackgroundIndexOfEveryCell) {
+    const QString ann = AddUser("Ann");
+    const QString c = AddContact("Someone");
+    AddActivity({.user = ann, .contact = c, .start = At(kMonday, 9, 0), .duration = 120});
+    AddActivity({.user = ann, .contact = c, .start = At(kMonday + 2, 9, 0)});
+    WriteSetting("Off", "Tuesday", "8:00:00 AM|9:59:00 AM");
+    gHolidayList = "|" + rt::Format(kMonday + 2, "Short Date") + "|";
+    Build(7, kMonday);
+    const auto expected = [&](int r, int col) {
+        if (DayOfCol(col) == kMonday + 2) return 3;
+        if (DayOfCol(col) == kMonday + 1 && SlotOfRow(r) <= 1) return 3;
+        return SlotOfRow(r) % 2 ? 2 : 1;
+    };
+    for (int load = 0; load < 2; ++load) {
+        Refresh_Data(main);
+        for (int r = 1; r < grid->Rows(); ++r)
+            for (int col = gFirstDayCol; col < grid->Cols(); ++col)
+                ASSERT_EQ(gCells(r, col).BackColor(), expected(r, col))
+                    << "load " << load << " at " << r << "," << col;
+    }
 }
 
 TEST_F(LoadTest, FailuresReleaseTheLockAndTheHourglassAndCostOnlyTheirActivity) {

@@ -3,6 +3,7 @@
 // load against a real ACT! database.
 #include "schedule/Recurrence.h"
 #include "platform/act/FieldNumbers.h"
+#include "platform/runtime/TextForms.h"
 #include "tests/schedule/LoadFixture.h"
 #include <QDate>
 #include <QDateTime>
@@ -486,6 +487,35 @@ TEST_F(SeriesLoadTest, FullLoadFilesEveryOccurrenceOfTheShownSeriesInItsSlot) {
     gCheckRecurring = false;
     Refresh_Data(main);
     EXPECT_EQ(FiledEverywhere(), QStringList{"16 7 " + single + " 0"});
+}
+
+// Each occurrence's cell tells its own day, and the time with the locale's designators.
+TEST_F(SeriesLoadTest, ActivityDateAndTimeFieldsShowTheOccurrence) {
+    const QString daily = AddSeries({.user = ann, .contact = contact, .start = At(kMonday - 3, 14, 5)},
+                                    {.type = act::recurDaily});
+    WriteSetting("Fields", "WeeklyField0", "928");
+    WriteSetting("Fields", "WeeklyField1", "929");
+    WriteSetting("Fields", "WeeklyNewLine1", "0");
+    for (const auto& [language, country] :
+         {std::pair{QLocale::English, QLocale::UnitedStates}, {QLocale::Spanish, QLocale::UnitedStates}}) {
+        struct LocaleScope {
+            explicit LocaleScope(const QLocale& l) { rt::SetSystemLocaleForTesting(l); }
+            ~LocaleScope() {
+                rt::SetSystemLocaleForTesting(QLocale(QLocale::English, QLocale::UnitedStates));
+            }
+        } scope{QLocale(language, country)};
+        Build(7, kMonday);
+        Refresh_Data(main);
+        const int row = SlotFirstRow(6);
+        for (int day = 0; day < 7; ++day) {
+            const rt::DateTime d = gFirstDate + day;
+            EXPECT_EQ(gCells(row, GetDayCol(d)).Text(),
+                      "Ann Smith\r" + rt::Format(d, "Short Date") + ", 02:05 " + rt::PmDesignator())
+                << rt::CStr(d).toStdString();
+        }
+        EXPECT_EQ(gCells(row, GetDayCol(gFirstDate)).ActivityID(), daily);
+    }
+    EXPECT_NE(QLocale(QLocale::Spanish, QLocale::UnitedStates).pmText(), "PM") << "a locale of its own words";
 }
 
 TEST_F(SeriesLoadTest, FlagsAndExcludedDaysOfTheSeriesTheTableStandsOn) {

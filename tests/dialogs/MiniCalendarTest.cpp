@@ -1,8 +1,8 @@
 // The mini calendar of "Pick a date...": where it opens, its caption strip and close box, the
 // date it hands back, and the position it remembers.
-#include "mainwindow/frmMain.h"
-#include "mainwindow/frmMiniCalendar.h"
+#include "dialogs/frmMiniCalendar.h"
 #include "platform/grid/FlexGrid.h"
+#include "schedule/MainWindowSeam.h"
 #include "settings/CRegSettings.h"
 #include "tests/support/TestSupport.h"
 #include <QApplication>
@@ -50,10 +50,15 @@ class MiniCalendarTest : public ::testing::Test {
 protected:
     kvtest::TempEnv env;
     CRegSettings reg;
-    frmMain main;
+    // The seam of a window that owns the calendar: the calendar sees nothing else of it.
+    QWidget window;
+    frmMainParts parts;
+    MainWindowSeam main{parts};
+
+    MiniCalendarTest() { parts.Window = &window; }
 
     std::unique_ptr<frmMiniCalendar> Open(QDate on) {
-        main.SetMiniCalDate(rt::DateTime::FromDate(on));
+        main.MiniCalDate = rt::DateTime::FromDate(on);
         auto calendar = std::make_unique<frmMiniCalendar>(main);
         calendar->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(calendar.get()));
@@ -83,18 +88,18 @@ TEST_F(MiniCalendarTest, DefaultPlaceIs500TwipsEach) {
 }
 
 TEST_F(MiniCalendarTest, CloseBoxCancelsAndRemembersThePlace) {
-    main.SetMiniCalCancelled(false);
+    main.MiniCalCancelled = false;
     reg.SaveSetting("Settings", "MiniCalTop", QString::number(60 * Tpy()));
     reg.SaveSetting("Settings", "MiniCalLeft", QString::number(90 * Tpx()));
     auto calendar = Open(QDate(2024, 6, 12));
-    const rt::DateTime before = main.GoToDate();
+    const rt::DateTime before = main.GoToDate;
     const auto box = calendar->CloseBox();
     SendMouse(calendar.get(), QEvent::MouseButtonPress, {box.left + 2, box.top + 2}, Qt::LeftButton,
               Qt::LeftButton);
     EXPECT_FALSE(calendar->isVisible());
     EXPECT_EQ(calendar->result(), QDialog::Rejected);
-    EXPECT_TRUE(main.MiniCalCancelled());
-    EXPECT_EQ(main.GoToDate(), before);
+    EXPECT_TRUE(main.MiniCalCancelled);
+    EXPECT_EQ(main.GoToDate, before);
     EXPECT_EQ(reg.GetSetting("Settings", "MiniCalTop"), QString::number(60 * Tpy()));
     EXPECT_EQ(reg.GetSetting("Settings", "MiniCalLeft"), QString::number(90 * Tpx()));
 }
@@ -128,24 +133,24 @@ TEST_F(MiniCalendarTest, CaptionStripMovesTheWindowAndDateClickAnswers) {
     SendMouseAt(calendar.get(), QEvent::MouseMove, grab, Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(calendar->pos(), start + QPoint(45, 40));
 
-    main.SetMiniCalCancelled(true);
+    main.MiniCalCancelled = true;
     QTableView* view = nullptr;
     const QPoint cell = DayCell(calendar->mvwMonth, 14, &view);
     ASSERT_NE(view, nullptr);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
     EXPECT_FALSE(calendar->isVisible());
-    EXPECT_FALSE(main.MiniCalCancelled());
-    EXPECT_EQ(main.GoToDate().Date(), QDate(2024, 2, 14));
+    EXPECT_FALSE(main.MiniCalCancelled);
+    EXPECT_EQ(main.GoToDate.Date(), QDate(2024, 2, 14));
     EXPECT_EQ(reg.GetSetting("Settings", "MiniCalTop"), QString::number((start.y() + 40) * Tpy()));
     EXPECT_EQ(reg.GetSetting("Settings", "MiniCalLeft"), QString::number((start.x() + 45) * Tpx()));
 }
 
 TEST_F(MiniCalendarTest, EscapeCountsAsCancel) {
-    main.SetMiniCalCancelled(false);
+    main.MiniCalCancelled = false;
     auto calendar = Open(QDate(2024, 6, 12));
     QTest::keyClick(calendar.get(), Qt::Key_Escape);
     EXPECT_FALSE(calendar->isVisible());
-    EXPECT_TRUE(main.MiniCalCancelled());
+    EXPECT_TRUE(main.MiniCalCancelled);
 }
 
 } // namespace

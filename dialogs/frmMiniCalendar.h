@@ -1,18 +1,18 @@
 #pragma once
 // The mini calendar of "Pick a date...": a small borderless month view with a caption strip of
 // its own (8 pixels high, with a close box at its right end) by which it is moved. It answers
-// through the main window's GoToDate and MiniCalCancelled and opens on MiniCalDate.
+// through the seam's GoToDate and MiniCalCancelled and opens on MiniCalDate.
 #include <QColor>
 #include <QDialog>
 #include <QPoint>
 
 class QCalendarWidget;
-class frmMain;
+struct MainWindowSeam;
 
 class frmMiniCalendar : public QDialog {
     Q_OBJECT
 public:
-    explicit frmMiniCalendar(frmMain& main);
+    explicit frmMiniCalendar(MainWindowSeam& main);
     ~frmMiniCalendar() override;
 
     QCalendarWidget* mvwMonth = nullptr;
@@ -45,7 +45,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
-    frmMain& main_;
+    MainWindowSeam& main_;
     Box R_;
     QColor captionColor_;
     // Moving by the caption strip: where the press was, on the screen and of the window.

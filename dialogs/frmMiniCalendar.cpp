@@ -1,7 +1,7 @@
-#include "frmMiniCalendar.h"
-#include "frmMain.h"
+#include "dialogs/frmMiniCalendar.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/runtime/Numbers.h"
+#include "schedule/MainWindowSeam.h"
 #include "settings/CRegSettings.h"
 #include <QCalendarWidget>
 #include <QEvent>
@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 #include <qdrawutil.h>
 
-frmMiniCalendar::frmMiniCalendar(frmMain& main)
-    : QDialog(&main, Qt::Dialog | Qt::FramelessWindowHint), main_(main) {
+frmMiniCalendar::frmMiniCalendar(MainWindowSeam& main)
+    : QDialog(main.Window(), Qt::Dialog | Qt::FramelessWindowHint), main_(main) {
     setObjectName("frmMiniCalendar");
     setModal(true);
     mvwMonth = new QCalendarWidget(this);
@@ -31,7 +31,7 @@ frmMiniCalendar::frmMiniCalendar(frmMain& main)
 frmMiniCalendar::~frmMiniCalendar() = default;
 
 void frmMiniCalendar::Form_Load() {
-    const QDate d = main_.MiniCalDate().Date();
+    const QDate d = main_.MiniCalDate.Date();
     mvwMonth->setSelectedDate(d);
     mvwMonth->setCurrentPage(d.year(), d.month());
     CRegSettings reg;
@@ -71,8 +71,8 @@ void frmMiniCalendar::Form_MouseDown(int Button, int /*Shift*/, int X, int Y) {
 }
 
 void frmMiniCalendar::mvwMonth_DateClick(const QDate& DateClicked) {
-    main_.SetGoToDate(rt::DateTime::FromDate(DateClicked));
-    main_.SetMiniCalCancelled(false);
+    main_.GoToDate = rt::DateTime::FromDate(DateClicked);
+    main_.MiniCalCancelled = false;
     accept();
 }
 
@@ -123,7 +123,7 @@ void frmMiniCalendar::mouseReleaseEvent(QMouseEvent* e) {
 
 // Closed without a date (the close box, Escape, the window manager): nothing to jump to.
 void frmMiniCalendar::reject() {
-    main_.SetMiniCalCancelled(true);
+    main_.MiniCalCancelled = true;
     QDialog::reject();
 }
 
