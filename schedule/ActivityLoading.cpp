@@ -8,6 +8,7 @@
 #include "platform/runtime/TextForms.h"
 #include "schedule/ActConnection.h"
 #include "schedule/GridLayout.h"
+#include "schedule/LoadCache.h"
 #include "schedule/MainGridRoutines.h"
 #include "schedule/Recurrence.h"
 #include "schedule/ScheduleState.h"
@@ -16,7 +17,6 @@
 #include "schedule/modPopulateACTLists.h"
 #include "settings/IniLib.h"
 #include <QWidget>
-#include <array>
 #include <optional>
 
 namespace {
@@ -33,25 +33,6 @@ bool TruthOf(const QString& text) {
 
 // The priority names of ACT!'s priority codes 0, 1 and 2.
 const char* const kPriorityNames[] = {"High", "Medium", "Low"};
-
-// The keys of section "Fields" for one view (DailyField0 .. WeeklyNewLine5), made once: every
-// filed activity reads eighteen of them.
-struct FieldKeys {
-    QString section = QStringLiteral("Fields");
-    std::array<QString, 6> field, label, newLine;
-    explicit FieldKeys(const QString& view) {
-        for (size_t r = 0; r < 6; ++r) {
-            field[r] = view + "Field" + QString::number(r);
-            label[r] = view + "Label" + QString::number(r);
-            newLine[r] = view + "NewLine" + QString::number(r);
-        }
-    }
-};
-const std::array<FieldKeys, 2>& TheFieldKeys() {
-    static const std::array<FieldKeys, 2> keys{FieldKeys(QStringLiteral("Daily")),
-                                               FieldKeys(QStringLiteral("Weekly"))};
-    return keys;
-}
 
 // Forgets the activity that runs into the cell.
 void DropMark(clsMsgSchedCell& cell) {
@@ -145,6 +126,8 @@ void Refresh_Data(frmMainParts& Main) {
     int line = 0;
     try {
         line = 10;
+        // Slot times, extra fields and colours are read once for the whole load.
+        LoadScope load;
         gLastRefresh = rt::Now();
         gShownIDs.clear();
         grid::FlexGrid& g = Main.Grid();
@@ -181,6 +164,10 @@ void Refresh_Data(frmMainParts& Main) {
         if (!Main.Loading) Clear_Msg(g, 1, lastRow, gFirstDayCol, lastCol);
 
         line = 50;
+        // One state of ACT!'s file for the whole walk, singles and series alike, and its read
+        // lock taken once.
+        std::optional<act::ActDatabase::ReadSnapshot> snapshot;
+        snapshot.emplace(rt::Deref(gActDb));
         // Held here: a quick refresh run from an error box's event loop may replace gActActivity.
         const auto table = gActActivity;
         act::ActivityTable& activities = rt::Deref(table);
@@ -207,6 +194,7 @@ void Refresh_Data(frmMainParts& Main) {
 
         line = 80;
         if (gCheckRecurring) Treat_Recurring();
+        snapshot.reset();
         line = 90;
         Display_Changes(Main, QString());
         line = 100;
@@ -241,11 +229,10 @@ void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
         // including) its start plus its length, and before the next slot's start.
         const int t = (rt::Hour(Start) * 60 + rt::Minute(Start)) * 60;
         int slot = -1;
-        int start = gNbSlots > 0 ? SecondOfDay(SlotStart(0)) : 0;
+        int start = gNbSlots > 0 ? SlotStartSecond(0) : 0;
         for (int i = 0; i < gNbSlots; ++i) {
-            const int next = i < gNbSlots - 1 ? SecondOfDay(SlotStart(i + 1)) : 0;
-            if (t >= start && (i == gNbSlots - 1 || t < next) &&
-                t < start + rt::CLng(SlotDurationText(i)) * 60) {
+            const int next = i < gNbSlots - 1 ? SlotStartSecond(i + 1) : 0;
+            if (t >= start && (i == gNbSlots - 1 || t < next) && t < start + SlotLengthMinutes(i) * 60) {
                 slot = i;
                 break;
             }
@@ -264,7 +251,7 @@ void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
             foreColor = rt::CLng(gColor2);
             break;
         case 2:
-            foreColor = userName.isEmpty() ? 0 : rt::CLng(IniLib::GetKeyValue("Colors", userName, "0"));
+            foreColor = userName.isEmpty() ? 0 : rt::CLng(UserColorText(userName));
             break;
         default:
             break;
@@ -273,7 +260,7 @@ void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
         line = 50;
         const int span = GetSpan(slot + 1, Start + Duration / 1440.0);
         line = 60;
-        if (!act::IdListContains(gShownIDs, activityID)) gShownIDs += activityID;
+        ListShownID(activityID);
         line = 70;
         const QString text = GetContactInfo(contactID, activityID, Start);
         line = 80;
@@ -301,25 +288,42 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID,
         act::ActivityTable& activity = rt::Deref(activityTable);
         line = 20;
         // A contact that is not there reads as empty, never as the record the table stood on.
-        const bool contactFound = !ContactID.isEmpty() && contact.Goto(ContactID) &&
-                                  contact.Data(act::fldContID).toString() == ContactID;
+        // Within a load a contact is looked up and its fields read once, however many
+        // activities and occurrences show it.
+        const auto standOnContact = [&] {
+            return !ContactID.isEmpty() && contact.Goto(ContactID) &&
+                   contact.Data(act::fldContID).toString() == ContactID;
+        };
+        ContactFields* cached = CachedContactFields(ContactID);
+        bool standing = false; // the contact table stands on the contact
+        const auto lookUp = [&] {
+            standing = true;
+            return standOnContact();
+        };
+        bool contactFound = false;
+        if (!cached)
+            contactFound = lookUp();
+        else if (cached->found)
+            contactFound = *cached->found;
+        else
+            cached->found = contactFound = lookUp();
         // The full load stands on the activity already.
         if (activity.Data(act::fldActyID).toString() != ActivityID) activity.Goto(ActivityID);
+        const auto read = [&](int field) {
+            if (!standing) lookUp();
+            return contact.Data(field).toString();
+        };
         auto contactField = [&](int field) {
-            return contactFound ? contact.Data(field).toString() : QString();
+            if (!contactFound) return QString();
+            return cached ? cached->Get(field, read) : read(field);
         };
 
         line = 30;
         text = contactField(gMainFieldID);
-        const FieldKeys& keys = TheFieldKeys()[daily ? 0 : 1];
         for (int r = 0; r <= 5; ++r) {
             line = 40;
-            const size_t d = static_cast<size_t>((daily ? 0 : 6) + r);
-            const size_t k = static_cast<size_t>(r);
-            const QString code = IniLib::GetKeyValue(keys.section, keys.field[k], gFieldDefaults[d]);
+            const auto [code, label, newLine] = ExtraFieldOf(daily, r);
             if (code.isEmpty()) continue;
-            const QString label = IniLib::GetKeyValue(keys.section, keys.label[k], gLabelDefaults[d]);
-            const QString newLine = IniLib::GetKeyValue(keys.section, keys.newLine[k], gNewLineDefaults[d]);
 
             line = 50;
             const int field = rt::CLng(code);

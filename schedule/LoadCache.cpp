@@ -1,0 +1,103 @@
+#include "schedule/LoadCache.h"
+#include "platform/act/app/IdList.h"
+#include "platform/runtime/Numbers.h"
+#include "schedule/GridLayout.h"
+#include "schedule/ScheduleState.h"
+#include "settings/IniLib.h"
+
+namespace {
+
+struct LoadCache {
+    std::vector<std::optional<int>> starts, lengths;
+    std::array<std::array<std::optional<ExtraField>, 6>, 2> fields;
+    QHash<QString, QString> userColors;
+    QString contactID;
+    std::unique_ptr<ContactFields> contact;
+    // gShownIDs as a set; `covered` is the length of the text it holds, so that a text cleared or
+    // set elsewhere is noticed and read again.
+    QSet<QString> shown;
+    qsizetype covered = -1;
+};
+
+LoadCache* gLoad = nullptr;
+
+template <class F> int Cached(std::vector<std::optional<int>>* table, int i, F&& read) {
+    if (!table || i < 0) return read();
+    if (static_cast<size_t>(i) >= table->size()) table->resize(static_cast<size_t>(i) + 1);
+    auto& slot = (*table)[static_cast<size_t>(i)];
+    if (!slot) slot = read();
+    return *slot;
+}
+
+} // namespace
+
+LoadScope::LoadScope() : own_(gLoad == nullptr) {
+    if (own_) gLoad = new LoadCache;
+}
+
+LoadScope::~LoadScope() {
+    if (!own_) return;
+    delete gLoad;
+    gLoad = nullptr;
+}
+
+int SlotStartSecond(int i) {
+    return Cached(gLoad ? &gLoad->starts : nullptr, i, [&] { return SecondOfDay(SlotStart(i)); });
+}
+
+int SlotLengthMinutes(int i) {
+    return Cached(gLoad ? &gLoad->lengths : nullptr, i, [&] { return rt::CLng(SlotDurationText(i)); });
+}
+
+ExtraField ExtraFieldOf(bool daily, int r) {
+    const auto read = [&] {
+        const QString view = daily ? QStringLiteral("Daily") : QStringLiteral("Weekly");
+        const QString n = QString::number(r);
+        const size_t d = static_cast<size_t>((daily ? 0 : 6) + r);
+        return ExtraField{IniLib::GetKeyValue("Fields", view + "Field" + n, gFieldDefaults[d]),
+                          IniLib::GetKeyValue("Fields", view + "Label" + n, gLabelDefaults[d]),
+                          IniLib::GetKeyValue("Fields", view + "NewLine" + n, gNewLineDefaults[d])};
+    };
+    if (!gLoad || r < 0 || r > 5) return read();
+    auto& field = gLoad->fields[daily ? 0 : 1][static_cast<size_t>(r)];
+    if (!field) field = read();
+    return *field;
+}
+
+QString UserColorText(const QString& userName) {
+    if (!gLoad) return IniLib::GetKeyValue("Colors", userName, "0");
+    if (const auto it = gLoad->userColors.constFind(userName); it != gLoad->userColors.constEnd()) return *it;
+    const QString text = IniLib::GetKeyValue("Colors", userName, "0");
+    gLoad->userColors.insert(userName, text);
+    return text;
+}
+
+ContactFields* CachedContactFields(const QString& contactID) {
+    if (!gLoad) return nullptr;
+    if (!gLoad->contact || gLoad->contactID != contactID) {
+        gLoad->contact = std::make_unique<ContactFields>();
+        gLoad->contactID = contactID;
+    }
+    return gLoad->contact.get();
+}
+
+void ListShownID(const QString& ID) {
+    // The text is tested at 12-character boundaries: the set stands for it only while every piece
+    // is a whole ID.
+    const bool whole = ID.size() == act::kUniqueIdLength && gShownIDs.size() % act::kUniqueIdLength == 0;
+    if (!gLoad || !whole) {
+        if (!act::IdListContains(gShownIDs, ID)) gShownIDs += ID;
+        if (gLoad) gLoad->covered = -1;
+        return;
+    }
+    LoadCache& c = *gLoad;
+    if (c.covered != gShownIDs.size()) {
+        const QStringList ids = act::SplitIdList(gShownIDs);
+        c.shown = QSet<QString>(ids.begin(), ids.end());
+    }
+    if (!c.shown.contains(ID)) {
+        gShownIDs += ID;
+        c.shown.insert(ID);
+    }
+    c.covered = gShownIDs.size();
+}
