@@ -1,5 +1,5 @@
 // The full load of a week: weekly view, one row per user, the 8 demo users, the default slots,
-// on the demo database at 10x scale, the week of its reference day (the middle of its two years
+// on the demo database at 10x scale (--scale=N, or --database=FILE, below), the week of its reference day (the middle of its two years
 // and its busiest week). Beside it, the raw read of that week's activity rows straight from
 // SQLite, as a yardstick; the ratio of the two medians is printed at the end. The same load with
 // the demo's 600 recurring series expanded into the week, and the quick refresh after another
@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -32,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -354,6 +356,12 @@ public:
         Ratio("Quick refresh after one activity added elsewhere", "BM_QuickRefreshAfterOneAdded",
               "raw SQLite read of every ID and created stamp after a change",
               "BM_RawSqliteReadIdAndCreatedAfterAChange");
+        struct rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        const double peakMb = usage.ru_maxrss / 1024.0;
+        const double fileMb = static_cast<double>(QFileInfo(TheSetup().database).size()) / (1024.0 * 1024.0);
+        std::printf("Peak resident memory of the run: %.1f MB; database file: %.1f MB; ratio %.1f\n", peakMb, fileMb,
+                    peakMb / fileMb);
     }
 
 private:
@@ -382,8 +390,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     auto setup = std::make_unique<Setup>();
     gSetup = setup.get();
-    std::printf("Demo database: %d activities (%d series), %d contacts; week %s - %s, %d users in rows\n",
-                TheSetup().summary.activities, TheSetup().summary.series, TheSetup().summary.contacts,
+    std::printf("Scale %d. Demo database: %d activities (%d series), %d contacts; week %s - %s, %d users in rows\n",
+                gDatabaseArg.isEmpty() ? gScale : TheSetup().summary.activities / 3000, TheSetup().summary.activities,
+                TheSetup().summary.series, TheSetup().summary.contacts,
                 qPrintable(rt::Format(gFirstDate, "Short Date")),
                 qPrintable(rt::Format(gLastDate, "Short Date")), TheSetup().cboUsers->count());
     RatioReporter reporter;
