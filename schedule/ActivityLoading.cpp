@@ -264,7 +264,7 @@ void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
         line = 70;
         const QString text = GetContactInfo(contactID, activityID, Start);
         line = 80;
-        const QString sortText = userName + "||" + activity.Data(act::fldActyStart).toString() + text;
+        const QString sortText = userName + "||" + StartText(activity.Data(act::fldActyStart)) + text;
         line = 90;
         gSlots(slot, c).SetCell(activityID, contactID, Recurring ? "1" : "0", clearedText == "1" ? "1" : "0",
                                 QString(), QString::number(foreColor), QString::number(type + 1), text,

@@ -1,6 +1,8 @@
 #include "schedule/LoadCache.h"
 #include "platform/act/app/IdList.h"
+#include "platform/runtime/DateTime.h"
 #include "platform/runtime/Numbers.h"
+#include "platform/runtime/TextForms.h"
 #include "schedule/GridLayout.h"
 #include "schedule/ScheduleState.h"
 #include "settings/IniLib.h"
@@ -11,6 +13,7 @@ struct LoadCache {
     std::vector<std::optional<int>> starts, lengths;
     std::array<std::array<std::optional<ExtraField>, 6>, 2> fields;
     QHash<QString, QString> userColors;
+    QHash<double, QString> dateTexts, timeTexts;
     QString contactID;
     std::unique_ptr<ContactFields> contact;
     // gShownIDs as a set; `covered` is the length of the text it holds, so that a text cleared or
@@ -79,6 +82,23 @@ ContactFields* CachedContactFields(const QString& contactID) {
         gLoad->contactID = contactID;
     }
     return gLoad->contact.get();
+}
+
+QString StartText(const QVariant& start) {
+    if (!gLoad || start.metaType() != QMetaType::fromType<rt::DateTime>()) return start.toString();
+    // As rt::CStr writes it, from the texts of its day and of its time of day, each made once.
+    const rt::DateTime d = start.value<rt::DateTime>();
+    const auto part = [](QHash<double, QString>& made, rt::DateTime key, rt::DateTime d, const char* form) {
+        if (const auto it = made.constFind(key.Value()); it != made.constEnd()) return *it;
+        return *made.insert(key.Value(), rt::Format(d, form));
+    };
+    const bool hasTime = d.TimePart().Value() != 0.0;
+    const bool hasDate = d.DatePart().Value() != 0.0;
+    QString text;
+    if (hasDate || !hasTime) text = part(gLoad->dateTexts, d.DatePart(), d, "Short Date");
+    if (hasDate && hasTime) text += QLatin1Char(' ');
+    if (hasTime) text += part(gLoad->timeTexts, d.TimePart(), d, "Long Time");
+    return text;
 }
 
 void ListShownID(const QString& ID) {

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 #include <array>
 #include <memory>
 #include <optional>
@@ -59,6 +60,10 @@ private:
 // The cache of a contact's fields for this load (nullptr outside a load): the same object for
 // every call with the same contact ID until another contact is asked for.
 ContactFields* CachedContactFields(const QString& contactID);
+
+// A start field's text (QVariant::toString, rt::CStr), within a load made of the texts of its
+// day and its time of day, each made once: a week has seven days and a few dozen start times.
+QString StartText(const QVariant& start);
 
 // Appends ID to gShownIDs unless it is listed there already.
 void ListShownID(const QString& ID);
