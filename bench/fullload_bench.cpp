@@ -1,12 +1,13 @@
 // The full load of a week: weekly view, one row per user, the 8 demo users, the default slots,
-// on the demo database at 10x scale (--scale=N, or --database=FILE, below), the week of its reference day (the middle of its two years
-// and its busiest week). Beside it, the raw read of that week's activity rows straight from
-// SQLite, as a yardstick; the ratio of the two medians is printed at the end. The same load with
-// the demo's 600 recurring series expanded into the week, and the quick refresh after another
-// connection added one activity, each with its own raw-read yardstick.
+// on the demo database at 10x scale (--scale=N, or --database=FILE, below), the week of its reference day
+// (the middle of its two years and its busiest week). Beside it, the raw read of that week's activity rows
+// straight from SQLite, as a yardstick; the ratio of the two medians is printed at the end. The same load
+// with the demo's 600 recurring series expanded into the week, and the quick refresh after another connection
+// added one activity, each with its own raw-read yardstick.
 //
 // The settings file exists and is settled before the run, so that every read of it is served
 // from IniLib's parsed copy.
+#include "bench/DemoWeek.h"
 #include "platform/act/ActDatabase.h"
 #include "platform/actsim/DemoMaker.h"
 #include "platform/grid/FlexGrid.h"
@@ -16,11 +17,11 @@
 #include "schedule/Colors.h"
 #include "schedule/GridLayout.h"
 #include "schedule/ScheduleState.h"
+#include "schedule/Startup.h"
 #include "schedule/clsMsgSchedCell.h"
 #include "schedule/frmMainParts.h"
 #include "schedule/modRefresh.h"
 #include "settings/IniLib.h"
-#include "tests/schedule/StartupLoad.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -39,7 +40,7 @@
 
 namespace {
 
-const rt::DateTime kToday = rt::DateSerial(2024, 6, 12); // a Wednesday
+using Setup = kvbench::DemoWeek;
 
 // --scale=N (default 10) sizes the demo database; --database=FILE uses one made before with
 // `actsim --make-demo FILE --scale N --today 2024-06-12` instead of making it here.
@@ -59,118 +60,6 @@ void TakeOwnArguments(int& argc, char** argv) {
     }
     argc = kept;
 }
-
-// The counts of a database made before.
-act::DemoSummary Summarize(const QString& file) {
-    act::DemoSummary s;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return s;
-    const auto count = [&](const char* sql) {
-        sqlite3_stmt* st = nullptr;
-        int n = 0;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            n = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        return n;
-    };
-    s.users = count("SELECT COUNT(*) FROM users");
-    s.groups = count("SELECT COUNT(*) FROM groups");
-    s.contacts = count("SELECT COUNT(*) FROM contact");
-    s.activities = count("SELECT COUNT(*) FROM activity");
-    s.series = count("SELECT COUNT(*) FROM activity WHERE rec_type <> 0");
-    sqlite3_close(db);
-    return s;
-}
-
-struct Setup {
-    QTemporaryDir dir;
-    QString database;
-    act::DemoSummary summary;
-    QWidget window;
-    grid::FlexGrid* msgSched = nullptr;
-    QComboBox* cboUsers = nullptr;
-    QLabel* lblYear = nullptr;
-    frmMainParts main;
-
-    Setup() {
-        // Never the user's registry store.
-        qputenv("KALVENDO_REGISTRY", QFile::encodeName(dir.filePath("registry.sqlite")));
-        if (gDatabaseArg.isEmpty()) {
-            database = dir.filePath("demo.sqlite");
-            summary = act::MakeDemoDatabase(database, 1, gScale, kToday);
-        } else {
-            database = dir.filePath("demo.sqlite");
-            QFile::copy(gDatabaseArg, database);
-            summary = Summarize(database);
-        }
-
-        ResetScheduleState();
-        gSettingsFile = dir.filePath("Kalvendo.ini");
-        WriteSettings();
-
-        // What start-up sets before the first load.
-        gIsMilitary = false;
-        gMainFieldID = 26;
-        SetFieldDefaults();
-        gNbDays = 7;
-        gHolidaysFile = dir.filePath("holidays.dat");
-        gHolidayList = Get_Holidays();
-        gStdColWidth = 1800;
-        gStdRowHeight = 820;
-        gSpanText = "( Continued )";
-        gOneRowPerUser = true;
-        gFirstDayCol = 2;
-        gCheckRecurring = false; // single activities only
-        gCalcCell = std::make_shared<clsMsgSchedCell>();
-        gCurrentCell = std::make_shared<clsMsgSchedCell>();
-
-        gActDb = std::make_shared<act::ActDatabase>();
-        gActDb->OpenEx(database);
-        OpenActTables();
-        FillUserMaps();
-
-        auto* layout = new QVBoxLayout(&window);
-        lblYear = new QLabel;
-        cboUsers = new QComboBox;
-        msgSched = new grid::FlexGrid;
-        layout->addWidget(lblYear);
-        layout->addWidget(cboUsers);
-        layout->addWidget(msgSched);
-        window.resize(1400, 900);
-        window.show();
-        main.msgSched = msgSched;
-        main.cboUsers = cboUsers;
-        main.lblYear = lblYear;
-        main.Window = &window;
-        kvtest::LoadAsStartUp(main, kToday);
-        QApplication::processEvents();
-    }
-
-    // Settings as the dialogs write them; the file is then dated back so that it counts as
-    // settled and every read comes from the parsed copy.
-    void WriteSettings() {
-        const std::map<QString, std::map<QString, QString>> sections = {
-            {"Settings",
-             {{"1stday", "1"},
-              {"ShowIcons", "1"},
-              {"ShowActyColors", "0"},
-              {"OneRowPerUser", "1"},
-              {"CheckRecurring", "0"},
-              {"AutoRefresh", "15"},
-              {"DisplayContact", "1"}}},
-            {"Filter", {{"Type0", "1"}, {"Type1", "1"}, {"Type2", "1"}, {"ShowCleared", "0"}}},
-        };
-        for (const auto& [section, keys] : sections)
-            for (const auto& [key, value] : keys)
-                IniLib::WriteKeyValue(section, key, value);
-        const QByteArray native = QFile::encodeName(gSettingsFile);
-        struct utimbuf past {
-            time(nullptr) - 3600, time(nullptr) - 3600
-        };
-        utime(native.constData(), &past);
-    }
-};
 
 Setup* gSetup = nullptr; // made in main, after the application object
 
@@ -360,8 +249,8 @@ public:
         getrusage(RUSAGE_SELF, &usage);
         const double peakMb = usage.ru_maxrss / 1024.0;
         const double fileMb = static_cast<double>(QFileInfo(TheSetup().database).size()) / (1024.0 * 1024.0);
-        std::printf("Peak resident memory of the run: %.1f MB; database file: %.1f MB; ratio %.1f\n", peakMb, fileMb,
-                    peakMb / fileMb);
+        std::printf("Peak resident memory of the run: %.1f MB; database file: %.1f MB; ratio %.1f\n", peakMb,
+                    fileMb, peakMb / fileMb);
     }
 
 private:
@@ -388,13 +277,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     rt::SetSystemLocaleForTesting(QLocale(QLocale::English, QLocale::UnitedStates));
     benchmark::Initialize(&argc, argv);
-    auto setup = std::make_unique<Setup>();
+    auto setup = std::make_unique<Setup>(gScale, gDatabaseArg);
     gSetup = setup.get();
-    std::printf("Scale %d. Demo database: %d activities (%d series), %d contacts; week %s - %s, %d users in rows\n",
-                gDatabaseArg.isEmpty() ? gScale : TheSetup().summary.activities / 3000, TheSetup().summary.activities,
-                TheSetup().summary.series, TheSetup().summary.contacts,
-                qPrintable(rt::Format(gFirstDate, "Short Date")),
-                qPrintable(rt::Format(gLastDate, "Short Date")), TheSetup().cboUsers->count());
+    std::printf(
+        "Scale %d. Demo database: %d activities (%d series), %d contacts; week %s - %s, %d users in rows\n",
+        TheSetup().summary.activities / 3000, TheSetup().summary.activities, TheSetup().summary.series,
+        TheSetup().summary.contacts, qPrintable(rt::Format(gFirstDate, "Short Date")),
+        qPrintable(rt::Format(gLastDate, "Short Date")), TheSetup().cboUsers->count());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

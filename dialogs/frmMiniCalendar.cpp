@@ -2,7 +2,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/runtime/Numbers.h"
 #include "schedule/MainWindowSeam.h"
-#include "settings/CRegSettings.h"
+#include "settings/SettingsKeys.h"
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QMouseEvent>
@@ -34,9 +34,8 @@ void frmMiniCalendar::Form_Load() {
     const QDate d = main_.MiniCalDate.Date();
     mvwMonth->setSelectedDate(d);
     mvwMonth->setCurrentPage(d.year(), d.month());
-    CRegSettings reg;
-    const int top = rt::CLng(reg.GetSetting("Settings", "MiniCalTop", "500"));
-    const int left = rt::CLng(reg.GetSetting("Settings", "MiniCalLeft", "500"));
+    const int top = rt::CLng(SettingsKeys::Read(SettingsKeys::MiniCalTop));
+    const int left = rt::CLng(SettingsKeys::Read(SettingsKeys::MiniCalLeft));
     adjustSize();
     move(left / grid::FlexGrid::TwipsPerPixelX(), top / grid::FlexGrid::TwipsPerPixelY());
 }
@@ -77,9 +76,8 @@ void frmMiniCalendar::mvwMonth_DateClick(const QDate& DateClicked) {
 }
 
 void frmMiniCalendar::Form_Unload() {
-    CRegSettings reg;
-    reg.SaveSetting("Settings", "MiniCalTop", QString::number(y() * grid::FlexGrid::TwipsPerPixelY()));
-    reg.SaveSetting("Settings", "MiniCalLeft", QString::number(x() * grid::FlexGrid::TwipsPerPixelX()));
+    SettingsKeys::Write(SettingsKeys::MiniCalTop, QString::number(y() * grid::FlexGrid::TwipsPerPixelY()));
+    SettingsKeys::Write(SettingsKeys::MiniCalLeft, QString::number(x() * grid::FlexGrid::TwipsPerPixelX()));
 }
 
 bool frmMiniCalendar::event(QEvent* e) {

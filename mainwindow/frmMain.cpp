@@ -5,6 +5,7 @@
 #include "platform/act/app/ActBus.h"
 #include "platform/act/app/ActEvent.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/registry/Registry.h"
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/Hourglass.h"
 #include "platform/runtime/MsgBox.h"
@@ -16,11 +17,11 @@
 #include "schedule/Colors.h"
 #include "schedule/GridLayout.h"
 #include "schedule/ScheduleState.h"
+#include "schedule/Startup.h"
 #include "schedule/clsMsgSchedCell.h"
 #include "schedule/modColorOffSlot.h"
 #include "schedule/modRefresh.h"
-#include "settings/CRegSettings.h"
-#include "settings/IniLib.h"
+#include "settings/SettingsKeys.h"
 #include "settings/SupportAddress.h"
 #include "settings/modFolderFileExists.h"
 #include "settings/modLocaleINfo.h"
@@ -53,11 +54,6 @@ int Tpy() {
 // The window's design size: a client area of 10680 by 6600 twips under the menu bar.
 constexpr int kDesignWidth = 10680;
 constexpr int kDesignHeight = 6600;
-
-// A truth value read from a settings text, as the classic runtime converts "1", "0", "-1".
-bool AsTruth(const QString& text) {
-    return rt::Val(text) != 0;
-}
 
 QPixmap DrawDragIcon() {
     QPixmap p(32, 32);
@@ -175,6 +171,8 @@ void frmMain::CreateMenus() {
     connect(mnuExit, &QAction::triggered, this, &frmMain::mnuExit_Click);
     connect(mnuResetRowHeight, &QAction::triggered, this, &frmMain::mnuResetRowHeight_Click);
     connect(mnuResetColumnWidth, &QAction::triggered, this, &frmMain::mnuResetColumnWidth_Click);
+    connect(mnuPageSetup, &QAction::triggered, this, &frmMain::mnuPageSetup_Click);
+    connect(mnuPrint, &QAction::triggered, this, &frmMain::mnuPrint_Click);
 }
 
 void frmMain::CreateControls() {
@@ -329,6 +327,7 @@ void frmMain::SetWindowState(int state) {
 // Start-up.
 
 void frmMain::Form_Load() {
+    const rt::UserAction action; // start-up is one action: a box it meets again is not repeated
     LoadSupportAddress();
     const QString title = rt::App().title;
     int line = 0;
@@ -351,23 +350,26 @@ void frmMain::Form_Load() {
 
         // Start-up's boxes let ACT!'s events in: one that unloaded the window ends start-up.
         const auto unloadedMeanwhile = [this] { return unloading_ || unloaded_; };
+        line = 35;
+        WarnIfRegistryUnusable();
+        if (unloadedMeanwhile()) return;
         line = 40;
         ReadSettingsFilePath();
         if (unloadedMeanwhile()) return;
 
         line = 50;
-        PriorityNames_ = {"High", "Medium", "Low"};
+        PriorityNames_ = act::PriorityNames();
 
         line = 60;
-        SetFieldDefaults();
-
-        line = 70;
-        gIsMilitary = modLocaleINfo::isMilitary();
-
-        line = 80;
-        gMainFieldID = static_cast<int>(rt::Val(IniLib::GetKeyValue("Settings", "DisplayContact", "1"))) + 25;
+        Startup::ReadFieldSettings();
 
         line = 90;
+        // A deleted or damaged database would only give an empty window: say why and end.
+        if (const QString problem = Module1::UnusableOpenDatabase(); !problem.isEmpty()) {
+            rt::MsgBox(problem, rt::vbOKOnly | rt::vbCritical, title);
+            Unload();
+            return;
+        }
         Module1::Create_Database();
         if (unloadedMeanwhile()) return;
 
@@ -377,8 +379,7 @@ void frmMain::Form_Load() {
         modResizeComboDropdownHeight::Resize_Combo(*cboGoTo);
 
         line = 110;
-        CRegSettings reg;
-        gNbDays = static_cast<int>(rt::Val(reg.GetSetting("Settings", "WeeklyView", "1"))) * 6 + 1;
+        Startup::ReadView();
         if (gNbDays == 1) {
             chkView[0]->setChecked(true);
             chkView[1]->setChecked(false);
@@ -386,52 +387,21 @@ void frmMain::Form_Load() {
         viewApplied_ = true;
 
         line = 120;
-        gHolidaysFile = rt::JoinPath(rt::ProgramFolder(), "holidays.dat");
-        gHolidayList = Get_Holidays();
+        Startup::ReadHolidays(rt::ProgramFolder());
         if (unloadedMeanwhile()) return;
 
         line = 130;
-        gStdColWidth = rt::CLng(IniLib::GetKeyValue("Settings", "StdColWidth", "1800"));
-        gStdRowHeight = rt::CLng(IniLib::GetKeyValue("Settings", "StdRowHeight", "820"));
-        gSpanText = IniLib::GetKeyValue("Settings", "SpanText", "( Continued )");
+        Startup::ReadGridSettings();
 
-        line = 140;
-        gHiddenDays.clear();
-        for (int d = 1; d <= 7; ++d)
-            if (rt::Val(IniLib::GetKeyValue("DaysOff", QString::number(d), "0")) == 1)
-                gHiddenDays += QString::number(d);
-
-        line = 150;
-        gOneRowPerUser = AsTruth(IniLib::GetKeyValue("Settings", "OneRowPerUser", "1"));
-        gFirstDayCol = gOneRowPerUser ? 2 : 1;
-
-        line = 160;
-        gCheckRecurring = AsTruth(IniLib::GetKeyValue("Settings", "CheckRecurring", "1"));
-
-        line = 170;
-        gCalcCell = std::make_shared<clsMsgSchedCell>();
-        gCurrentCell = std::make_shared<clsMsgSchedCell>();
-
-        line = 180;
-        Initialize_Users(Parts_, false);
-        Initialize_Dates(Parts_, rt::Now());
-        Setup_Calendar(Parts_, gFirstDate, gLastDate);
-        gridBuilt_ = true;
-        if (unloadedMeanwhile()) return;
-
-        line = 190;
-        gGridIDs.clear();
-        gUserNames.clear();
-        gUserIDs.clear();
-        FillUserMaps();
-        if (unloadedMeanwhile()) return;
-
-        line = 200;
-        Refresh_Data(Parts_);
-        if (unloadedMeanwhile()) return;
+        // Steps 180 to 200.
+        const bool loaded = Startup::FirstLoad(Parts_, rt::Now(), line, [&](int step) {
+            if (step == 180) gridBuilt_ = true;
+            return !unloadedMeanwhile();
+        });
+        if (!loaded) return;
 
         line = 210;
-        gAutoRefreshMs = rt::CLng(rt::Val(IniLib::GetKeyValue("Settings", "AutoRefresh", "15")) * 60000);
+        Startup::ReadAutoRefresh();
         if (gAutoRefreshMs > 0) {
             tmrRefresh->start(60000);
             AutoRefreshElapsed_ = 60000;
@@ -439,9 +409,6 @@ void frmMain::Form_Load() {
 
         line = 220;
         gLastRefresh = rt::Now();
-
-        line = 230;
-        msgSched->SetWordWrap(true);
 
         line = 240;
         // From here the window's placement is the user's, also when a stored value is unusable.
@@ -472,10 +439,20 @@ bool frmMain::AskActReady() {
     return false;
 }
 
+// The store fails quietly, so without this the user would lose the placement and view unseen.
+void frmMain::WarnIfRegistryUnusable() {
+    const QString problem = reg::StoreProblem();
+    if (problem.isEmpty()) return;
+    rt::MsgBox(QStringLiteral("The window's placement and view cannot be kept: the registry store\n%1\n"
+                              "cannot be used (%2).")
+                   .arg(reg::StorePath(), problem),
+               rt::vbOKOnly | rt::vbExclamation, rt::App().title);
+}
+
 void frmMain::ReadSettingsFilePath() {
     const QString title = rt::App().title;
     const QString programFolderFile = rt::JoinPath(rt::ProgramFolder(), title + ".ini");
-    QString path = CRegSettings().GetSetting("Settings", "SettingsFile", "");
+    QString path = SettingsKeys::Read(SettingsKeys::SettingsFile);
     if (path.isEmpty()) {
         path = programFolderFile;
     } else if (!modFolderFileExists::FileExists(path)) {
@@ -488,13 +465,13 @@ void frmMain::ReadSettingsFilePath() {
 }
 
 void frmMain::ApplyPlacement() {
-    CRegSettings reg;
+    using namespace SettingsKeys;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const int screenW = screen.width() * Tpx(), screenH = screen.height() * Tpy();
-    SetLeft(rt::CLng(reg.GetSetting("Settings", "Left", QString::number((screenW - Width()) / 2))));
-    SetTop(rt::CLng(reg.GetSetting("Settings", "Top", QString::number((screenH - Height()) / 2))));
-    const std::int32_t w = rt::CLng(reg.GetSetting("Settings", "Width", QString::number(screenW / 2)));
-    const std::int32_t h = rt::CLng(reg.GetSetting("Settings", "Height", QString::number(screenH / 2)));
+    SetLeft(rt::CLng(ReadOr(SettingsKeys::Left, QString::number((screenW - Width()) / 2))));
+    SetTop(rt::CLng(ReadOr(SettingsKeys::Top, QString::number((screenH - Height()) / 2))));
+    const std::int32_t w = rt::CLng(ReadOr(SettingsKeys::Width, QString::number(screenW / 2)));
+    const std::int32_t h = rt::CLng(ReadOr(SettingsKeys::Height, QString::number(screenH / 2)));
     if (w > 2000 && h > 3600) {
         SetWidth(w);
         SetHeight(h);
@@ -507,7 +484,7 @@ void frmMain::Form_Activate() {
         line = 10;
         if (Parts_.Loading) {
             windowStateApplied_ = true;
-            SetWindowState(rt::CInt(CRegSettings().GetSetting("Settings", "WindowState", "0")));
+            SetWindowState(rt::CInt(SettingsKeys::Read(SettingsKeys::WindowState)));
         }
         line = 20;
         Parts_.Loading = false;
@@ -553,25 +530,24 @@ void frmMain::Form_Unload(std::int16_t& /*Cancel*/) {
     int line = 0;
     try {
         line = 10;
-        CRegSettings reg;
+        using namespace SettingsKeys;
         if (gridBuilt_) {
             for (int i = 0; i <= 150; ++i)
-                reg.DeleteSetting("Settings", "RowHeight" + QString::number(i));
+                Delete(RowHeight, QString::number(i));
             line = 20;
             const QString view = gNbDays == 1 ? "Daily" : "Weekly";
             for (int r = 0; r < msgSched->Rows(); ++r)
-                reg.SaveSetting("Settings", "RowHeight" + view + QString::number(r),
-                                QString::number(msgSched->RowHeight(r)));
+                Write(RowHeight, QString::number(msgSched->RowHeight(r)), view + QString::number(r));
         }
         line = 30;
-        if (windowStateApplied_) reg.SaveSetting("Settings", "WindowState", QString::number(WindowState()));
+        if (windowStateApplied_) Write(SettingsKeys::WindowState, QString::number(WindowState()));
         if (placementApplied_) {
-            reg.SaveSetting("Settings", "Left", QString::number(Left()));
-            reg.SaveSetting("Settings", "Top", QString::number(Top()));
-            reg.SaveSetting("Settings", "Width", QString::number(Width()));
-            reg.SaveSetting("Settings", "Height", QString::number(Height()));
+            Write(SettingsKeys::Left, QString::number(Left()));
+            Write(SettingsKeys::Top, QString::number(Top()));
+            Write(SettingsKeys::Width, QString::number(Width()));
+            Write(SettingsKeys::Height, QString::number(Height()));
         }
-        if (viewApplied_) reg.SaveSetting("Settings", "WeeklyView", gNbDays == 7 ? "1" : "0");
+        if (viewApplied_) Write(WeeklyView, gNbDays == 7 ? "1" : "0");
     } catch (...) {
         rt::ReportError({kModule, "Sub", "Form_Unload"}, line);
         return;
@@ -884,7 +860,8 @@ void frmMain::cboGoTo_Click() {
             Seam_.GoToDate = *target;
         }
         line = 50;
-        gFirstDate = gNbDays == 7 ? GetFirstDayOf(Seam_.GoToDate) : GetNextNotHiddenDay(Seam_.GoToDate, false);
+        gFirstDate =
+            gNbDays == 7 ? GetFirstDayOf(Seam_.GoToDate) : GetNextNotHiddenDay(Seam_.GoToDate, false);
         line = 60;
         ShowYear(Seam_.GoToDate);
         line = 70;
@@ -941,7 +918,7 @@ void frmMain::mnuResetRowHeight_Click() {
     try {
         line = 10;
         const std::int32_t height =
-            rt::CLng(IniLib::GetKeyValue("Settings", "StdRowHeight", QString::number(gStdRowHeight)));
+            rt::CLng(SettingsKeys::ReadOr(SettingsKeys::StdRowHeight, QString::number(gStdRowHeight)));
         line = 20;
         msgSched->SetRowHeight(msgSched->Row(), height);
     } catch (...) {
@@ -957,10 +934,10 @@ void frmMain::mnuResetColumnWidth_Click() {
             line = 20;
             const int d = rt::Weekday(DayOfCol(c));
             // Days off keep their width (0 while they are hidden).
-            if (IniLib::GetKeyValue("DaysOff", QString::number(d), "0") == QLatin1String("0")) {
+            if (SettingsKeys::Read(SettingsKeys::DaysOff, d) == QLatin1String("0")) {
                 line = 30;
-                msgSched->SetColWidth(c, rt::CLng(IniLib::GetKeyValue("Settings", "StdColWidth",
-                                                                      QString::number(gStdColWidth))));
+                msgSched->SetColWidth(c, rt::CLng(SettingsKeys::ReadOr(SettingsKeys::StdColWidth,
+                                                                       QString::number(gStdColWidth))));
             }
         }
     } catch (...) {

@@ -143,6 +143,9 @@ public:
     void mnuExit_Click();
     void mnuResetRowHeight_Click();
     void mnuResetColumnWidth_Click();
+    // Printing menu items (frmMainPrintMenus.cpp).
+    void mnuPageSetup_Click();
+    void mnuPrint_Click();
 
     // ---- The window's placement, in twips ----
     int Left() const;
@@ -174,6 +177,7 @@ private:
     void LayoutControls();
     bool AskActReady();
     void ReadSettingsFilePath();
+    void WarnIfRegistryUnusable();
     QString RestartCloseAct();
     void ReleaseAct();
     void ReopenAct(const QString& databaseFile);

@@ -1,10 +1,12 @@
 // Kalvendo: the schedule grid of ACT!'s activities. It takes no command line.
 #include "mainwindow/frmMain.h"
+#include "platform/runtime/ProgramFont.h"
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kalvendo");
+    QApplication::setFont(rt::ProgramFont());
     // The program ends when the main window says so (after its unload, or on the exit timer
     // of an ACT! restart, while the window is already hidden).
     QApplication::setQuitOnLastWindowClosed(false);

@@ -37,6 +37,24 @@ void Create_Database() {
     }
 }
 
+QString UnusableOpenDatabase() {
+    QString path;
+    try {
+        path = act::AppObject().GetOpenDBName();
+    } catch (const rt::RuntimeError&) {
+        return {};
+    }
+    if (path.isEmpty()) return {};
+    try {
+        act::ActDatabase probe;
+        probe.OpenEx(path);
+    } catch (const rt::RuntimeError& e) {
+        return QStringLiteral("The database that ACT! has open cannot be read:\n%1\n%2")
+            .arg(path, e.Description());
+    }
+    return {};
+}
+
 }  // namespace Module1
 
 void OpenActTables() {

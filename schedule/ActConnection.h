@@ -27,6 +27,11 @@ namespace Module1 {
 // shows the error box and ends it; what was set so far stays set.
 void Create_Database();
 
+// The message for a database that ACT! has open but that cannot be used (deleted, damaged), naming
+// the file and the reason; "" when it opens, or when ACT! names none (Create_Database then reports
+// what fails). Start-up ends on such a message instead of filling an empty window.
+QString UnusableOpenDatabase();
+
 }  // namespace Module1
 
 // The tables of the open gActDb: contact (and its Fields list), activity, users, group. No handler

@@ -3,6 +3,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/Hourglass.h"
+#include "platform/runtime/MsgBox.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/TextForms.h"
@@ -16,6 +17,7 @@
 #include "schedule/clsMsgSchedSlot.h"
 #include "schedule/modPopulateACTLists.h"
 #include "settings/IniLib.h"
+#include "settings/SettingsKeys.h"
 #include <QWidget>
 #include <optional>
 
@@ -31,8 +33,6 @@ bool TruthOf(const QString& text) {
     return rt::CDbl(t) != 0.0;
 }
 
-// The priority names of ACT!'s priority codes 0, 1 and 2.
-const char* const kPriorityNames[] = {"High", "Medium", "Low"};
 
 // Forgets the activity that runs into the cell.
 void DropMark(clsMsgSchedCell& cell) {
@@ -96,12 +96,10 @@ bool ForShownUser(act::ActivityTable& Activity) {
 ActivityFilter ActivityFilter::Read() {
     ActivityFilter f;
     for (int t = 0; t <= 2; ++t) {
-        if (rt::CDbl(IniLib::GetKeyValue("Filter", "Type" + QString::number(t), "1")) == 0)
-            f.hiddenTypes |= 1 << t;
-        if (rt::CDbl(IniLib::GetKeyValue("Filter", "Priority" + QString::number(t), "1")) == 0)
-            f.hiddenPriorities |= 1 << t;
+        if (rt::CDbl(SettingsKeys::Read(SettingsKeys::FilterType, t)) == 0) f.hiddenTypes |= 1 << t;
+        if (rt::CDbl(SettingsKeys::Read(SettingsKeys::FilterPriority, t)) == 0) f.hiddenPriorities |= 1 << t;
     }
-    f.hideCleared = rt::CDbl(IniLib::GetKeyValue("Filter", "ShowCleared", "0")) == 0;
+    f.hideCleared = rt::CDbl(SettingsKeys::Read(SettingsKeys::ShowCleared)) == 0;
     return f;
 }
 
@@ -123,6 +121,7 @@ bool ActivityFilter::Passes(act::ActivityTable& Activity) const {
 }
 
 void Refresh_Data(frmMainParts& Main) {
+    const rt::UserAction action; // a failure met once per record shows once
     int line = 0;
     try {
         line = 10;
@@ -141,9 +140,9 @@ void Refresh_Data(frmMainParts& Main) {
         line = 30;
         // Released on every path, also when the load fails part-way.
         rt::Hourglass hourglass;
-        gShowIcons = TruthOf(IniLib::GetKeyValue("Settings", "ShowIcons", "1"));
-        gShowActyColors = rt::CInt(IniLib::GetKeyValue("Settings", "ShowActyColors", "0"));
-        gColor2 = IniLib::GetKeyValue("Settings", "Color2", "&H0");
+        gShowIcons = TruthOf(SettingsKeys::Read(SettingsKeys::ShowIcons));
+        gShowActyColors = rt::CInt(SettingsKeys::Read(SettingsKeys::ShowActyColors));
+        gColor2 = SettingsKeys::Read(SettingsKeys::Color2);
         grid::WindowUpdateLock lock(Main.MainWindow());
 
         line = 40;
@@ -351,7 +350,7 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID,
                 case xfActyPriority: {
                     const int priority = rt::CInt(activity.Data(act::fldActyPriority).toDouble());
                     rt::CheckIndex(priority, 0, 2);
-                    value = QString::fromLatin1(kPriorityNames[priority]);
+                    value = QString::fromLatin1(act::kPriorityNames[priority]);
                     break;
                 }
                 case xfActyGroup:

@@ -9,7 +9,7 @@
 #include "schedule/ScheduleState.h"
 #include "schedule/modColorOffSlot.h"
 #include "settings/Cp1252.h"
-#include "settings/IniLib.h"
+#include "settings/SettingsKeys.h"
 #include "settings/modFolderFileExists.h"
 #include <QFile>
 
@@ -59,8 +59,8 @@ void Color_BackGround(frmMainParts& Main) {
     int line = 0;
     try {
         line = 10;
-        gColor0 = IniLib::GetKeyValue("Settings", "Color0", "&H00FFFFFF");
-        gColor1 = IniLib::GetKeyValue("Settings", "Color1", "&HC0E0FF");
+        gColor0 = SettingsKeys::Read(SettingsKeys::Color0);
+        gColor1 = SettingsKeys::Read(SettingsKeys::Color1);
         line = 20;
         grid::FlexGrid& g = Main.Grid();
         for (int r = 1; r < g.Rows(); ++r)
@@ -93,7 +93,7 @@ void Insert_Holidays(frmMainParts& Main) {
     try {
         line = 10;
         grid::WindowUpdateLock lock(Main.MainWindow());
-        gColor3 = IniLib::GetKeyValue("Settings", "Color3", "&HFFC0C0");
+        gColor3 = SettingsKeys::Read(SettingsKeys::Color3);
         line = 20;
         grid::FlexGrid& g = Main.Grid();
         const std::int32_t color3 = rt::CLng(gColor3);
@@ -108,7 +108,7 @@ void Insert_Holidays(frmMainParts& Main) {
             }
             line = 50;
             const QString title =
-                IniLib::GetKeyValue("Holidays", rt::Format(d, "Short Date"), "", gHolidaysFile);
+                SettingsKeys::Read(SettingsKeys::Holiday, rt::Format(d, "Short Date"), gHolidaysFile);
             Write_DayTitle(g, c, d, title);
         }
     } catch (...) {

@@ -2,6 +2,7 @@
 #include "schedule/LoadCache.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/runtime/ErrorBox.h"
+#include "platform/runtime/MsgBox.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/TextForms.h"
@@ -10,8 +11,7 @@
 #include "schedule/ScheduleState.h"
 #include "schedule/clsMsgSchedCell.h"
 #include "schedule/clsMsgSchedSlot.h"
-#include "settings/CRegSettings.h"
-#include "settings/IniLib.h"
+#include "settings/SettingsKeys.h"
 #include "settings/modLocaleINfo.h"
 #include <QComboBox>
 #include <QLabel>
@@ -46,7 +46,7 @@ void Initialize_Dates(frmMainParts& Main, rt::DateTime D) {
     int line = 0;
     try {
         line = 10;
-        gFirstDayOfWeek = rt::CInt(IniLib::GetKeyValue("Settings", "1stday", "1"));
+        gFirstDayOfWeek = rt::CInt(SettingsKeys::Read(SettingsKeys::FirstDay));
         line = 20;
         if (gNbDays != 7) {
             gFirstDate = GetNextNotHiddenDay(D.DatePart(), false);
@@ -64,6 +64,7 @@ void Initialize_Dates(frmMainParts& Main, rt::DateTime D) {
 }
 
 void Setup_Calendar(frmMainParts& Main, rt::DateTime /*StartDate*/, rt::DateTime /*EndDate*/) {
+    const rt::UserAction action;
     int line = 0;
     try {
         line = 10;
@@ -87,15 +88,15 @@ void Initialize_Calendar(frmMainParts& Main) {
     int line = 0;
     try {
         line = 10;
-        gColor0 = IniLib::GetKeyValue("Settings", "Color0", "&H00FFFFFF");
-        gColor1 = IniLib::GetKeyValue("Settings", "Color1", "&HC0E0FF");
-        gColor3 = IniLib::GetKeyValue("Settings", "Color3", "&HFFC0C0");
-        gColor4 = IniLib::GetKeyValue("Settings", "Color4", "&H40C0");
+        gColor0 = SettingsKeys::Read(SettingsKeys::Color0);
+        gColor1 = SettingsKeys::Read(SettingsKeys::Color1);
+        gColor3 = SettingsKeys::Read(SettingsKeys::Color3);
+        gColor4 = SettingsKeys::Read(SettingsKeys::Color4);
         line = 20;
-        gNbSlots = rt::CInt(IniLib::GetKeyValue("Slots", "SlotsCount", "9"));
+        gNbSlots = rt::CInt(SettingsKeys::Read(SettingsKeys::SlotsCount));
         line = 30;
         gRowsPerSlot = gOneRowPerUser ? rt::Deref(Main.cboUsers).count()
-                                      : rt::CInt(IniLib::GetKeyValue("Settings", "CellsPerSlot", "4"));
+                                      : rt::CInt(SettingsKeys::Read(SettingsKeys::CellsPerSlot));
         line = 40;
         grid::FlexGrid& g = Main.Grid();
         const int cols = gFirstDayCol + gNbDays;
@@ -123,10 +124,9 @@ void Restore_CellDims(frmMainParts& Main) {
         grid::FlexGrid& g = Main.Grid();
         g.Clear();
         line = 20;
-        CRegSettings registry;
         for (int i = 0; i < gFirstDayCol; ++i) {
-            const QString width = registry.GetSetting("Settings", "FixedColWidth" + QString::number(i),
-                                                      QString::number(1000 + 300 * i));
+            const QString width = SettingsKeys::ReadOr(SettingsKeys::FixedColWidth,
+                                                       QString::number(1000 + 300 * i), QString::number(i));
             g.SetColWidth(i, rt::CLng(width));
         }
         line = 30;
@@ -144,8 +144,7 @@ void Write_RowTitles(frmMainParts& Main) {
     int line = 0;
     try {
         line = 10;
-        const rt::DateTime afternoon =
-            rt::CDate(IniLib::GetKeyValue("Settings", "PM", "12:00:00PM")).TimePart();
+        const rt::DateTime afternoon = rt::CDate(SettingsKeys::Read(SettingsKeys::PM)).TimePart();
         const int afternoonSecond = SecondOfDay(afternoon);
         Main.PMRow = 0;
         line = 20;
@@ -205,8 +204,7 @@ void Write_ColTitles(frmMainParts& Main) {
         line = 30;
         for (int c = gFirstDayCol; c < g.Cols(); ++c) {
             const rt::DateTime d = DayOfCol(c);
-            const QString title =
-                rt::Format(d, "dddd") + " " + GetMonth(rt::Month(d)) + " " + QString::number(rt::Day(d));
+            const QString title = DayTitle(d);
             line = 40;
             Write_DayTitle(g, c, d, title);
             gCells(0, c).Initialize(0, c, title, QString());
@@ -269,6 +267,10 @@ rt::DateTime GetNextNotHiddenDay(rt::DateTime D, bool Backward) {
     return result;
 }
 
+QString DayTitle(rt::DateTime D) {
+    return rt::Format(D, "dddd") + " " + GetMonth(rt::Month(D)) + " " + QString::number(rt::Day(D));
+}
+
 void Write_DayTitle(grid::FlexGrid& Grid, int Col, rt::DateTime D, const QString& Title) {
     const int style = Form_Dat(D) == Form_Dat(rt::Today()) ? 2 : 1;
     Module1::Write_Cell(Grid, 0, Col, QString(), Title, style, 0, 0, grid::flexAlignCenterCenter, 0, 0, 0, 0);
@@ -293,7 +295,7 @@ QString GetTime(int Row) {
         line = 10;
         const int n = FloorDiv(Row - 1, gRowsPerSlot);
         line = 20;
-        result = IniLib::GetKeyValue("Slots", "Slot" + QString::number(n), QString());
+        result = SettingsKeys::Read(SettingsKeys::Slot, n);
         if (result.isEmpty()) result = rt::Format(rt::DateTime((8.0 + n) / 24.0).TimePart(), "Long Time");
     } catch (...) {
         rt::ReportError({kForm, "Function", "GetTime"}, line);

@@ -37,6 +37,8 @@ rt::DateTime GetNextNotHiddenDay(rt::DateTime D, bool Backward);
 // The title cell (row 0) of day column Col, of day D: bold when D is today (as "yyyymmdd" texts),
 // else normal; no background, black, centred both ways.
 void Write_DayTitle(grid::FlexGrid& Grid, int Col, rt::DateTime D, const QString& Title);
+// The title of a day column: weekday, month and day, "Wednesday Dec. 16".
+QString DayTitle(rt::DateTime D);
 QString GetDate(int Col);         // the column's day in the short date form
 QString GetTime(int Row);         // the row's slot start as the settings file holds it, or 8:00 + n hours
 QString GetMonth(int n);          // "Jan." .. "Dec." ("May" without a point); "" for 0

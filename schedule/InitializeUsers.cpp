@@ -5,7 +5,7 @@
 #include "schedule/GridLayout.h"
 #include "schedule/ScheduleState.h"
 #include "schedule/modPopulateACTLists.h"
-#include "settings/IniLib.h"
+#include "settings/SettingsKeys.h"
 #include <QComboBox>
 
 void Initialize_Users(frmMainParts& Main, bool AllUsers) {
@@ -17,7 +17,7 @@ void Initialize_Users(frmMainParts& Main, bool AllUsers) {
             QComboBox& users = rt::Deref(Main.cboUsers);
             users.clear();
             line = 20;
-            gUserFilter = all ? QStringLiteral(" ") : IniLib::GetKeyValue("Filter", "Users", "") + " ";
+            gUserFilter = all ? QStringLiteral(" ") : SettingsKeys::Read(SettingsKeys::FilterUsers) + " ";
             if (gUserFilter != QLatin1String(" ")) {
                 line = 30;
                 gUserCount = rt::CInt(gUserFilter.size() / 12.0);

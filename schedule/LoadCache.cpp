@@ -5,7 +5,7 @@
 #include "platform/runtime/TextForms.h"
 #include "schedule/GridLayout.h"
 #include "schedule/ScheduleState.h"
-#include "settings/IniLib.h"
+#include "settings/SettingsKeys.h"
 
 namespace {
 
@@ -57,9 +57,10 @@ ExtraField ExtraFieldOf(bool daily, int r) {
         const QString view = daily ? QStringLiteral("Daily") : QStringLiteral("Weekly");
         const QString n = QString::number(r);
         const size_t d = static_cast<size_t>((daily ? 0 : 6) + r);
-        return ExtraField{IniLib::GetKeyValue("Fields", view + "Field" + n, gFieldDefaults[d]),
-                          IniLib::GetKeyValue("Fields", view + "Label" + n, gLabelDefaults[d]),
-                          IniLib::GetKeyValue("Fields", view + "NewLine" + n, gNewLineDefaults[d])};
+        return ExtraField{
+            SettingsKeys::ReadOr(SettingsKeys::Fields, gFieldDefaults[d], view + "Field" + n),
+            SettingsKeys::ReadOr(SettingsKeys::Fields, gLabelDefaults[d], view + "Label" + n),
+            SettingsKeys::ReadOr(SettingsKeys::Fields, gNewLineDefaults[d], view + "NewLine" + n)};
     };
     if (!gLoad || r < 0 || r > 5) return read();
     auto& field = gLoad->fields[daily ? 0 : 1][static_cast<size_t>(r)];
@@ -68,9 +69,9 @@ ExtraField ExtraFieldOf(bool daily, int r) {
 }
 
 QString UserColorText(const QString& userName) {
-    if (!gLoad) return IniLib::GetKeyValue("Colors", userName, "0");
+    if (!gLoad) return SettingsKeys::Read(SettingsKeys::UserColor, userName);
     if (const auto it = gLoad->userColors.constFind(userName); it != gLoad->userColors.constEnd()) return *it;
-    const QString text = IniLib::GetKeyValue("Colors", userName, "0");
+    const QString text = SettingsKeys::Read(SettingsKeys::UserColor, userName);
     gLoad->userColors.insert(userName, text);
     return text;
 }

@@ -3,7 +3,7 @@
 #include "platform/runtime/TextForms.h"
 #include "schedule/clsMsgSchedCell.h"
 #include "schedule/clsMsgSchedSlot.h"
-#include "settings/IniLib.h"
+#include "settings/SettingsKeys.h"
 
 int gUserCount = 0;
 rt::DateTime gFirstDate;
@@ -108,7 +108,7 @@ rt::DateTime DayOfCol(int col) {
 }
 
 std::optional<rt::DateTime> ReadSlotStartTime(int slot) {
-    const QString text = IniLib::GetKeyValue("Slots", "Slot" + QString::number(slot), QString());
+    const QString text = SettingsKeys::Read(SettingsKeys::Slot, slot);
     // Not reduced to a time of day: from slot 16 on the default lies past midnight, after the
     // day's other slots, and must not come back as an early-morning slot.
     if (text.isEmpty()) return rt::DateTime((8.0 + slot) / 24.0);
@@ -124,7 +124,7 @@ rt::DateTime SlotStartTime(int slot) {
 }
 
 QString SlotDurationText(int slot) {
-    return IniLib::GetKeyValue("Slots", "DurationSlot" + QString::number(slot), "60");
+    return SettingsKeys::Read(SettingsKeys::DurationSlot, slot);
 }
 
 QString TrimBlanks(const QString& text) {

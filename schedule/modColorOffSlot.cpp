@@ -10,7 +10,7 @@
 #include "schedule/Module1.h"
 #include "schedule/ScheduleState.h"
 #include "schedule/clsMsgSchedCell.h"
-#include "settings/IniLib.h"
+#include "settings/SettingsKeys.h"
 #include <array>
 #include <utility>
 #include <vector>
@@ -55,7 +55,7 @@ void Color_offSlots(QWidget* Window, grid::FlexGrid& Grid, bool Main) {
                 key = rt::Format(kSomeSunday + (gFirstDayOfWeek - 1 + k - 1) % 7, "dddd");
             }
             line = 40;
-            const QString value = IniLib::GetKeyValue("Off", key, "");
+            const QString value = SettingsKeys::Read(SettingsKeys::OffRanges, key);
             if (!value.isEmpty()) {
                 for (const QString& range : value.split(QLatin1Char(','))) {
                     const QStringList bounds = range.split(QLatin1Char('|'));

@@ -1,12 +1,9 @@
 #include "SupportAddress.h"
-#include "CRegSettings.h"
 #include "platform/runtime/ErrorBox.h"
+#include "settings/SettingsKeys.h"
 
 void LoadSupportAddress() {
     const QString builtIn = rt::AppInfo().supportAddress;
-    const QString stored =
-        CRegSettings()
-            .GetSetting(QStringLiteral("Settings"), QStringLiteral("SupportAddress"), builtIn)
-            .trimmed();
+    const QString stored = SettingsKeys::ReadOr(SettingsKeys::SupportAddress, builtIn).trimmed();
     rt::App().supportAddress = stored.isEmpty() ? builtIn : stored;
 }

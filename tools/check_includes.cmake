@@ -1,6 +1,6 @@
 # Fails when a file includes a header of a folder it may not use, so that dependencies keep
 # pointing one way: settings <- schedule <- dialogs, output <- mainwindow; platform/ uses only
-# platform/; filler/ uses only platform/; nothing outside tests/ uses tests/.
+# platform/; filler/ uses only platform/; bench/ uses no test code.
 #   cmake -DROOT=<source root> -P check_includes.cmake
 cmake_minimum_required(VERSION 3.22)
 
@@ -20,7 +20,7 @@ set(allowed_bench      platform settings schedule dialogs output mainwindow benc
 set(project_folders platform settings schedule dialogs output mainwindow filler bench tests)
 
 set(violations 0)
-foreach(folder platform settings schedule dialogs output mainwindow filler)
+foreach(folder platform settings schedule dialogs output mainwindow filler bench)
   if(NOT IS_DIRECTORY ${ROOT}/${folder})
     continue()
   endif()

@@ -2,6 +2,7 @@
 # Installs what is missing (Debian 12), builds, makes the demo database when there is none, starts
 # the stand-in ACT! on it when it is not running, and starts Kalvendo.
 #   KV_BUILD_DIR         build folder (default ./build)
+#   KV_BIN_DIR           run the programs of this folder as they are: no install, no build
 #   KALVENDO_DEMO_DB     the database to open (default: the demo database in the user's data folder)
 #   KALVENDO_ACT_SERVICE the stand-in's bus name (default org.kalvendo.ActSim)
 set -euo pipefail
@@ -13,48 +14,112 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 
-source tools/packages.sh
-if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null; then
-  # Installing needs root; only asked for when something is missing.
-  apt-get() { sudo DEBIAN_FRONTEND=noninteractive apt-get "$@"; }
-fi
-kv_install_packages
-
-# Without a session bus the stand-in and Kalvendo cannot meet: run inside a private one.
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-  exec dbus-run-session -- bash "$SELF" "$@"
-fi
-
-BUILD=${KV_BUILD_DIR:-build}
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD" -j"$(nproc)"
-BIN="$BUILD/bin"
-
 DATA="${XDG_DATA_HOME:-$HOME/.local/share}/kalvendo"
 DB="${KALVENDO_DEMO_DB:-$DATA/demo.dbf}"
 mkdir -p "$DATA"
+
+# Without a session bus the stand-in and Kalvendo cannot meet: run inside a private one. Nobody
+# else can reach a private bus, so a second run would start a second stand-in on the same
+# database: one run at a time, held by a lock that ends with the run.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  LOCK="$DATA/run.lock"
+  exec 9>>"$LOCK"
+  if ! flock -n 9; then
+    echo "run.sh: Kalvendo is already running from another run command (process $(cat "$LOCK" 2>/dev/null));" \
+      "close that Kalvendo first" >&2
+    exit 1
+  fi
+  echo $$ >"$LOCK"
+  KV_RUN_PRIVATE_BUS=1 exec dbus-run-session -- bash "$SELF" "$@"
+fi
+# The lock stays with the private bus; the programs started below must not hold it on.
+exec 9>&-
+
+if [ -n "${KV_BIN_DIR:-}" ]; then
+  BIN="$KV_BIN_DIR"
+else
+  source tools/packages.sh
+  if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null; then
+    # Installing needs root; only asked for when something is missing.
+    apt-get() { sudo DEBIAN_FRONTEND=noninteractive apt-get "$@"; }
+  fi
+  kv_install_packages
+  BUILD=${KV_BUILD_DIR:-build}
+  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$BUILD" -j"$(nproc)"
+  BIN="$BUILD/bin"
+fi
+
 if [ ! -f "$DB" ]; then
   echo "Making the demo database $DB"
   "$BIN/actsim" --make-demo "$DB"
 fi
 
 SERVICE="${KALVENDO_ACT_SERVICE:-org.kalvendo.ActSim}"
+LOG="$DATA/actsim.log"
 on_bus() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner "string:$SERVICE" 2>/dev/null | grep -q "boolean true"
 }
-answers() {
+connection() {
   dbus-send --session --print-reply --reply-timeout=2000 --dest="$SERVICE" /App \
-    org.kalvendo.ActSim.App.CheckConnection 2>/dev/null | grep -q "int32 1"
+    org.kalvendo.ActSim.App.CheckConnection 2>/dev/null | sed -n 's/.*int32 //p'
+}
+cannot_open() {
+  echo "run.sh: the stand-in ACT! could not open the database $DB:" >&2
+  sed -n 's/^actsim: //p' "$LOG" >&2
+  if [ "$DB" = "$DATA/demo.dbf" ]; then
+    echo "run.sh: for a fresh demo database, remove it (rm \"$DB\") and run this command again" >&2
+  else
+    echo "run.sh: for a fresh demo database: $BIN/actsim --make-demo FILE" >&2
+  fi
+}
+
+ACTSIM=""
+stop_actsim() {
+  [ -n "$ACTSIM" ] || return 0
+  kill "$ACTSIM" 2>/dev/null || true
+  wait "$ACTSIM" 2>/dev/null || true
+  ACTSIM=""
 }
 if ! on_bus; then
-  echo "Starting the stand-in ACT! on $DB"
-  setsid "$BIN/actsim" "$DB" >"$DATA/actsim.log" 2>&1 < /dev/null &
+  setsid "$BIN/actsim" "$DB" >"$LOG" 2>&1 </dev/null &
+  ACTSIM=$!
+  echo "Starting the stand-in ACT! on $DB (process $ACTSIM)"
+  # Until Kalvendo runs against it, a stand-in this run started ends with the run.
+  trap stop_actsim EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  state=""
   for _ in $(seq 1 300); do
-    answers && break
+    if ! kill -0 "$ACTSIM" 2>/dev/null; then
+      echo "run.sh: the stand-in ACT! ended at start; see $LOG" >&2
+      exit 1
+    fi
+    # Up on the bus without a database: the database would not open.
+    on_bus && state=$(connection)
+    [ -n "$state" ] && break
     sleep 0.1
   done
-  answers || { echo "run.sh: the stand-in ACT! did not come up; see $DATA/actsim.log" >&2; exit 1; }
+  case "$state" in
+    1) ;;
+    0)
+      cannot_open
+      exit 1
+      ;;
+    *)
+      echo "run.sh: the stand-in ACT! did not come up; see $LOG" >&2
+      exit 1
+      ;;
+  esac
 fi
 
+echo "Starting Kalvendo"
+if [ -n "$ACTSIM" ] && [ -n "${KV_RUN_PRIVATE_BUS:-}" ]; then
+  # A private bus ends with this run: the stand-in started on it goes when Kalvendo ends.
+  status=0
+  "$BIN/kalvendo" || status=$?
+  exit "$status"
+fi
+# On the desktop's bus the stand-in stays, as ACT! would.
 exec "$BIN/kalvendo"

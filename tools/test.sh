@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing (Debian 12, as root), builds everything and runs every test
-# under a private session bus and a virtual X display.
+# Installs what is missing (Debian 12, as root), builds everything and runs every test under a
+# private session bus and a virtual X display. Ends with the failed tests and a short summary;
+# the whole output of the run goes to the log file named at the start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
@@ -9,5 +10,34 @@ kv_install_packages
 BUILD=${KV_BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD" -j"$(nproc)"
+
+# The tests' own runtime folder, private to the user as the desktop's is.
+RUNTIME=$(mktemp -d)
+chmod 700 "$RUNTIME"
+trap 'rm -rf "$RUNTIME"' EXIT
+export XDG_RUNTIME_DIR=$RUNTIME
+
+LOG="$BUILD/Testing/test-output.log"
+mkdir -p "$BUILD/Testing"
+echo "Running the tests (whole output: $LOG)"
+status=0
+# The bus daemon's note that it may not raise its file limit says nothing about the tests.
 dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1200x24" \
-  ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" --timeout 300
+  ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" --timeout 300 \
+  2> >(grep -v "Failed to set fd limit" >&2) >"$LOG" || status=$?
+# Failures as the log names them, then per label the tests run and failed.
+FAILED=$(sed -n '/^The following tests FAILED:/,$ s/^[[:space:]]*[0-9]* - \([^ ]*\) .*/\1/p' "$LOG")
+grep -E "^[[:space:]]*[0-9]+/[0-9]+ Test +#[0-9]+: [^ ]+ \.+ *(\*\*\*|Not Run)" "$LOG" || true
+echo "Tests by label:"
+for label in unit gui e2e; do
+  tests=$(ctest --test-dir "$BUILD" -N -L "^$label\$" | sed -n 's/^ *Test *#[0-9]*: //p')
+  failed=0
+  for t in $FAILED; do grep -qxF "$t" <<<"$tests" && failed=$((failed + 1)); done
+  printf "  %-5s %5d tests, %d failed\n" "$label" "$(grep -c . <<<"$tests" || true)" "$failed"
+done
+if [ -n "$FAILED" ]; then
+  echo "Failed:"
+  sed 's/^/  /' <<<"$FAILED"
+fi
+grep -E "tests passed, [0-9]+ tests? failed out of [0-9]+" "$LOG" || tail -n 5 "$LOG"
+exit "$status"

@@ -99,6 +99,21 @@ void ActDatabase::SetIdGenerator(std::function<QString()> gen) { Conn().SetIdGen
 
 void ActDatabase::SetClock(std::function<rt::DateTime()> clock) { Conn().SetClock(std::move(clock)); }
 
+namespace {
+// Kept apart from the file's own meta keys.
+QString StandInKey(const QString& key) { return QStringLiteral("actsim.") + key; }
+}  // namespace
+
+QString ActDatabase::StandInSetting(const QString& key) const {
+    auto st = Conn().Prepare("SELECT value FROM meta WHERE key = ?1");
+    st.Bind(1, StandInKey(key));
+    return st.Step() ? st.Text(0) : QString();
+}
+
+void ActDatabase::SetStandInSetting(const QString& key, const QString& value) {
+    Conn().Prepare("REPLACE INTO meta(key, value) VALUES(?1, ?2)").Bind(1, StandInKey(key)).Bind(2, value).Run();
+}
+
 ActDatabase::WriteBatch::WriteBatch(ActDatabase& db) : tx_(std::make_unique<detail::Transaction>(db.Conn())) {}
 
 ActDatabase::WriteBatch::~WriteBatch() = default;

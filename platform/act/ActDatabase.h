@@ -59,6 +59,10 @@ public:
     // of the created stamp (default: rt::Now), so that the demo maker is repeatable.
     void SetIdGenerator(std::function<QString()> gen);
     void SetClock(std::function<rt::DateTime()> clock);
+    // A setting of the stand-in ACT! kept in the database file (its preferences travel with the
+    // data they act on); "" when never set.
+    QString StandInSetting(const QString& key) const;
+    void SetStandInSetting(const QString& key, const QString& value);
 
     // Holds one write transaction around many writes (the demo maker's thousands of records);
     // rolls back unless committed.

@@ -1,6 +1,8 @@
 #include "ActSimService.h"
 #include "ActSimSession.h"
+#include "CommandDialogs.h"
 #include "platform/act/app/ActBus.h"
+#include "platform/runtime/RuntimeError.h"
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
@@ -18,6 +20,10 @@ template <class Ctx, class F> auto Serve(Ctx& ctx, F&& f) -> decltype(f()) {
         return f();
     } catch (const Refusal& r) {
         ctx.sendErrorReply(QString::fromLatin1(kErrorName), r.Text());
+        return decltype(f())();
+    } catch (const rt::RuntimeError& e) {
+        // The database failed under the request (a damaged file): an answer, not an abort.
+        ctx.sendErrorReply(QString::fromLatin1(kErrorName), e.Description());
         return decltype(f())();
     }
 }
@@ -66,14 +72,18 @@ void AppAdaptor::Command(int command) {
             });
             return;
         }
-        case act::actCmdSchedule:
-        case act::actCmdClear:
-        case act::actCmdEdit:
-        case act::actCmdSend:
-        case act::actCmdDetails:
-            throw Refusal(QStringLiteral("Command %1 is not available: this ACT! has no dialog for it").arg(command));
         default:
             break;
+        }
+        if (CommandDialogs::IsDialogCommand(command)) {
+            if (!dialogs)
+                throw Refusal(QStringLiteral("Command %1 is not available: this ACT! has no dialog for it")
+                                  .arg(command));
+            // The answer goes when the dialog has closed; meanwhile every other request is served.
+            const QDBusMessage reply = message().createReply();
+            dialogs->Open(command, [reply] { Bus().send(reply); });
+            setDelayedReply(true);
+            return;
         }
         if (command == kTestHoldCommand && holdMs_ >= 0) {
             // Like a command dialog left open: the answer goes when it closes, and meanwhile

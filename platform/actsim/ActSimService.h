@@ -9,6 +9,7 @@
 
 namespace actsim {
 
+class CommandDialogs;
 class Session;
 
 class AppAdaptor : public QObject, public QDBusContext {
@@ -19,6 +20,8 @@ public:
 
     // What actCmdExit does once its answer is on its way.
     std::function<void()> onExit;
+    // The command dialogs; without them their commands are refused.
+    CommandDialogs* dialogs = nullptr;
 
 public slots:
     void OpenFile(const QString& fileName);

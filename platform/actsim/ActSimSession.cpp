@@ -2,6 +2,7 @@
 #include "platform/act/FieldNumbers.h"
 #include "platform/act/app/ActBus.h"
 #include "platform/act/app/IdList.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/TextForms.h"
 #include <QSet>
 #include <algorithm>
@@ -67,7 +68,13 @@ void Session::Open(const QString& path) {
     activeTab_ = TabNames().first();
     emit DatabaseOpened();
     emit ActiveTabChanged();
-    ResetLookup();
+    try {
+        ResetLookup();
+    } catch (const rt::RuntimeError& e) {
+        // Damage the opening did not see: stay up without a database.
+        Close();
+        throw Refusal(QStringLiteral("Cannot open the database \"%1\": %2").arg(path, e.Description()));
+    }
 }
 
 void Session::Close() {

@@ -67,6 +67,8 @@ public:
     QString Field(int column, int row) const;
     int SelectedRow() const { return selected_; }
     void SelectRow(int row, bool select);
+    // Lists the Activities tab again after a write to the database.
+    void ReloadActivities() { ReloadRows(); }
 
 signals:
     void DatabaseOpened();

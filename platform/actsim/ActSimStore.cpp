@@ -81,4 +81,6 @@ QString Store::UserName(const QString& userID) {
     return {};
 }
 
+act::ActDatabase& Store::Database() { return d_->db; }
+
 }  // namespace actsim

@@ -8,6 +8,10 @@
 #include <memory>
 #include <vector>
 
+namespace act {
+class ActDatabase;
+}
+
 namespace actsim {
 
 struct ContactInfo {
@@ -46,6 +50,8 @@ public:
     // The activities that have the contact among their contacts.
     std::vector<ActivityInfo> ActivitiesOf(const QString& contactID);
     QString UserName(const QString& userID);
+    // The open database itself, for the command dialogs that write to it.
+    act::ActDatabase& Database();
 
 private:
     struct Impl;

@@ -1,8 +1,10 @@
 #include "ActSimWindow.h"
 #include "ActSimService.h"
 #include "ActSimSession.h"
+#include "ActivityValues.h"
 #include "platform/act/app/ActBus.h"
 #include "platform/act/app/IdList.h"
+#include "platform/act/FieldNumbers.h"
 #include "platform/runtime/MsgBox.h"
 #include "platform/runtime/TextForms.h"
 #include <QCloseEvent>
@@ -22,7 +24,6 @@ namespace actsim {
 namespace {
 
 const char* const kTypeNames[] = {"Call", "Meeting", "To-do"};
-const char* const kPriorityNames[] = {"High", "Medium", "Low"};
 
 QString Pick(const char* const* names, int n, int i) {
     return i >= 0 && i < n ? QString::fromLatin1(names[i]) : QString::number(i);
@@ -58,6 +59,7 @@ MainWindow::MainWindow(Session& session, Service* service, QWidget* parent)
     file->addAction("&Close Database", this, [this] { session_.Close(); });
     file->addSeparator();
     file->addAction("E&xit", this, &QWidget::close);
+    AddPreferencesMenu();
 
     auto* left = new QWidget;
     auto* leftLayout = new QVBoxLayout(left);
@@ -137,6 +139,29 @@ MainWindow::MainWindow(Session& session, Service* service, QWidget* parent)
 
 void MainWindow::ShowNote(const QString& text) { statusBar()->showMessage(text); }
 
+// The preferences are kept in the open database, read afresh whenever the menu opens.
+void MainWindow::AddPreferencesMenu() {
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    QAction* removeCleared = edit->addAction("&Remove Cleared Activities");
+    removeCleared->setCheckable(true);
+    connect(edit, &QMenu::aboutToShow, this, [this, removeCleared] {
+        removeCleared->setEnabled(session_.IsOpen());
+        bool on = false;
+        try {
+            on = session_.IsOpen() && RemovesClearedActivities(session_.Data().Database());
+        } catch (const Refusal&) {
+        }
+        removeCleared->setChecked(on);
+    });
+    connect(removeCleared, &QAction::triggered, this, [this](bool on) {
+        try {
+            SetRemovesClearedActivities(session_.Data().Database(), on);
+        } catch (const Refusal& r) {
+            rt::MsgBox(r.Text(), rt::vbExclamation, "ACT!");
+        }
+    });
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (service_ && !endingByCommand_) service_->SendUserWantsToClose();
     session_.Close();
@@ -207,7 +232,7 @@ void MainWindow::FillActivities() {
         auto* item = new QTreeWidgetItem(QStringList{
             Pick(kTypeNames, 3, a.type) + (a.recurring ? " (recurring)" : ""), rt::Format(a.start, "Short Date"),
             rt::Format(a.start, "h:nn AM/PM"), QStringLiteral("%1 min").arg(a.durationMinutes),
-            Pick(kPriorityNames, 3, a.priority), users.value(a.userID), a.regarding});
+            Pick(act::kPriorityNames, 3, a.priority), users.value(a.userID), a.regarding});
         if (a.cleared) {
             QFont struck = item->font(0);
             struck.setStrikeOut(true);

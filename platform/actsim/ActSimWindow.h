@@ -28,6 +28,7 @@ protected:
 
 private:
     void OpenDatabase();
+    void AddPreferencesMenu();
     void UpdateCaption();
     void FillContacts();
     void ShowCurrent();

@@ -7,9 +7,11 @@
 #include "ActSimService.h"
 #include "ActSimSession.h"
 #include "ActSimWindow.h"
-#include "platform/actsim/DemoMaker.h"
+#include "CommandDialogs.h"
+#include "TestHooks.h"
 #include "platform/act/app/ActBus.h"
 #include "platform/act/app/AppObject.h"
+#include "platform/actsim/DemoMaker.h"
 #include "platform/runtime/RuntimeError.h"
 #include <QApplication>
 #include <QCommandLineParser>
@@ -98,6 +100,12 @@ int main(int argc, char** argv) {
     actsim::Service service(session);
     actsim::MainWindow window(session, onBus ? &service : nullptr);
     if (!note.isEmpty()) window.ShowNote(note);
+    actsim::CommandDialogs dialogs(session, &window);
+    service.App().dialogs = &dialogs;
+    actsim::TestHooks hooks(dialogs);
+    if (onBus && actsim::TestHooks::Enabled())
+        QDBusConnection::sessionBus().registerObject(act::bus::kTestHooksPath, &hooks,
+                                                     QDBusConnection::ExportAllSlots);
     window.show();
     // The name goes up last: whoever sees it finds the database open and the window there.
     if (onBus && !service.Start()) {

@@ -21,10 +21,8 @@ namespace grid {
 
 namespace {
 
-constexpr int kDefaultColWidth = 960;  // twips
+constexpr int kDefaultColWidth = 960; // twips
 constexpr int kMinDefaultRowHeight = 240;
-constexpr int kTextMarginX = 2;  // pixels between a cell's edge and its text
-constexpr int kTextMarginY = 1;
 
 [[noreturn]] void RaiseInvalidValue() {
     rt::Raise(380, QStringLiteral("Invalid property value"));
@@ -64,7 +62,7 @@ int VbShift(Qt::KeyboardModifiers m) {
 struct Cell {
     QString text;
     QPixmap picture;
-    Color back = 0;  // 0: none of its own
+    Color back = 0; // 0: none of its own
     Color fore = 0;
     bool hasFore = false;
     bool bold = false;
@@ -91,7 +89,7 @@ std::pair<int, int> RunsIn(const std::vector<int>& edges, int first, int last, i
     return {lo, std::min(hi, last)};
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 
@@ -110,7 +108,7 @@ struct FlexGrid::Impl {
     int rows = 2, cols = 2;
     int fixedRows = 1, fixedCols = 1;
     std::vector<Cell> cells = std::vector<Cell>(4);
-    std::vector<int> rowHeight = std::vector<int>(2, -1);  // twips, -1 default
+    std::vector<int> rowHeight = std::vector<int>(2, -1); // twips, -1 default
     std::vector<int> colWidth = std::vector<int>(2, -1);
 
     int row = 1, col = 1, rowSel = 1, colSel = 1;
@@ -129,7 +127,7 @@ struct FlexGrid::Impl {
     bool layoutPosted = false;
     int tppX = 15, tppY = 15;
     QRect viewport;
-    QSize laidOutSize;  // a hidden widget gets no resize event, so the size is compared too
+    QSize laidOutSize; // a hidden widget gets no resize event, so the size is compared too
     int maxTop = 1, maxLeft = 1;
 
     QScrollBar* vbar = nullptr;
@@ -137,10 +135,10 @@ struct FlexGrid::Impl {
     bool syncingBars = false;
 
     // Mouse state of the press in progress.
-    bool selecting = false;       // left press on a data cell: moving extends the selection
-    bool pressed = false;         // a press of ours awaits its release
-    bool doubleClicked = false;   // the press was the second of a double-click: no Click
-    bool draggedInPress = false;  // the press started a drag: no cursor move and no Click
+    bool selecting = false;      // left press on a data cell: moving extends the selection
+    bool pressed = false;        // a press of ours awaits its release
+    bool doubleClicked = false;  // the press was the second of a double-click: no Click
+    bool draggedInPress = false; // the press started a drag: no cursor move and no Click
     QPointer<QDrag> activeDrag;
     QPointer<FlexGrid> dragOverSource;
     QPointF lastDragPos;
@@ -372,10 +370,13 @@ struct FlexGrid::Impl {
     // ---- painting ------------------------------------------------------------------------
 
     struct Fonts {
-        QFont f[4];  // index: bold | strike << 1
-        explicit Fonts(const QFont& base) {
+        QFont f[4]; // index: bold | strike << 1
+        // scale: point sizes are multiplied by it, so that text keeps its size in the grid's
+        // pixels on a device of another resolution
+        explicit Fonts(const QFont& base, double scale = 1.0) {
             for (int i = 0; i < 4; ++i) {
                 f[i] = base;
+                if (scale != 1.0 && base.pointSizeF() > 0) f[i].setPointSizeF(base.pointSizeF() * scale);
                 f[i].setBold(i & 1);
                 f[i].setStrikeOut(i & 2);
             }
@@ -387,10 +388,13 @@ struct FlexGrid::Impl {
         QPalette pal;
         QColor back, fore, fixedBack, gridLine, fixedGridLine, highlight, highlightText;
         Fonts fonts;
-        bool selection;  // highlight the selection and mark the current cell
+        bool selection; // highlight the selection and mark the current cell
+        // When set, only cells wholly inside show their text and picture: a strip cut through
+        // a cell (a printed rule) carries none of its text into the print.
+        QRect contentArea = {};
     };
 
-    Look MakeLook(bool selection) const {
+    Look MakeLook(bool selection, double fontScale = 1.0) const {
         const QPalette pal = q->palette();
         return Look{pal,
                     ColorFromBgr(backColor, pal),
@@ -400,13 +404,13 @@ struct FlexGrid::Impl {
                     QColor(0x80, 0x80, 0x80),
                     pal.color(QPalette::Active, QPalette::Highlight),
                     pal.color(QPalette::Active, QPalette::HighlightedText),
-                    Fonts(q->font()),
+                    Fonts(q->font(), fontScale),
                     selection};
     }
 
     bool InSelection(int r, int c) const {
         if (r < fixedRows || c < fixedCols) return false;
-        if (r == row && c == col) return false;  // the cursor cell keeps its colours
+        if (r == row && c == col) return false; // the cursor cell keeps its colours
         return r >= std::min(row, rowSel) && r <= std::max(row, rowSel) && c >= std::min(col, colSel) &&
                c <= std::max(col, colSel);
     }
@@ -448,6 +452,7 @@ struct FlexGrid::Impl {
         }
         if (cell.text.isEmpty() && cell.picture.isNull()) return;
         if (in.width() <= 0 || in.height() <= 0) return;
+        if (!look.contentArea.isNull() && !look.contentArea.contains(rc)) return;
 
         p.save();
         p.setClipRect(in, Qt::IntersectClip);
@@ -455,7 +460,7 @@ struct FlexGrid::Impl {
         if (!cell.text.isEmpty()) {
             const QFont& font = look.fonts.For(cell);
             p.setFont(font);
-            const QFontMetrics fm = p.fontMetrics();  // of the device painted on
+            const QFontMetrics fm = p.fontMetrics(); // of the device painted on
             const QRect tr = in.adjusted(kTextMarginX, kTextMarginY, -kTextMarginX, -kTextMarginY);
             const QStringList lines = BreakLines(cell.text, fm, tr.width(), wordWrap);
             const Qt::Alignment a = AlignFlags(cell.align);
@@ -486,7 +491,7 @@ struct FlexGrid::Impl {
         const auto [r0, r1] = RunsIn(rowTop, rFirst, rLast, dy, clip.top(), clip.bottom() + 1);
         const auto [c0, c1] = RunsIn(colLeft, cFirst, cLast, dx, clip.left(), clip.right() + 1);
         p.save();
-        p.setClipRect(clip);
+        p.setClipRect(clip, Qt::IntersectClip);
         for (int r = r0; r < r1; ++r) {
             const int y = rowTop[std::size_t(r)] + dy,
                       h = rowTop[std::size_t(r) + 1] - rowTop[std::size_t(r)];
@@ -506,7 +511,7 @@ struct FlexGrid::Impl {
 FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>(this)) {
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);  // every pixel is painted by us
+    setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted by us
     d->vbar = new QScrollBar(Qt::Vertical, this);
     d->hbar = new QScrollBar(Qt::Horizontal, this);
     d->vbar->hide();
@@ -775,6 +780,32 @@ QImage FlexGrid::Picture() const {
     return img;
 }
 
+QSize FlexGrid::PictureSize() const {
+    d->EnsureEdges();
+    return QSize(d->colLeft.back() * d->tppX, d->rowTop.back() * d->tppY);
+}
+
+void FlexGrid::DrawPicturePart(QPainter& p, const QRectF& target, const QRectF& source) const {
+    d->EnsureEdges();
+    // Source in the grid's pixels, as the picture is laid out.
+    const QRectF src(source.x() / d->tppX, source.y() / d->tppY, source.width() / d->tppX,
+                     source.height() / d->tppY);
+    if (src.width() <= 0 || src.height() <= 0 || target.width() <= 0 || target.height() <= 0) return;
+    const double deviceDpi = p.device() ? p.device()->logicalDpiY() : 0;
+    const double fontScale = deviceDpi > 0 ? (1440.0 / d->tppY) / deviceDpi : 1.0;
+    p.save();
+    QTransform t;
+    t.translate(target.x(), target.y());
+    t.scale(target.width() / src.width(), target.height() / src.height());
+    t.translate(-src.x(), -src.y());
+    p.setTransform(t, true);
+    p.setClipRect(src, Qt::IntersectClip);
+    auto look = d->MakeLook(false, fontScale);
+    look.contentArea = src.toAlignedRect();
+    d->PaintBlock(p, look, 0, d->rows, 0, d->cols, 0, 0, look.contentArea);
+    p.restore();
+}
+
 void FlexGrid::Clear() {
     for (Cell& c : d->cells) {
         c.text.clear();
@@ -820,7 +851,7 @@ void FlexGrid::Drag(int action) {
     }
     if (d->activeDrag) return;
     if (d->pressed) d->draggedInPress = true;
-    auto* drag = new QDrag(this);  // Qt deletes it when the drag is over
+    auto* drag = new QDrag(this); // Qt deletes it when the drag is over
     drag->setMimeData(new FlexGridDragData(this));
     if (!d->dragIcon.isNull()) {
         drag->setPixmap(d->dragIcon);
@@ -868,7 +899,7 @@ void FlexGrid::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     const QRect exposed = e->rect();
     const auto look = d->MakeLook(true);
-    p.fillRect(exposed, look.pal.color(QPalette::Window));  // beyond the last row and column
+    p.fillRect(exposed, look.pal.color(QPalette::Window)); // beyond the last row and column
 
     const QRect vp = d->viewport & exposed;
     const int fh = d->FixedHeight(), fw = d->FixedWidth();
@@ -934,7 +965,7 @@ void FlexGrid::mouseMoveEvent(QMouseEvent* e) {
 
 void FlexGrid::mouseReleaseEvent(QMouseEvent* e) {
     d->selecting = false;
-    if (!d->pressed) return;  // the press went elsewhere (a popup, a drag)
+    if (!d->pressed) return; // the press went elsewhere (a popup, a drag)
     d->pressed = false;
     const QPointF pos = e->position();
     QPointer<FlexGrid> self(this);
@@ -1030,7 +1061,7 @@ FlexGrid* SourceOf(const QMimeData* data) {
     const auto* ours = qobject_cast<const FlexGridDragData*>(data);
     return ours ? ours->Source() : nullptr;
 }
-}  // namespace
+} // namespace
 
 void FlexGrid::dragEnterEvent(QDragEnterEvent* e) {
     FlexGrid* source = SourceOf(e->mimeData());
@@ -1075,14 +1106,35 @@ void FlexGrid::dropEvent(QDropEvent* e) {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+// The locks alive now, on the user-interface thread.
+std::vector<WindowUpdateLock*>& LiveLocks() {
+    static std::vector<WindowUpdateLock*> locks;
+    return locks;
+}
+} // namespace
+
 WindowUpdateLock::WindowUpdateLock(QWidget* window)
     : window_(window), wasEnabled_(window && window->updatesEnabled()) {
     if (window_) window_->setUpdatesEnabled(false);
+    LiveLocks().push_back(this);
 }
 
 WindowUpdateLock::~WindowUpdateLock() {
+    auto& locks = LiveLocks();
+    locks.erase(std::remove(locks.begin(), locks.end(), this), locks.end());
     // A lock taken inside another one leaves the outer lock in force.
-    if (window_ && wasEnabled_) window_->setUpdatesEnabled(true);
+    if (window_ && wasEnabled_ && !ended_) window_->setUpdatesEnabled(true);
 }
 
-}  // namespace grid
+void EndWindowUpdateLocks(QWidget* window) {
+    if (!window) return;
+    for (WindowUpdateLock* lock : LiveLocks()) {
+        QWidget* locked = lock->window_;
+        if (lock->ended_ || !locked || (locked != window && !window->isAncestorOf(locked))) continue;
+        lock->ended_ = true;
+        locked->setUpdatesEnabled(true);
+    }
+}
+
+} // namespace grid

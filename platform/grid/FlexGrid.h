@@ -9,12 +9,14 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+
+class QPainter;
 #include <cstdint>
 #include <memory>
 
 namespace grid {
 
-using Color = std::int32_t;  // BGR: red in the low byte
+using Color = std::int32_t; // BGR: red in the low byte
 
 enum CellAlign : int { flexAlignLeftTop = 0, flexAlignLeftCenter = 1, flexAlignCenterCenter = 4 };
 enum DragAction : int { vbCancel = 0, vbBeginDrag = 1, vbEndDrag = 2 };
@@ -33,21 +35,21 @@ public:
     void SetRows(int n);
     int Cols() const;
     void SetCols(int n);
-    int FixedRows() const;  // 1 by default
+    int FixedRows() const; // 1 by default
     void SetFixedRows(int n);
-    int FixedCols() const;  // 1 by default
+    int FixedCols() const; // 1 by default
     void SetFixedCols(int n);
 
     // Current cell and selection (the far corner from the current cell).
     int Row() const;
-    void SetRow(int r);  // also collapses the selection to the current cell
+    void SetRow(int r); // also collapses the selection to the current cell
     int Col() const;
     void SetCol(int c);
     int RowSel() const;
     void SetRowSel(int r);
     int ColSel() const;
     void SetColSel(int c);
-    int TopRow() const;  // first scrolling row shown under the fixed rows
+    int TopRow() const; // first scrolling row shown under the fixed rows
     void SetTopRow(int r);
     int LeftCol() const;
     void SetLeftCol(int c);
@@ -55,13 +57,13 @@ public:
     // Attributes of the current cell. Out-of-range current cells raise Subscript out of range.
     QString Text() const;
     void SetText(const QString& text);
-    Color CellBackColor() const;  // 0 with no own colour set: the grid's BackColor is painted
+    Color CellBackColor() const; // 0 with no own colour set: the grid's BackColor is painted
     void SetCellBackColor(Color c);
     Color CellForeColor() const;
     void SetCellForeColor(Color c);
     int CellAlignment() const;
     void SetCellAlignment(int a);
-    QPixmap CellPicture() const;  // null when none
+    QPixmap CellPicture() const; // null when none
     void SetCellPicture(const QPixmap& p);
     int CellPictureAlignment() const;
     void SetCellPictureAlignment(int a);
@@ -79,8 +81,8 @@ public:
     void SetColWidth(int c, int twips);
     int RowHeight(int r) const;
     void SetRowHeight(int r, int twips);
-    int RowPos(int r) const;  // top of row r from the grid's top, as shown (after scrolling)
-    int ColPos(int c) const;  // left of column c from the grid's left, as shown
+    int RowPos(int r) const; // top of row r from the grid's top, as shown (after scrolling)
+    int ColPos(int c) const; // left of column c from the grid's left, as shown
 
     Color ForeColor() const;
     void SetForeColor(Color c);
@@ -93,10 +95,15 @@ public:
 
     // The whole grid (every row and column, not only the visible part) as displayed.
     QImage Picture() const;
-    void Clear();  // blanks every cell's text and picture
+    // The same picture as vectors, for printing: paints the part `source` (twips from the whole
+    // grid's top left) stretched into `target` of the painter's coordinates, text as text. Only
+    // the cells meeting source are drawn. PictureSize is the whole picture's size in twips.
+    void DrawPicturePart(QPainter& p, const QRectF& target, const QRectF& source) const;
+    QSize PictureSize() const;
+    void Clear(); // blanks every cell's text and picture
 
     // As a control on its window.
-    int Width() const;  // twips
+    int Width() const; // twips
     int Height() const;
     void SetWidth(int twips);
     void SetHeight(int twips);
@@ -151,7 +158,7 @@ class FlexGridDragData : public QMimeData {
     Q_OBJECT
 public:
     explicit FlexGridDragData(FlexGrid* source);
-    FlexGrid* Source() const { return source_; }  // null once the source is gone
+    FlexGrid* Source() const { return source_; } // null once the source is gone
     static QString MimeType();
 
 private:
@@ -167,8 +174,14 @@ public:
     WindowUpdateLock& operator=(const WindowUpdateLock&) = delete;
 
 private:
+    friend void EndWindowUpdateLocks(QWidget* window);
     QPointer<QWidget> window_;  // the window may close while locked
     bool wasEnabled_;
+    bool ended_ = false;
 };
+
+// Ends every lock in force on the window or a widget inside it, wherever it was taken: drawing
+// resumes now, and those locks change nothing when they go out of scope.
+void EndWindowUpdateLocks(QWidget* window);
 
 }  // namespace grid

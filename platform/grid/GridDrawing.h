@@ -8,6 +8,10 @@
 
 namespace grid {
 
+// Pixels between a cell's edge and its text, across and down.
+constexpr int kTextMarginX = 2;
+constexpr int kTextMarginY = 1;
+
 // A BGR colour value (red in the low byte). Values with the high bit set name a system colour
 // by its index in the low byte (5 window, 8 window text, 15 button face, ...).
 QColor ColorFromBgr(Color c, const QPalette& palette);

@@ -93,13 +93,19 @@ public:
             sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK || !Prepare(db)) {
+            problem_ = QFileInfo(path).isDir() ? QStringLiteral("a folder stands in its place")
+                                               : QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
             sqlite3_close(db);
             return nullptr;
         }
         db_ = db;
         path_ = path;
+        problem_.clear();
         return db_;
     }
+
+    // Why the last opening failed.
+    const QString& Problem() const { return problem_; }
 
 private:
     static bool Prepare(sqlite3* db) {
@@ -125,6 +131,7 @@ private:
 
     sqlite3* db_ = nullptr;
     QString path_;
+    QString problem_;
 };
 
 Store& TheStore() {
@@ -141,6 +148,13 @@ QString StorePath() {
     if (config.isEmpty() || QDir::isRelativePath(config))
         config = QDir::homePath() + QStringLiteral("/.config");
     return config + QStringLiteral("/kalvendo/registry.sqlite");
+}
+
+QString StoreProblem() {
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    if (store.Db()) return {};
+    return StorePath().isEmpty() ? QStringLiteral("no place for it is known") : store.Problem();
 }
 
 bool SetValue(const QString& keyPath, const QString& name, const QString& value) {

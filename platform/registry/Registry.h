@@ -17,6 +17,11 @@ inline QString ProgramSettingsArea() {
 // (~/.config when XDG_CONFIG_HOME is unset). Read again by every operation.
 QString StorePath();
 
+// Why the store cannot be opened and written ("" when it can): a folder in the file's place, a
+// file that is no store, a store that is read-only or locked. The operations below then fail
+// quietly; the caller decides whether to tell the user.
+QString StoreProblem();
+
 // Stores the value, creating the key when it is missing. False when the store cannot be written.
 bool SetValue(const QString& keyPath, const QString& name, const QString& value);
 // The stored text ("" for an empty value), or nothing when the key or the value is missing.

@@ -29,7 +29,7 @@ QString ErrorBoxText(int number, const QString& description, const ErrorSite& si
 void ShowErrorBox(int number, const QString& description, const ErrorSite& site, int line,
                   const ErrorBoxOptions& options) {
     const QString title = options.title.isEmpty() ? App().title + " error" : options.title;
-    MsgBox(ErrorBoxText(number, description, site, line, options), vbCritical, title);
+    MsgBox(ErrorBoxText(number, description, site, line, options), options.withIcon ? vbCritical : vbOKOnly, title);
 }
 
 void ReportError(const ErrorSite& site, int line, const ErrorBoxOptions& options) {

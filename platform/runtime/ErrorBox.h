@@ -22,6 +22,7 @@ struct ErrorBoxOptions {
     bool withVersion = true;
     QString supportLine;  // replaces the "Please contact ..." line when set
     QString title;        // the product title + " error" when empty
+    bool withIcon = true; // the critical-stop icon
 };
 
 QString ErrorBoxText(int number, const QString& description, const ErrorSite& site, int line,

@@ -1,6 +1,7 @@
 #include "MsgBox.h"
 #include "ErrorBox.h"
 #include <QApplication>
+#include <QHash>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -13,6 +14,16 @@ MsgBoxHandler& Handler() {
 BeepHandler& BeepH() {
     static BeepHandler h;
     return h;
+}
+
+// The boxes shown during the running user action, with their answers.
+struct ActionBoxes {
+    int depth = 0;
+    QHash<QString, int> answers;
+};
+ActionBoxes& Action() {
+    static ActionBoxes a;
+    return a;
 }
 
 int ShowReal(const MsgBoxCall& call) {
@@ -62,8 +73,24 @@ int ShowReal(const MsgBoxCall& call) {
 
 int MsgBox(const QString& prompt, int buttons, const QString& title) {
     MsgBoxCall call{prompt, buttons, title.isEmpty() ? App().title : title};
-    if (Handler()) return Handler()(call);
-    return ShowReal(call);
+    ActionBoxes& action = Action();
+    const QString seen =
+        QString::number(call.buttons) + QLatin1Char('\n') + call.title + QLatin1Char('\n') + call.prompt;
+    if (action.depth > 0) {
+        const auto it = action.answers.constFind(seen);
+        if (it != action.answers.constEnd()) return it.value();
+    }
+    const int answer = Handler() ? Handler()(call) : ShowReal(call);
+    if (action.depth > 0) action.answers.insert(seen, answer);
+    return answer;
+}
+
+UserAction::UserAction() {
+    ++Action().depth;
+}
+
+UserAction::~UserAction() {
+    if (--Action().depth == 0) Action().answers.clear();
 }
 
 void Beep() {

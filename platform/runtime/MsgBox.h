@@ -30,6 +30,18 @@ using BeepHandler = std::function<void()>;
 int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = {});
 void Beep();
 
+// One user action (a start-up, a load, a navigation) while it runs: a box whose text, buttons
+// and title were shown already during it is not shown again and answers as the first one did,
+// so that a failure met once per record gives one box, not one per record. Actions nest; the
+// outermost one decides when the shown boxes are forgotten.
+class UserAction {
+public:
+    UserAction();
+    ~UserAction();
+    UserAction(const UserAction&) = delete;
+    UserAction& operator=(const UserAction&) = delete;
+};
+
 // Install a handler; an empty one restores the real box. Returns the previous handler.
 MsgBoxHandler SetMsgBoxHandler(MsgBoxHandler handler);
 BeepHandler SetBeepHandler(BeepHandler handler);

@@ -2,8 +2,8 @@
 // real stand-in ACT!: "<<" and ">>" over days off, Daily and Weekly keeping the current day, the
 // "Jump to:" list with the mini calendar, AM and PM, and the two reset items of the popup menu.
 #include "MainWindowFixture.h"
-#include "mainwindow/JumpTo.h"
 #include "dialogs/frmMiniCalendar.h"
+#include "mainwindow/JumpTo.h"
 #include "platform/act/ActDatabase.h"
 #include "platform/act/app/AppObject.h"
 #include "platform/grid/FlexGrid.h"

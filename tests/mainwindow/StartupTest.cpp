@@ -9,7 +9,9 @@
 #include "schedule/ActConnection.h"
 #include "schedule/clsMsgSchedCell.h"
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -91,6 +93,37 @@ TEST_F(RefusedStartupTest, AnotherInstanceRunning) {
         ExpectRefusedWith("An instance of this program is already running!", rt::vbOKOnly));
 }
 
+// ACT! keeps a database open whose file was deleted or damaged under it: one message naming the
+// file and the reason, and the start ends as the refused ones do.
+struct BrokenDatabaseCase {
+    const char* name;
+    bool damaged; // else deleted
+    const char* reason;
+};
+
+class BrokenDatabaseStartupTest : public RefusedStartupTest,
+                                  public ::testing::WithParamInterface<BrokenDatabaseCase> {};
+
+TEST_P(BrokenDatabaseStartupTest, OneMessageNamingTheFileThenRefused) {
+    ASSERT_TRUE(StartAct());
+    const QString path = act::AppObject().GetOpenDBName();
+    ASSERT_TRUE(QFile::remove(path));
+    if (GetParam().damaged) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a database any more");
+    }
+    Load();
+    const QString prompt = boxes.Count() ? boxes.Calls()[0].prompt : QString();
+    EXPECT_TRUE(prompt.contains(path) && prompt.contains(GetParam().reason)) << prompt.toStdString();
+    ASSERT_NO_FATAL_FAILURE(ExpectRefusedWith(prompt, rt::vbOKOnly | rt::vbCritical));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenDatabaseStartupTest,
+                         ::testing::Values(BrokenDatabaseCase{"Deleted", false, "File not found"},
+                                           BrokenDatabaseCase{"Damaged", true, "file is not a database"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- An unload during start-up --------------------------------------------------------------
 // ACT!'s events arrive while a start-up box is open: ACT! closing its database then unloads the
 // window in the middle of start-up. What start-up has not applied yet (the stored view, the
@@ -113,8 +146,9 @@ protected:
     }
     // The stored values the window has not applied yet when the box comes.
     const std::vector<std::pair<QString, QString>> stored = {
-        {"WeeklyView", "1"}, {"Left", "1230"}, {"Top", "2340"}, {"Width", "9000"},
-        {"Height", "6000"},  {"WindowState", "2"}, {"RowHeightWeekly3", "500"}};
+        {"WeeklyView", "1"},        {"Left", "1230"},   {"Top", "2340"},
+        {"Width", "9000"},          {"Height", "6000"}, {"WindowState", "2"},
+        {"RowHeightWeekly3", "500"}};
 };
 
 TEST_P(EarlyUnloadTest, StoresNothingThatStartUpHadNotApplied) {
@@ -273,6 +307,45 @@ TEST_F(MainWindowTest, MissingSettingsFileIsReportedOnceAndTheProgramFolderFileI
     ASSERT_TRUE(IniLib::WriteKeyValue("Settings", "SpanText", "..."));
     EXPECT_EQ(IniLib::GetKeyValue("Settings", "SpanText", "", SettingsFile()), "...");
     EXPECT_FALSE(QFile::exists(env.Path("gone/elsewhere.ini")));
+}
+
+// A registry store that cannot be used: start-up says once that placement and view will not be
+// kept, goes on with the defaults, and the unload that cannot store them does not fail.
+TEST_F(MainWindowTest, UnusableRegistryStoreIsReportedOnce) {
+    struct Case {
+        const char* what;
+        bool folder;
+        const char* reason;
+    };
+    ASSERT_TRUE(StartAct());
+    const QByteArray saved = qgetenv("KALVENDO_REGISTRY");
+    kvtest::AtScopeEnd restore([&] { qputenv("KALVENDO_REGISTRY", saved); });
+    for (const Case& c : {Case{"a folder", true, "a folder stands in its place"},
+                          Case{"not a store", false, "file is not a database"}}) {
+        SCOPED_TRACE(c.what);
+        const QString store = env.Path(QStringLiteral("store-%1").arg(c.folder));
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkpath(store));
+        } else {
+            QFile f(store);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        }
+        qputenv("KALVENDO_REGISTRY", store.toUtf8());
+        kvtest::ScriptedMsgBoxes counted;
+        Load();
+        ASSERT_EQ(counted.Count(), 1);
+        const QString prompt = counted.Calls()[0].prompt;
+        EXPECT_TRUE(prompt.startsWith("The window's placement and view cannot be kept"))
+            << prompt.toStdString();
+        EXPECT_TRUE(prompt.contains(store) && prompt.contains(c.reason)) << prompt.toStdString();
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_EQ(gNbDays, 7);
+        main->Unload();
+        EXPECT_EQ(counted.Count(), 1);
+        main.reset();
+        ResetScheduleState();
+    }
 }
 
 TEST_F(MainWindowTest, StoredSettingsFileIsUsed) {

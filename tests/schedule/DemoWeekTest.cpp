@@ -4,8 +4,8 @@
 #include "platform/actsim/DemoMaker.h"
 #include "platform/runtime/TextForms.h"
 #include "schedule/Colors.h"
+#include "schedule/Startup.h"
 #include "tests/schedule/LoadFixture.h"
-#include "tests/schedule/StartupLoad.h"
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -39,12 +39,17 @@ protected:
 TEST_F(DemoWeekTest, AWeekOfTheDemoDatabaseInTheGridAndItsPicture) {
     ASSERT_EQ(kToday, rt::DateSerial(2024, 6, 12));
     WriteSetting("Settings", "1stday", "2");
-    gNbDays = 7;
-    gOneRowPerUser = true;
-    gFirstDayCol = 2;
-    gHiddenDays = "17";
+    WriteSetting("Settings", "CheckRecurring", "0");
+    WriteSetting("DaysOff", "1", "1");
+    WriteSetting("DaysOff", "7", "1");
     WriteHolidays();
-    LoadAsStartUp(main, kToday);
+    Startup::ReadSettings(env.Dir());
+    ASSERT_EQ(gNbDays, 7);
+    ASSERT_TRUE(gOneRowPerUser);
+    ASSERT_EQ(gHiddenDays, "17");
+    int line = 0;
+    ASSERT_TRUE(Startup::FirstLoad(main, kToday, line));
+    main.Loading = false;
     ASSERT_EQ(users->count(), 8);
     ASSERT_EQ(gFirstDate, rt::DateSerial(2024, 6, 10));
 

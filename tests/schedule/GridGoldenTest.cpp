@@ -7,9 +7,9 @@
 // keeps every dump for a look. After the quick refresh the slots also match a following full load.
 #include "platform/actsim/DemoMaker.h"
 #include "schedule/Recurrence.h"
+#include "schedule/Startup.h"
 #include "schedule/modRefresh.h"
 #include "tests/schedule/LoadFixture.h"
-#include "tests/schedule/StartupLoad.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -86,7 +86,9 @@ protected:
         gOneRowPerUser = c.rowPerUser;
         gFirstDayCol = FirstDayColFor(c.rowPerUser);
         gCheckRecurring = c.recurring;
-        LoadAsStartUp(main, kToday);
+        int line = 0;
+        ASSERT_TRUE(Startup::FirstLoad(main, kToday, line));
+        main.Loading = false;
     }
 
     QString PictureKey(const QPixmap& p) {

@@ -2,6 +2,7 @@
 // The parts of the main window that the layout, colouring and loading routines work on (grid,
 // user list, year label), around a clean schedule state with a private settings file.
 #include "schedule/GridLayout.h"
+#include "schedule/Startup.h"
 #include "schedule/frmMainParts.h"
 #include "tests/schedule/ScheduleFixture.h"
 #include <QComboBox>
@@ -19,13 +20,10 @@ protected:
         main.msgSched = grid.get();
         main.cboUsers = users.get();
         main.lblYear = year.get();
-        // What start-up sets before the first rebuild.
-        gStdColWidth = 1800;
-        gStdRowHeight = 820;
-        gSpanText = "( Continued )";
-        gCalcCell = std::make_shared<clsMsgSchedCell>();
-        gCurrentCell = std::make_shared<clsMsgSchedCell>();
-        gHolidaysFile = env.Path("holidays.dat");
+        // What start-up sets before the first rebuild, from the test's own settings file (the
+        // tests choose the view and the rows mode in Build).
+        Startup::ReadGridSettings();
+        Startup::ReadHolidays(env.Dir());
     }
 
     // The view and the user rows as start-up leaves them, then the period of D and the rebuild.

@@ -3,6 +3,7 @@
 // load against a real ACT! database.
 #include "schedule/Recurrence.h"
 #include "platform/act/FieldNumbers.h"
+#include "platform/act/detail/Sqlite.h"
 #include "platform/runtime/TextForms.h"
 #include "tests/schedule/LoadFixture.h"
 #include <QDate>
@@ -516,6 +517,26 @@ TEST_F(SeriesLoadTest, ActivityDateAndTimeFieldsShowTheOccurrence) {
         EXPECT_EQ(gCells(row, GetDayCol(gFirstDate)).ActivityID(), daily);
     }
     EXPECT_NE(QLocale(QLocale::Spanish, QLocale::UnitedStates).pmText(), "PM") << "a locale of its own words";
+}
+
+// A database without its exceptions table fails every series the same way: one load, one box.
+TEST_F(SeriesLoadTest, ASeriesFailureMetByEverySeriesShowsOnceInALoad) {
+    for (int i = 0; i < 12; ++i)
+        AddSeries({.user = ann, .contact = contact, .start = At(kMonday - i, 8 + i % 8, 0)},
+                  {.exceptions = {kMonday}});
+    gActDb->Close();
+    {
+        auto conn = act::detail::Connection::Open(dbPath, false);
+        conn->Exec("DROP TABLE activity_exception");
+    }
+    Connect(dbPath);
+    Build(7, kMonday);
+    kvtest::ScriptedMsgBoxes boxes;
+    Refresh_Data(main);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Calls()[0].prompt.contains("no such table")) << boxes.Calls()[0].prompt.toStdString();
+    Refresh_Data(main); // the next load is another action
+    EXPECT_EQ(boxes.Count(), 2);
 }
 
 TEST_F(SeriesLoadTest, FlagsAndExcludedDaysOfTheSeriesTheTableStandsOn) {

@@ -54,6 +54,12 @@ inline constexpr int kCallTimeoutMs = 5000;
 inline constexpr int kTestHoldCommand = 29901;
 inline constexpr char kTestHoldEnv[] = "KALVENDO_ACTSIM_TEST_HOLD_MS";
 
+// Test-only hooks of the stand-in's command dialogs (which is open, its fields, OK and Cancel),
+// put on the bus only when the stand-in is started with KALVENDO_ACTSIM_TEST_HOOKS=1.
+inline constexpr char kTestHooksPath[] = "/TestHooks";
+inline constexpr char kTestHooksInterface[] = "org.kalvendo.ActSim.TestHooks";
+inline constexpr char kTestHooksEnv[] = "KALVENDO_ACTSIM_TEST_HOOKS";
+
 QString ServiceName();
 
 // True when some process holds the stand-in's name on the session bus.

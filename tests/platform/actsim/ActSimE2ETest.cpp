@@ -101,12 +101,11 @@ TEST(ActSimE2E, AttachesAndServesTheApplicationObject) {
     EXPECT_EQ(view->GetActiveTab(), "Activities");
 }
 
-TEST(ActSimE2E, CommandsWithoutTheirDialogAnswerAnErrorNotSilence) {
+TEST(ActSimE2E, CommandsWithoutADialogAnswerAnErrorNotSilence) {
     ActSim sim;
     ASSERT_TRUE(sim.Start());
     act::AppObject app;
-    for (int command : std::initializer_list<int>{act::actCmdSchedule, act::actCmdClear, act::actCmdEdit, act::actCmdSend, act::actCmdDetails,
-                        4242, act::bus::kTestHoldCommand}) {
+    for (int command : {4242, act::bus::kTestHoldCommand}) {
         try {
             app.Command(command);
             ADD_FAILURE() << "command " << command << " returned";
@@ -141,6 +140,29 @@ TEST(ActSimE2E, LookupsNarrowTheCurrentOneAndGotoStaysInside) {
     EXPECT_EQ(view->Goto(outside), outside);
     view->CreateLookup(a + outside);
     EXPECT_EQ(view->GetCount(), 2);
+}
+
+TEST(ActSimE2E, LookupTakesAListOfThousandsOfIds) {
+    ActSim sim;
+    ASSERT_TRUE(sim.Start());
+    const DemoContent demo(sim.DatabasePath());
+    act::AppObject app;
+    auto view = app.Views()->Create(1, "CV");
+    // Every other contact, among thousands of IDs that name no contact.
+    QString ids;
+    int wanted = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const int c = i / 8;
+        if (i % 8 == 0 && c < demo.contacts.size() && c % 2 == 0) {
+            ids += demo.contacts[c];
+            ++wanted;
+        } else {
+            ids += QStringLiteral("X%1").arg(i, 11, 10, QLatin1Char('0'));
+        }
+    }
+    view->CreateLookup(ids);
+    EXPECT_EQ(view->GetCount(), wanted);
+    EXPECT_EQ(view->Goto(demo.contacts[2]), demo.contacts[2]);
 }
 
 TEST(ActSimE2E, IdListsAreReadAtTwelveCharacterBoundaries) {

@@ -50,35 +50,75 @@ QString Title(Display* d, Window w) {
 
 }  // namespace
 
-std::optional<X11Window> FindWindowOfProcess(std::int64_t pid) {
-    DisplayPtr display(XOpenDisplay(nullptr));
-    if (!display) return std::nullopt;
-    Display* d = display.get();
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int n = 0;
-    std::optional<X11Window> found;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) return std::nullopt;
-    for (unsigned int i = 0; i < n && !found; ++i) {
-        const Window w = children[i];
-        const auto windowPid = CardinalProperty(d, w, "_NET_WM_PID");
-        if (!windowPid || static_cast<std::int64_t>(*windowPid) != pid) continue;
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(d, w, &attributes) || attributes.map_state != IsViewable) continue;
-        XClassHint hint{};
-        if (!XGetClassHint(d, w, &hint)) continue;
-        X11Window out;
-        out.id = w;
+namespace {
+
+X11Window Describe(Display* d, Window w) {
+    X11Window out;
+    out.id = w;
+    XClassHint hint{};
+    if (XGetClassHint(d, w, &hint)) {
         out.instanceName = QString::fromLocal8Bit(hint.res_name);
         out.className = QString::fromLocal8Bit(hint.res_class);
         XFree(hint.res_name);
         XFree(hint.res_class);
-        out.title = Title(d, w);
-        out.mapped = true;
-        found = out;
     }
+    out.title = Title(d, w);
+    XWindowAttributes attributes;
+    out.mapped = XGetWindowAttributes(d, w, &attributes) && attributes.map_state == IsViewable;
+    return out;
+}
+
+std::vector<Window> Children(Display* d, Window w) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int n = 0;
+    std::vector<Window> out;
+    if (XQueryTree(d, w, &root, &parent, &children, &n)) out.assign(children, children + n);
     if (children) XFree(children);
+    return out;
+}
+
+void CollectDescendants(Display* d, Window w, std::vector<X11Window>& out) {
+    for (Window child : Children(d, w)) {
+        out.push_back(Describe(d, child));
+        CollectDescendants(d, child, out);
+    }
+}
+
+} // namespace
+
+std::vector<X11Window> WindowsOfProcess(std::int64_t pid) {
+    std::vector<X11Window> found;
+    DisplayPtr display(XOpenDisplay(nullptr));
+    if (!display) return found;
+    Display* d = display.get();
+    for (Window w : Children(d, DefaultRootWindow(d))) {
+        const auto windowPid = CardinalProperty(d, w, "_NET_WM_PID");
+        if (!windowPid || static_cast<std::int64_t>(*windowPid) != pid) continue;
+        X11Window described = Describe(d, w);
+        if (described.mapped) found.push_back(described);
+    }
     return found;
+}
+
+std::optional<X11Window> FindWindowOfProcess(std::int64_t pid) {
+    const auto all = WindowsOfProcess(pid);
+    if (all.empty()) return std::nullopt;
+    return all.front();
+}
+
+unsigned long TransientFor(unsigned long window) {
+    DisplayPtr display(XOpenDisplay(nullptr));
+    if (!display) return 0;
+    Window owner = 0;
+    return XGetTransientForHint(display.get(), window, &owner) ? owner : 0;
+}
+
+std::vector<X11Window> Descendants(unsigned long window) {
+    std::vector<X11Window> out;
+    DisplayPtr display(XOpenDisplay(nullptr));
+    if (display) CollectDescendants(display.get(), window, out);
+    return out;
 }
 
 bool AskToClose(unsigned long window) {

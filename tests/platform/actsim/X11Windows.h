@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace kvtest {
 
@@ -16,6 +17,12 @@ struct X11Window {
 
 // The mapped top-level window of the process `pid`, if it has one.
 std::optional<X11Window> FindWindowOfProcess(std::int64_t pid);
+// Every mapped top-level window of the process, in stacking order.
+std::vector<X11Window> WindowsOfProcess(std::int64_t pid);
+// WM_TRANSIENT_FOR of the window, 0 when it has none.
+unsigned long TransientFor(unsigned long window);
+// Every window below the window, depth first; `mapped` tells whether it is viewable.
+std::vector<X11Window> Descendants(unsigned long window);
 // Sends WM_DELETE_WINDOW; false when the display cannot be opened.
 bool AskToClose(unsigned long window);
 

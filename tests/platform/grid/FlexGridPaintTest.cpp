@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace grid;
 using gridtest::CellRect;
@@ -268,6 +269,33 @@ TEST(FlexGridScreen, NothingIsPaintedWhileUpdatesAreLocked) {
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }));
     EXPECT_TRUE(g->Redraw());
+}
+
+TEST(FlexGridScreen, LocksEndWhereverTheyWereTaken) {
+    QWidget window;
+    auto* child = new QWidget(&window);
+    QWidget elsewhere;
+    auto outer = std::make_unique<WindowUpdateLock>(&window);
+    {
+        WindowUpdateLock nested(&window);
+        WindowUpdateLock onChild(child);
+        WindowUpdateLock notInside(&elsewhere);
+        EndWindowUpdateLocks(&window);
+        EXPECT_TRUE(window.updatesEnabled());
+        EXPECT_TRUE(child->updatesEnabled());
+        EXPECT_FALSE(elsewhere.updatesEnabled()); // another window keeps its lock
+        // A new lock after the end works as any other.
+        {
+            WindowUpdateLock again(&window);
+            EXPECT_FALSE(window.updatesEnabled());
+        }
+        EXPECT_TRUE(window.updatesEnabled());
+    }
+    EXPECT_TRUE(elsewhere.updatesEnabled());
+    // The ended locks change nothing when they go: not even a lock taken after them.
+    WindowUpdateLock later(&window);
+    outer.reset();
+    EXPECT_FALSE(window.updatesEnabled());
 }
 
 TEST(FlexGridScreen, ALockOutlivingItsWindowIsHarmless) {

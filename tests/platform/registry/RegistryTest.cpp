@@ -2,6 +2,7 @@
 #include "tests/support/TestSupport.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -144,6 +145,36 @@ TEST(Registry, UnreachableStoreFailsQuietly) {
     EXPECT_FALSE(DeleteValue("K", "V"));
     EXPECT_FALSE(DeleteKey("K"));
     EXPECT_FALSE(QFileInfo::exists(missingFolder));  // a named store's folder is not made up
+}
+
+TEST(Registry, StoreProblemSaysWhyTheStoreCannotBeUsed) {
+    kvtest::TempEnv env;
+    struct Case {
+        const char* what;
+        QString path;
+        const char* problem; // "" for a usable store
+    };
+    ASSERT_TRUE(QDir().mkpath(env.Path("folder")));
+    {
+        QFile garbage(env.Path("garbage"));
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(4096, 'x'));
+    }
+    for (const Case& c : {Case{"usable", env.Path("good.sqlite"), ""},
+                          Case{"a folder in its place", env.Path("folder"), "a folder stands in its place"},
+                          Case{"not a store", env.Path("garbage"), "file is not a database"},
+                          Case{"missing folder", env.Path("none/registry.sqlite"), "unable to open"}}) {
+        SCOPED_TRACE(c.what);
+        qputenv("KALVENDO_REGISTRY", c.path.toUtf8());
+        const QString problem = StoreProblem();
+        if (*c.problem == 0) {
+            EXPECT_EQ(problem, "");
+            EXPECT_TRUE(SetValue("K", "V", "x"));
+        } else {
+            EXPECT_TRUE(problem.contains(c.problem)) << problem.toStdString();
+            EXPECT_FALSE(SetValue("K", "V", "x"));
+        }
+    }
 }
 
 TEST(Registry, AnotherProcessSeesAValueAtOnce) {

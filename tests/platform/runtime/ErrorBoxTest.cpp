@@ -43,3 +43,43 @@ TEST(ErrorBox, ReportErrorKeepsTheRuntimeNumberAndTitlesTheBox) {
     EXPECT_TRUE(boxes.Calls()[1].prompt.startsWith("Error 91: 'Object variable or With block variable not set'"));
     EXPECT_THROW(IntDiv(1, 0), RuntimeError);
 }
+
+// A failure met once per record during one user action gives one box; another text, or the same
+// text in the next action, is shown.
+TEST(ErrorBox, OneUserActionShowsEachBoxOnce) {
+    kvtest::ScriptedMsgBoxes boxes;
+    for (int answer : {vbOK, vbOK, vbNo})
+        boxes.Answer(answer);
+    const auto failOnce = [](int line) {
+        try {
+            Raise(errObjectNotSet);
+        } catch (...) {
+            ReportError({"frmMain", "Sub", "Expand_Series"}, line);
+        }
+    };
+    {
+        UserAction action;
+        for (int series = 0; series < 49; ++series)
+            failOnce(30);
+        failOnce(40);
+        {
+            UserAction nested; // joins the running action
+            failOnce(30);
+        }
+        failOnce(40);
+        // A question answers again as it was answered the first time.
+        EXPECT_EQ(MsgBox("Go on?", vbYesNo), vbNo);
+        EXPECT_EQ(MsgBox("Go on?", vbYesNo), vbNo);
+    }
+    EXPECT_EQ(boxes.Count(), 3);
+    failOnce(30); // outside any action every box shows
+    failOnce(30);
+    {
+        UserAction next;
+        failOnce(30);
+    }
+    ASSERT_EQ(boxes.Count(), 6);
+    EXPECT_TRUE(boxes.Calls()[0].prompt.contains("Line # 30"));
+    EXPECT_TRUE(boxes.Calls()[1].prompt.contains("Line # 40"));
+    EXPECT_EQ(boxes.Calls()[2].prompt, "Go on?");
+}

@@ -1,0 +1,30 @@
+// The File menu's printing items: page setup and print, each a modal dialog that does its work
+// before it closes; nothing in the window is redrawn afterwards.
+#include "mainwindow/frmMain.h"
+#include "output/frmPageSetup.h"
+#include "output/frmPrint.h"
+#include "platform/runtime/ErrorBox.h"
+
+void frmMain::mnuPageSetup_Click() {
+    int line = 0;
+    try {
+        line = 10;
+        frmPageSetup dlg(this);
+        line = 20;
+        dlg.exec();
+    } catch (...) {
+        rt::ReportError({"frmMain", "Sub", "mnuPageSetup_Click"}, line);
+    }
+}
+
+void frmMain::mnuPrint_Click() {
+    int line = 0;
+    try {
+        line = 10;
+        frmPrint dlg(Seam());
+        line = 20;
+        dlg.exec();
+    } catch (...) {
+        rt::ReportError({"frmMain", "Sub", "mnuPrint_Click"}, line);
+    }
+}

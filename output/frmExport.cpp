@@ -1,0 +1,322 @@
+#include "frmExport.h"
+#include "output/modExcel.h"
+#include "platform/runtime/ErrorBox.h"
+#include "platform/runtime/FileDialog.h"
+#include "platform/runtime/Hourglass.h"
+#include "platform/runtime/MsgBox.h"
+#include "platform/runtime/Numbers.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Shell.h"
+#include "settings/IniLib.h"
+#include "settings/modDataValidation.h"
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <array>
+#include <utility>
+
+namespace {
+
+constexpr const char* kForm = "frmExport";
+
+// The check boxes of a template section: key, default, box.
+struct BoxKey {
+    const char* key;
+    const char* defaultValue;
+    QCheckBox* frmExport::*box;
+};
+const std::array<BoxKey, 7> kBoxKeys = {{
+    {"DateRow", "1", &frmExport::chkDateRow},
+    {"TimeCol", "1", &frmExport::chkTimeCol},
+    {"ExportColors", "1", &frmExport::chkColors},
+    {"ExportForeColors", "0", &frmExport::chkForeColor},
+    {"Borders", "1", &frmExport::chkBorders},
+    {"ExportSizes", "0", &frmExport::chkCellSize},
+    {"Tooltip", "0", &frmExport::chkTooltip},
+}};
+
+// A box state from its stored number: 0 unchecked, 1 checked, 2 greyed; anything else is refused.
+Qt::CheckState BoxState(const QString& text) {
+    switch (rt::CInt(text)) {
+    case 0:
+        return Qt::Unchecked;
+    case 1:
+        return Qt::Checked;
+    case 2:
+        return Qt::PartiallyChecked;
+    default:
+        rt::Raise(380, QStringLiteral("Invalid property value"));
+    }
+}
+
+int BoxValue(const QCheckBox* box) {
+    switch (box->checkState()) {
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+QString Extract_Name(const QString& Path) {
+    QString name;
+    int line = 0;
+    try {
+        line = 10;
+        name = Path.mid(Path.lastIndexOf(QLatin1Char('/')) + 1);
+        line = 20;
+        const auto dot = name.lastIndexOf(QLatin1Char('.'));
+        if (dot < 0) rt::Raise(rt::errInvalidCall);
+        name = name.left(dot);
+    } catch (...) {
+        rt::ReportError({kForm, "Function", "Extract_Name"}, line);
+        name.clear();
+    }
+    return name;
+}
+
+QString DefaultTemplate() {
+    return rt::JoinPath(rt::ProgramFolder(), QStringLiteral("kalvendo_template.xltx"));
+}
+
+frmExport::frmExport(frmMainParts& Main, QWidget* parent) : QDialog(parent), Main_(Main) {
+    setWindowTitle(QStringLiteral("Export Settings"));
+    setObjectName("frmExport");
+
+    fraTemplate = new QGroupBox(QStringLiteral("Template:"), this);
+    txtTemplate = new QLineEdit(fraTemplate);
+    cmdBrowse = new QPushButton(QStringLiteral("Browse..."), fraTemplate);
+    auto* templateRow = new QHBoxLayout(fraTemplate);
+    templateRow->addWidget(txtTemplate, 1);
+    templateRow->addWidget(cmdBrowse);
+
+    fraOptions = new QGroupBox(QStringLiteral("Export options:"), this);
+    chkDateRow = new QCheckBox(QStringLiteral("Include date row"), fraOptions);
+    chkTimeCol = new QCheckBox(QStringLiteral("Include time column"), fraOptions);
+    chkUserCol = new QCheckBox(QStringLiteral("Include user column"), fraOptions);
+    chkUserCol->setChecked(true);
+    chkUserCol->setVisible(false);
+    chkColors = new QCheckBox(QStringLiteral("Export background colors"), fraOptions);
+    chkForeColor = new QCheckBox(QStringLiteral("Export activity colors"), fraOptions);
+    chkCellSize = new QCheckBox(QStringLiteral("Export column widths"), fraOptions);
+    chkBorders = new QCheckBox(QStringLiteral("Add borders around data cells"), fraOptions);
+    chkTooltip = new QCheckBox(QStringLiteral("Include extra fields (*)"), fraOptions);
+    auto* options = new QVBoxLayout(fraOptions);
+    for (QCheckBox* box :
+         {chkDateRow, chkTimeCol, chkColors, chkForeColor, chkCellSize, chkBorders, chkTooltip}) {
+        box->setObjectName(box == chkDateRow     ? "chkDateRow"
+                           : box == chkTimeCol   ? "chkTimeCol"
+                           : box == chkColors    ? "chkColors"
+                           : box == chkForeColor ? "chkForeColor"
+                           : box == chkCellSize  ? "chkCellSize"
+                           : box == chkBorders   ? "chkBorders"
+                                                 : "chkTooltip");
+        options->addWidget(box);
+    }
+
+    fraTopCell = new QGroupBox(QStringLiteral("Top Left cell for the Data range:"), this);
+    lblRow = new QLabel(QStringLiteral("Row :"), fraTopCell);
+    txtTopLeftRow = new QLineEdit(fraTopCell);
+    lblColumn = new QLabel(QStringLiteral("Column :"), fraTopCell);
+    txtTopLeftCol = new QLineEdit(fraTopCell);
+    for (QLineEdit* box : {txtTopLeftRow, txtTopLeftCol}) {
+        box->setMaximumWidth(60);
+        box->installEventFilter(this);
+    }
+    auto* topCell = new QHBoxLayout(fraTopCell);
+    topCell->addWidget(lblRow);
+    topCell->addWidget(txtTopLeftRow);
+    topCell->addSpacing(16);
+    topCell->addWidget(lblColumn);
+    topCell->addWidget(txtTopLeftCol);
+    topCell->addStretch();
+
+    lblWarning =
+        new QLabel(QStringLiteral("(*) This option may significantly increase the processing time. "), this);
+    lblWarning->setWordWrap(true);
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdOK->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(fraTemplate);
+    layout->addWidget(fraOptions);
+    layout->addWidget(fraTopCell);
+    layout->addWidget(lblWarning);
+    layout->addLayout(buttons);
+    setMinimumWidth(440);
+
+    connect(cmdBrowse, &QPushButton::clicked, this, &frmExport::cmdBrowse_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmExport::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmExport::cmdCancel_Click);
+
+    Form_Load();
+}
+
+void frmExport::Form_Load() {
+    int line = 0;
+    try {
+        line = 10;
+        txtTemplate->setText(IniLib::GetKeyValue("Excel", "Template", DefaultTemplate()));
+        line = 20;
+        Populate();
+    } catch (...) {
+        rt::ReportError({kForm, "Sub", "Form_Load"}, line);
+    }
+}
+
+void frmExport::Populate() {
+    int line = 0;
+    try {
+        line = 10;
+        const QString section = Extract_Name(txtTemplate->text());
+        line = 20;
+        for (const BoxKey& k : kBoxKeys) {
+            QCheckBox* box = this->*k.box;
+            const Qt::CheckState state = BoxState(IniLib::GetKeyValue(section, k.key, k.defaultValue));
+            box->setTristate(state == Qt::PartiallyChecked);
+            box->setCheckState(state);
+        }
+        line = 30;
+        txtTopLeftRow->setText(IniLib::GetKeyValue(section, "TopLeftRow", "1"));
+        txtTopLeftCol->setText(IniLib::GetKeyValue(section, "TopLeftCol", "A"));
+    } catch (...) {
+        rt::ReportError({kForm, "Sub", "Populate"}, line);
+    }
+}
+
+void frmExport::cmdBrowse_Click() {
+    try {
+        // A cancel ends the event without a message.
+        const auto file =
+            rt::ShowOpenFileDialog(this, rt::ProgramFolder(), QStringLiteral("Template (*.xltx *.xlt)"));
+        if (!file) return;
+        txtTemplate->setText(*file);
+        Populate();
+    } catch (...) {
+        // Failures from the opening of the dialog on end the event quietly.
+    }
+}
+
+void frmExport::txtTopLeftCol_KeyPress(std::int16_t& KeyAscii) {
+    int line = 0;
+    try {
+        line = 10;
+        if (KeyAscii == 8) return;
+        if (txtTopLeftCol->text().size() >= 2 || KeyAscii < 65 || KeyAscii > 122) {
+            rt::Beep();
+            KeyAscii = 0;
+        }
+    } catch (...) {
+        rt::ReportError({kForm, "Sub", "txtTopLeftCol_KeyPress"}, line);
+    }
+}
+
+void frmExport::txtTopLeftRow_KeyPress(std::int16_t& KeyAscii) {
+    int line = 0;
+    try {
+        line = 10;
+        KeyAscii = static_cast<std::int16_t>(
+            modDataValidation::ValidateText(KeyAscii, QStringLiteral("0123456789")));
+    } catch (...) {
+        rt::ReportError({kForm, "Sub", "txtTopLeftRow_KeyPress"}, line);
+    }
+}
+
+bool frmExport::txtTopLeftRow_Validate() {
+    if (!txtTopLeftRow->text().isEmpty()) return true;
+    rt::Beep();
+    return false;
+}
+
+bool frmExport::txtTopLeftCol_Validate() {
+    if (!txtTopLeftCol->text().isEmpty()) return true;
+    rt::Beep();
+    return false;
+}
+
+bool frmExport::eventFilter(QObject* watched, QEvent* e) {
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box != txtTopLeftRow && box != txtTopLeftCol) return QDialog::eventFilter(watched, e);
+    if (e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        // Character keys only, as the key-press event sees them; Backspace is character 8.
+        std::int16_t ascii = 0;
+        if (key->key() == Qt::Key_Backspace)
+            ascii = 8;
+        else if (!key->text().isEmpty() && key->text()[0].isPrint())
+            ascii = static_cast<std::int16_t>(key->text()[0].unicode());
+        else
+            return false;
+        if (box == txtTopLeftCol)
+            txtTopLeftCol_KeyPress(ascii);
+        else
+            txtTopLeftRow_KeyPress(ascii);
+        return ascii == 0; // a refused key goes no further
+    }
+    if (e->type() == QEvent::FocusOut) {
+        // Moving to another control of this dialog is what leaving the box means (not a switch
+        // to another window, and not the Cancel button, which closes without storing).
+        const auto reason = static_cast<QFocusEvent*>(e)->reason();
+        const bool withinDialog = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                                  reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason ||
+                                  reason == Qt::OtherFocusReason;
+        QWidget* next = QApplication::focusWidget();
+        if (withinDialog && next != cmdCancel && isVisible()) {
+            const bool ok = box == txtTopLeftRow ? txtTopLeftRow_Validate() : txtTopLeftCol_Validate();
+            if (!ok) QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });
+        }
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void frmExport::cmdOK_Click() {
+    // An empty box cannot be left: OK does nothing until it is filled.
+    if (!txtTopLeftRow_Validate()) return txtTopLeftRow->setFocus();
+    if (!txtTopLeftCol_Validate()) return txtTopLeftCol->setFocus();
+    int line = 0;
+    try {
+        line = 10;
+        const rt::Hourglass hourglass;
+        const QString path = txtTemplate->text();
+        const QString section = Extract_Name(path);
+        line = 20;
+        bool written = IniLib::WriteKeyValue("Excel", "Template", path);
+        for (const BoxKey& k : kBoxKeys)
+            written =
+                IniLib::WriteKeyValue(section, k.key, QString::number(BoxValue(this->*k.box))) && written;
+        written = IniLib::WriteKeyValue(section, "TopLeftRow", txtTopLeftRow->text()) && written;
+        written = IniLib::WriteKeyValue(section, "TopLeftCol", txtTopLeftCol->text().toUpper()) && written;
+        if (!written)
+            rt::Raise(75, QStringLiteral("The export options could not be stored in the settings file."));
+        line = 30;
+        auto checked = [](const QCheckBox* box) { return box->checkState() == Qt::Checked; };
+        modExcel::Launch_Excel(Main_, path, checked(chkTimeCol), checked(chkDateRow), checked(chkColors),
+                               checked(chkForeColor), checked(chkCellSize), checked(chkBorders),
+                               checked(chkTooltip), rt::CLng(txtTopLeftRow->text()), txtTopLeftCol->text());
+        line = 40;
+        accept();
+    } catch (...) {
+        rt::ReportError({kForm, "Sub", "cmdOK_Click"}, line);
+    }
+}
+
+void frmExport::cmdCancel_Click() {
+    reject();
+}

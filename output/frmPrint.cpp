@@ -1,0 +1,254 @@
+#include "output/frmPrint.h"
+#include "output/KeyPressFilter.h"
+#include "output/PrintSection.h"
+#include "output/frmPageSetup.h"
+#include "output/modEnumPrinters.h"
+#include "output/modPrint.h"
+#include "output/modPrinterStatus.h"
+#include "platform/printing/Printer.h"
+#include "platform/printing/Printers.h"
+#include "platform/runtime/ErrorBox.h"
+#include "platform/runtime/MsgBox.h"
+#include "platform/runtime/Numbers.h"
+#include "schedule/MainWindowSeam.h"
+#include "settings/modDataValidation.h"
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+constexpr const char* kForm = "frmPrint";
+}
+
+frmPrint::frmPrint(MainWindowSeam& main) : QDialog(main.Window()), main_(main) {
+    setWindowTitle(QStringLiteral("Print"));
+    setModal(true);
+
+    fraPrinter = new QGroupBox(QStringLiteral("Printer:"));
+    lblPrinters = new QLabel(QStringLiteral("&Name:"));
+    cboPrinters = new QComboBox;
+    cboPrinters->setEditable(true);
+    cboPrinters->setMinimumWidth(260);
+    lblPrinters->setBuddy(cboPrinters);
+    auto* printer = new QHBoxLayout(fraPrinter);
+    printer->addWidget(lblPrinters);
+    printer->addWidget(cboPrinters, 1);
+
+    fraOrientation = new QGroupBox(QStringLiteral("Orientation:"));
+    optOrientation[1] = new QRadioButton(QStringLiteral("P&ortrait"));
+    optOrientation[2] = new QRadioButton(QStringLiteral("L&andscape"));
+    auto* orientation = new QVBoxLayout(fraOrientation);
+    orientation->addWidget(optOrientation[1]);
+    orientation->addWidget(optOrientation[2]);
+
+    fraNumber = new QGroupBox(QStringLiteral("Number of copies:"));
+    txtCopies = new QLineEdit(QStringLiteral("1"));
+    txtCopies->setMaximumWidth(60);
+    updCopiesUp = new QToolButton;
+    updCopiesUp->setArrowType(Qt::UpArrow);
+    updCopiesDown = new QToolButton;
+    updCopiesDown->setArrowType(Qt::DownArrow);
+    auto* updCopies = new QVBoxLayout;
+    updCopies->setSpacing(0);
+    updCopies->addWidget(updCopiesUp);
+    updCopies->addWidget(updCopiesDown);
+    auto* number = new QHBoxLayout(fraNumber);
+    number->addWidget(txtCopies);
+    number->addLayout(updCopies);
+    number->addStretch(1);
+    connect(updCopiesUp, &QToolButton::clicked, this, &frmPrint::updCopies_UpClick);
+    connect(updCopiesDown, &QToolButton::clicked, this, &frmPrint::updCopies_DownClick);
+
+    fraPageRange = new QGroupBox(QStringLiteral("Page range:"));
+    optRange[0] = new QRadioButton(QStringLiteral("&All"));
+    optRange[1] = new QRadioButton(QStringLiteral("Pa&ges:"));
+    optRange[0]->setChecked(true);
+    txtRange = new QLineEdit;
+    lblNum = new QLabel(
+        QStringLiteral("Enter page numbers and/or page ranges separated by commas. For example, 1,3,5-12"));
+    lblNum->setWordWrap(true);
+    auto* range = new QGridLayout(fraPageRange);
+    range->addWidget(optRange[0], 0, 0);
+    range->addWidget(optRange[1], 1, 0);
+    range->addWidget(txtRange, 1, 1);
+    range->addWidget(lblNum, 2, 0, 1, 2);
+    for (int i = 0; i < 2; ++i)
+        connect(optRange[i], &QRadioButton::clicked, this, [this, i] { optRange_Click(i); });
+    OnKeyPress(txtRange, [this](int& k) { txtRange_KeyPress(k); });
+
+    cmdPageSetup = new QPushButton(QStringLiteral("Page Setup..."));
+    cmdPageSetup->setAutoDefault(false);
+    cmdOK = new QPushButton(QStringLiteral("&Print"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"));
+    cmdCancel->setAutoDefault(false);
+    connect(cmdPageSetup, &QPushButton::clicked, this, &frmPrint::cmdPageSetup_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmPrint::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmPrint::cmdCancel_Click);
+
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(fraOrientation);
+    middle->addWidget(fraNumber);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdPageSetup);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(fraPrinter);
+    layout->addLayout(middle);
+    layout->addWidget(fraPageRange);
+    layout->addLayout(buttons);
+
+    Form_Load();
+}
+
+void frmPrint::Form_Load() {
+    int line = 0;
+    try {
+        line = 10;
+        for (const QString& name : modEnumPrinters::EnumeratePrinters())
+            cboPrinters->addItem(name);
+        line = 20;
+        cboPrinters->setCurrentText(printing::CurrentPrinter().DeviceName());
+        line = 30;
+        const bool portrait = PrintSection::ToBool(PrintSection::Get(QStringLiteral("Orientation")));
+        optOrientation[portrait ? 1 : 2]->setChecked(true);
+    } catch (...) {
+        rt::ReportError({kForm, "Sub", "Form_Load"}, line);
+    }
+}
+
+void frmPrint::optRange_Click(int Index) {
+    if (Index == 1 && optRange[1]->isChecked()) txtRange->setFocus();
+}
+
+void frmPrint::txtRange_KeyPress(int& KeyAscii) {
+    KeyAscii = modDataValidation::ValidateText(KeyAscii, QStringLiteral("0123456789,-"));
+    optRange[1]->setChecked(true);
+}
+
+void frmPrint::updCopies_UpClick() {
+    try {
+        const int copies = rt::CInt(txtCopies->text());
+        if (copies > 0) txtCopies->setText(QString::number(rt::CInt(double(copies) + 1)));
+    } catch (...) {
+        rt::ReportError({kForm, "Sub", "updCopies_UpClick"}, 10);
+    }
+}
+
+void frmPrint::updCopies_DownClick() {
+    try {
+        const int copies = rt::CInt(txtCopies->text());
+        if (copies > 1) txtCopies->setText(QString::number(copies - 1));
+    } catch (...) {
+        rt::ReportError({kForm, "Sub", "updCopies_DownClick"}, 10);
+    }
+}
+
+void frmPrint::cmdPageSetup_Click() {
+    frmPageSetup dlg(this);
+    dlg.exec();
+}
+
+void frmPrint::cmdCancel_Click() {
+    reject();
+}
+
+void frmPrint::Invalid_Range() {
+    rt::MsgBox(QStringLiteral("This is not a valid print range!"), rt::vbOKOnly | rt::vbExclamation);
+    txtRange->setFocus();
+}
+
+QString frmPrint::Treat(const QString& First, const QString& Last) {
+    const int first = rt::CInt(First), last = rt::CInt(Last);
+    QStringList pages;
+    for (int p = first; p <= last; ++p)
+        pages << QString::number(p);
+    return pages.join(',');
+}
+
+std::optional<QString> frmPrint::ExpandRange(const QString& list) {
+    if (list.isEmpty()) return std::nullopt;
+    QString result = QStringLiteral(",");
+    for (const QString& item : list.split(',')) {
+        if (!item.contains('-')) {
+            result += item + ',';
+            continue;
+        }
+        const QStringList ends = item.split('-');
+        if (ends.size() > 2 || !rt::IsNumeric(ends[0]) || !rt::IsNumeric(ends[1])) return std::nullopt;
+        if (rt::CInt(ends[1]) < rt::CInt(ends[0])) return std::nullopt;
+        result += Treat(ends[0], ends[1]) + ',';
+    }
+    return result;
+}
+
+void frmPrint::cmdOK_Click() {
+    int line = 0;
+    try {
+        line = 10;
+        const bool portrait = optOrientation[1]->isChecked();
+        PrintSection::Set(QStringLiteral("Orientation"), PrintSection::FromBool(portrait));
+        line = 20;
+        if (optRange[0]->isChecked()) {
+            PrintSection::Set(QStringLiteral("Range"), QStringLiteral("All"));
+        } else {
+            const std::optional<QString> range = ExpandRange(txtRange->text());
+            if (!range) {
+                Invalid_Range();
+                return;
+            }
+            PrintSection::Set(QStringLiteral("Range"), *range);
+        }
+        line = 30;
+        std::int32_t maxRows = -1, maxCols = -1;
+        line = 40;
+        modPrint::Set_Printer(cboPrinters->currentText());
+        line = 50;
+        // A name that matched no printer left another printer current: that one was not asked for.
+        const QString current = printing::CurrentPrinter().DeviceName();
+        if (current != cboPrinters->currentText() ||
+            !modPrinterStatus::AcceptsJobs(modPrinterStatus::CheckPrinter(current))) {
+            rt::MsgBox(QStringLiteral("The selected printer is not ready!"), rt::vbOKOnly | rt::vbCritical,
+                       QStringLiteral("Unable to print"));
+            return;
+        }
+        line = 60;
+        const std::int32_t orientation = portrait ? 1 : 2;
+        line = 70;
+        const QString limit0 = PrintSection::Get(QStringLiteral("Limit0"));
+        if (!limit0.isEmpty()) maxRows = rt::CLng(limit0);
+        const QString limit1 = PrintSection::Get(QStringLiteral("Limit1"));
+        if (!limit1.isEmpty()) maxCols = rt::CLng(limit1);
+        line = 80;
+        const std::int32_t marginLeft =
+            rt::CLng(PrintSection::Inches(PrintSection::Get(QStringLiteral("Margin0"))) * 1440);
+        const std::int32_t marginTopBottom =
+            rt::CLng(PrintSection::Inches(PrintSection::Get(QStringLiteral("Margin1"))) * 1440);
+        line = 90;
+        const int copies = rt::CInt(txtCopies->text());
+        if (copies < 1) {
+            rt::MsgBox(QStringLiteral("Please enter a number of copies of at least 1."),
+                       rt::vbOKOnly | rt::vbExclamation);
+            txtCopies->setFocus();
+            txtCopies->selectAll();
+            return;
+        }
+        for (int copy = 1; copy <= copies; ++copy)
+            modPrint::FlexGridPrint(main_.msgSched(), orientation, maxRows, maxCols, marginTopBottom,
+                                    marginLeft, 1);
+        line = 100;
+        accept();
+    } catch (...) {
+        rt::ReportError({kForm, "Sub", "cmdOK_Click"}, line);
+    }
+}

@@ -1,0 +1,349 @@
+#include "ActivityDialog.h"
+#include "ActSimSession.h"
+#include "NativeWindows.h"
+#include "platform/act/ActDatabase.h"
+#include "platform/runtime/TextForms.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace actsim {
+
+namespace {
+
+const QStringList kTypes{"Call", "Meeting", "To-do"};
+const QStringList kPriorities{"High", "Medium", "Low"};
+const QStringList kRecurrences{"None", "Daily", "Weekly", "Days of month", "Monthly"};
+const QStringList kWeekdays{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+const QStringList kWeeks{"1st", "2nd", "3rd", "4th", "Last"};
+
+// "1, 15, 31" and bit d-1 for day d.
+QString DaysText(int bits) {
+    QStringList days;
+    for (int d = 1; d <= 31; ++d)
+        if ((bits >> (d - 1)) & 1) days << QString::number(d);
+    return days.join(", ");
+}
+
+std::optional<int> DaysBits(const QString& text) {
+    int bits = 0;
+    for (const QString& part : text.split(QRegularExpression("[,;\\s]+"), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int d = part.toInt(&ok);
+        if (!ok || d < 1 || d > 31) return std::nullopt;
+        bits |= 1 << (d - 1);
+    }
+    return bits;
+}
+
+// A new activity starts at the next full hour.
+rt::DateTime NextHour() {
+    const rt::DateTime now = rt::Now();
+    return rt::DateTime(std::ceil(now.Value() * 24.0 + 1e-9) / 24.0);
+}
+
+} // namespace
+
+ActivityDialog::ActivityDialog(QWidget* frame, act::ActDatabase& db, Mode mode, const QString& id)
+    : CommandDialog(frame, QStringLiteral("Schedule Activity")), db_(db), mode_(mode), id_(id) {
+    auto users = db_.Users();
+    for (int i = 1, n = users->Count(); i <= n; ++i)
+        users_.emplace_back(users->uniqueID(i), users->name(i));
+
+    tabs_ = new QTabWidget;
+    tabs_->addTab(MakeGeneralPage(), "General");
+    tabs_->addTab(MakeDetailsPage(), "Details");
+    tabs_->addTab(MakeRecurringPage(), "Recurring");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs_);
+    layout->addWidget(MakeButtons());
+
+    // The order Shift+Tab walks back from the regarding field to the tab row.
+    setTabOrder(tabs_, type_);
+    setTabOrder(type_, date_);
+    setTabOrder(date_, time_);
+    setTabOrder(time_, duration_);
+    setTabOrder(duration_, regarding_);
+    setTabOrder(regarding_, priority_);
+    setTabOrder(priority_, selectUsers_);
+    setTabOrder(selectUsers_, for_);
+
+    if (mode_ == Mode::New) {
+        ActivityValues v;
+        v.start = NextHour();
+        if (!users_.empty()) v.userID = users_.front().first;
+        loaded_ = v;
+    } else {
+        loaded_ = ReadActivity(db_, id_);
+    }
+    Show(loaded_);
+    ShowForField(false);
+    if (mode_ == Mode::Details) {
+        tabs_->setCurrentIndex(1);
+        details_->setFocus();
+    } else {
+        regarding_->setFocus();
+    }
+    // The label other programs look for among the dialog's windows.
+    MakeNamedNativeChild(forLabel_, forLabel_->text());
+    qApp->installEventFilter(this);
+}
+
+ActivityDialog::~ActivityDialog() {
+    qApp->removeEventFilter(this);
+}
+
+QWidget* ActivityDialog::MakeGeneralPage() {
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    type_ = new QComboBox;
+    type_->addItems(kTypes);
+    date_ = new QLineEdit;
+    time_ = new QLineEdit;
+    duration_ = new QSpinBox;
+    duration_->setRange(0, 32767);
+    duration_->setSuffix(" min");
+    regarding_ = new QLineEdit;
+    priority_ = new QComboBox;
+    priority_->addItems(kPriorities);
+    selectUsers_ = new QCheckBox("&Select Users");
+    selectUsers_->setShortcut(QKeySequence()); // Alt+S is served with the other field keys
+    forLabel_ = new QLabel("Scheduled &for:");
+    for_ = new QComboBox;
+    for_->setEditable(true);
+    for_->setInsertPolicy(QComboBox::NoInsert);
+    for (const auto& [uid, name] : users_)
+        for_->addItem(name, uid);
+
+    auto row = [&](const QString& caption, QWidget* field) {
+        auto* label = new QLabel(caption);
+        label->setBuddy(field);
+        form->addRow(label, field);
+    };
+    row("&Type:", type_);
+    row("&Date:", date_);
+    row("T&ime:", time_);
+    row("D&uration:", duration_);
+    row("&Regarding:", regarding_);
+    row("&Priority:", priority_);
+    form->addRow(QString(), selectUsers_);
+    forLabel_->setBuddy(for_);
+    form->addRow(forLabel_, for_);
+    connect(selectUsers_, &QCheckBox::toggled, this, &ActivityDialog::ShowForField);
+
+    AddField("Type", type_);
+    AddField("Date", date_);
+    AddField("Time", time_);
+    AddField("Duration", duration_);
+    AddField("Regarding", regarding_);
+    AddField("Priority", priority_);
+    AddField("SelectUsers", selectUsers_);
+    AddField("ScheduledFor", for_);
+    return page;
+}
+
+QWidget* ActivityDialog::MakeDetailsPage() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    details_ = new QPlainTextEdit;
+    details_->setTabChangesFocus(true);
+    layout->addWidget(details_);
+    AddField("Details", details_);
+    return page;
+}
+
+QWidget* ActivityDialog::MakeRecurringPage() {
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    recurrence_ = new QComboBox;
+    recurrence_->addItems(kRecurrences);
+    frequency_ = new QSpinBox;
+    frequency_->setRange(1, 32767);
+    daysOfWeek_ = new BitBoxes(kWeekdays);
+    daysOfMonth_ = new QLineEdit;
+    daysOfMonth_->setPlaceholderText("e.g. 1, 15");
+    weeksOfMonth_ = new BitBoxes(kWeeks);
+    until_ = new QLineEdit;
+    until_->setPlaceholderText("no end");
+    form->addRow("Recurs:", recurrence_);
+    form->addRow("Every (days, weeks or months):", frequency_);
+    form->addRow("On days of the week:", daysOfWeek_);
+    form->addRow("On days of the month:", daysOfMonth_);
+    form->addRow("In weeks of the month:", weeksOfMonth_);
+    form->addRow("Until:", until_);
+    AddField("Recurrence", recurrence_);
+    AddField("Frequency", frequency_);
+    AddField("DaysOfWeek", daysOfWeek_);
+    AddField("DaysOfMonth", daysOfMonth_);
+    AddField("WeeksOfMonth", weeksOfMonth_);
+    AddField("Until", until_);
+    return page;
+}
+
+void ActivityDialog::Show(const ActivityValues& v) {
+    type_->setCurrentIndex(v.type >= 0 && v.type < kTypes.size() ? v.type : 0);
+    priority_->setCurrentIndex(v.priority >= 0 && v.priority < kPriorities.size() ? v.priority : 1);
+    date_->setText(rt::Format(v.start, "Short Date"));
+    time_->setText(rt::Format(v.start.TimePart(), "Long Time"));
+    duration_->setValue(v.duration);
+    regarding_->setText(v.regarding);
+    const int user = for_->findData(v.userID);
+    if (user >= 0) for_->setCurrentIndex(user);
+    details_->setPlainText(v.details);
+    const RecurrenceValues& r = v.recurrence;
+    recurrence_->setCurrentIndex(r.type >= 0 && r.type < kRecurrences.size() ? r.type : 0);
+    frequency_->setValue(std::max(1, r.frequency));
+    daysOfWeek_->SetBits(r.daysOfWeek);
+    daysOfMonth_->setText(DaysText(r.daysOfMonth));
+    weeksOfMonth_->SetBits(r.weeksOfMonth);
+    until_->setText(r.until == rt::DateTime() ? QString() : rt::Format(r.until, "Short Date"));
+}
+
+QString ActivityDialog::Read(ActivityValues& v) const {
+    v = loaded_;
+    v.type = type_->currentIndex();
+    v.priority = priority_->currentIndex();
+    const auto day = rt::ParseDate(date_->text().trimmed());
+    if (!day || day->DatePart().Value() == 0.0)
+        return QStringLiteral("\"%1\" is not a date.").arg(date_->text());
+    const auto time = rt::ParseDate(time_->text().trimmed());
+    if (!time || time->DatePart().Value() != 0.0)
+        return QStringLiteral("\"%1\" is not a time.").arg(time_->text());
+    v.start = day->DatePart() + time->TimePart().Value();
+    v.duration = duration_->value();
+    v.regarding = regarding_->text();
+    v.details = details_->toPlainText();
+    const QString userName = for_->currentText().trimmed();
+    v.userID.clear();
+    for (const auto& [uid, name] : users_)
+        if (name.compare(userName, Qt::CaseInsensitive) == 0) v.userID = uid;
+    if (v.userID.isEmpty()) return QStringLiteral("\"%1\" is not a user of this database.").arg(userName);
+
+    RecurrenceValues& r = v.recurrence;
+    r = RecurrenceValues{};
+    r.type = recurrence_->currentIndex();
+    if (r.type != 0) {
+        r.frequency = frequency_->value();
+        r.daysOfWeek = daysOfWeek_->Bits();
+        r.weeksOfMonth = weeksOfMonth_->Bits();
+        const auto days = DaysBits(daysOfMonth_->text());
+        if (!days)
+            return QStringLiteral("\"%1\" are not days of the month (1 to 31).").arg(daysOfMonth_->text());
+        r.daysOfMonth = *days;
+        if (!until_->text().trimmed().isEmpty()) {
+            const auto until = rt::ParseDate(until_->text().trimmed());
+            if (!until || until->DatePart().Value() == 0.0)
+                return QStringLiteral("\"%1\" is not a date.").arg(until_->text());
+            if (until->DatePart() < v.start.DatePart())
+                return QStringLiteral("The series ends before it starts.");
+            r.until = until->DatePart();
+        }
+        // Kinds that do not use a list keep what the database keeps for them.
+        if (r.type == 1) r.daysOfWeek = r.daysOfMonth = r.weeksOfMonth = 0;
+        if (r.type == 2) r.daysOfMonth = r.weeksOfMonth = 0;
+        if (r.type == 3) r.daysOfWeek = r.weeksOfMonth = 0;
+        if (r.type == 4) r.daysOfMonth = 0;
+        // Unchanged fields read back as the database stored them.
+        if (loaded_.recurrence.type == r.type) {
+            if (r.type == 2 && r.daysOfWeek == 0) r.daysOfWeek = loaded_.recurrence.daysOfWeek;
+            if (r.type == 3 && r.daysOfMonth == 0) r.daysOfMonth = loaded_.recurrence.daysOfMonth;
+        }
+    }
+    return {};
+}
+
+QString ActivityDialog::Apply() {
+    ActivityValues v;
+    const QString refusal = Read(v);
+    if (!refusal.isEmpty()) return refusal;
+    try {
+        if (mode_ == Mode::New) {
+            savedID_ = AddActivity(db_, id_, v);
+        } else {
+            WriteActivity(db_, id_, loaded_, v);
+            savedID_ = id_;
+        }
+    } catch (const Refusal& r) {
+        return r.Text();
+    }
+    return {};
+}
+
+QString ActivityDialog::CurrentTab() const {
+    return tabs_->tabText(tabs_->currentIndex());
+}
+
+void ActivityDialog::ShowForField(bool show) {
+    forLabel_->setVisible(show);
+    for_->setVisible(show);
+}
+
+// Alt with a field's letter, with or without Shift, goes to the field at once: ahead of the
+// labels' own mnemonics, which answer Alt alone and (for a check box) only after a delay.
+bool ActivityDialog::AltKey(int key) {
+    auto focus = [this](QWidget* w) {
+        tabs_->setCurrentIndex(0);
+        if (!w->isVisibleTo(this)) return;
+        w->setFocus(Qt::ShortcutFocusReason);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
+        if (auto* s = qobject_cast<QSpinBox*>(w)) s->selectAll();
+        if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit()) c->lineEdit()->selectAll();
+    };
+    switch (key) {
+    case Qt::Key_T:
+        focus(type_);
+        return true;
+    case Qt::Key_D:
+        focus(date_);
+        return true;
+    case Qt::Key_I:
+        focus(time_);
+        return true;
+    case Qt::Key_U:
+        focus(duration_);
+        return true;
+    case Qt::Key_R:
+        focus(regarding_);
+        return true;
+    case Qt::Key_P:
+        focus(priority_);
+        return true;
+    case Qt::Key_S:
+        focus(selectUsers_);
+        selectUsers_->toggle();
+        return true;
+    case Qt::Key_F:
+        focus(for_);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ActivityDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const auto mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (mods != Qt::AltModifier) return false;
+    static const QList<int> keys{Qt::Key_T, Qt::Key_D, Qt::Key_I, Qt::Key_U,
+                                 Qt::Key_R, Qt::Key_P, Qt::Key_S, Qt::Key_F};
+    if (!keys.contains(key->key())) return false;
+    event->accept();
+    if (event->type() == QEvent::KeyPress) AltKey(key->key());
+    return true;
+}
+
+} // namespace actsim

@@ -1,0 +1,132 @@
+#include "CommandDialog.h"
+#include "ActSimSession.h"
+#include "NativeWindows.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+
+namespace actsim {
+
+BitBoxes::BitBoxes(const QStringList& captions, QWidget* parent) : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (const QString& caption : captions) {
+        boxes_.push_back(new QCheckBox(caption));
+        layout->addWidget(boxes_.back());
+    }
+    layout->addStretch();
+}
+
+int BitBoxes::Bits() const {
+    int bits = 0;
+    for (size_t i = 0; i < boxes_.size(); ++i)
+        if (boxes_[i]->isChecked()) bits |= 1 << i;
+    return bits;
+}
+
+void BitBoxes::SetBits(int bits) {
+    for (size_t i = 0; i < boxes_.size(); ++i)
+        boxes_[i]->setChecked((bits >> i) & 1);
+}
+
+CommandDialog::CommandDialog(QWidget* frame, const QString& caption) : QDialog(frame) {
+    setWindowTitle(caption);
+    setWindowModality(Qt::ApplicationModal);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    // Programs that look for ACT!'s frame by its class must never take a dialog for it.
+    SetWindowClass(this, "actsim", "ActSimDialog");
+}
+
+void CommandDialog::AddField(const QString& name, QWidget* widget) {
+    fields_.emplace_back(name, widget);
+}
+
+QWidget* CommandDialog::FieldWidget(const QString& name) const {
+    for (const auto& [n, w] : fields_)
+        if (n.compare(name, Qt::CaseInsensitive) == 0) return w;
+    throw Refusal(QStringLiteral("The dialog \"%1\" has no field \"%2\"").arg(windowTitle(), name));
+}
+
+QStringList CommandDialog::FieldNames() const {
+    QStringList names;
+    for (const auto& f : fields_)
+        names << f.first;
+    return names;
+}
+
+QString CommandDialog::Field(const QString& name) const {
+    QWidget* w = FieldWidget(name);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    if (auto* b = qobject_cast<QCheckBox*>(w)) return b->isChecked() ? "1" : "0";
+    if (auto* s = qobject_cast<QSpinBox*>(w)) return QString::number(s->value());
+    if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return t->toPlainText();
+    if (auto* bits = qobject_cast<BitBoxes*>(w)) return QString::number(bits->Bits());
+    return {};
+}
+
+void CommandDialog::SetField(const QString& name, const QString& value) {
+    QWidget* w = FieldWidget(name);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(value);
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (c->isEditable()) {
+            c->setEditText(value);
+        } else {
+            const int i = c->findText(value, Qt::MatchFixedString);
+            if (i < 0) throw Refusal(QStringLiteral("The list \"%1\" has no entry \"%2\"").arg(name, value));
+            c->setCurrentIndex(i);
+        }
+    } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
+        if (b->isChecked() != (value == QLatin1String("1"))) b->click();
+    } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        if (!ok || n < s->minimum() || n > s->maximum())
+            throw Refusal(QStringLiteral("\"%1\" is no value for \"%2\"").arg(value, name));
+        s->setValue(n);
+    } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
+        t->setPlainText(value);
+    } else if (auto* bits = qobject_cast<BitBoxes*>(w)) {
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        if (!ok) throw Refusal(QStringLiteral("\"%1\" is no value for \"%2\"").arg(value, name));
+        bits->SetBits(n);
+    }
+}
+
+QString CommandDialog::FocusedField() const {
+    const QWidget* focus = QApplication::focusWidget();
+    for (const auto& [name, w] : fields_)
+        if (focus && (focus == w || w->isAncestorOf(focus))) return name;
+    return {};
+}
+
+QDialogButtonBox* CommandDialog::MakeButtons() {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CommandDialog::OkClicked);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    return buttons;
+}
+
+QString CommandDialog::PressOK() {
+    const QString refusal = Apply();
+    if (refusal.isEmpty()) accept();
+    return refusal;
+}
+
+void CommandDialog::OkClicked() {
+    const QString refusal = Apply();
+    if (refusal.isEmpty())
+        accept();
+    else
+        QMessageBox::warning(this, windowTitle(), refusal);
+}
+
+} // namespace actsim

@@ -1,0 +1,57 @@
+#pragma once
+// What the stand-in ACT!'s command dialogs share: modal, transient for ACT!'s frame, a window
+// class of their own (never the frame's), OK and Cancel, and named fields that the test hooks
+// read and set.
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+class QCheckBox;
+class QDialogButtonBox;
+
+namespace actsim {
+
+// A row of check boxes standing for the bits of one number (days of the week...).
+class BitBoxes : public QWidget {
+    Q_OBJECT
+public:
+    explicit BitBoxes(const QStringList& captions, QWidget* parent = nullptr);
+    int Bits() const;
+    void SetBits(int bits);
+
+private:
+    std::vector<QCheckBox*> boxes_;
+};
+
+class CommandDialog : public QDialog {
+    Q_OBJECT
+public:
+    CommandDialog(QWidget* frame, const QString& caption);
+
+    QStringList FieldNames() const;
+    // Field values as text (check boxes "1"/"0", bit rows as a number, lists by entry text);
+    // an unknown name or an entry a list does not have raises Refusal.
+    QString Field(const QString& name) const;
+    void SetField(const QString& name, const QString& value);
+    QString FocusedField() const; // "" when the focus is on none of the fields
+    virtual QString CurrentTab() const { return {}; }
+
+    // Checks the fields and writes what OK writes: "" when done, else why not (the dialog stays open).
+    virtual QString Apply() = 0;
+    // OK as a person presses it, except that a refusal comes back instead of being shown.
+    QString PressOK();
+
+protected:
+    void AddField(const QString& name, QWidget* widget);
+    QWidget* FieldWidget(const QString& name) const;
+    // OK and Cancel, wired; the caller places them.
+    QDialogButtonBox* MakeButtons();
+
+private:
+    void OkClicked();
+    std::vector<std::pair<QString, QWidget*>> fields_;
+};
+
+} // namespace actsim

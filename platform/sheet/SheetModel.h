@@ -1,0 +1,100 @@
+#pragma once
+// The content of a workbook as the spreadsheet substitute keeps it in memory: one palette and
+// the sheets with their cells, formats, column widths, row heights, merged ranges and pictures.
+// Rows and columns count from 1, as the spreadsheet's cells do. Colours are 0xRRGGBB except in
+// the palette, which holds BGR values as the program defines colours.
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace sheet {
+
+inline constexpr int kPaletteSize = 56;
+
+// Line styles of a border as the file format numbers them (1 thin, 2 medium, 3 dashed, ...).
+enum BorderEdgeIndex { edgeLeft = 0, edgeTop = 1, edgeBottom = 2, edgeRight = 3 };
+
+struct CellStyle {
+    QString fontName;    // empty: the workbook's default font
+    double fontSize = 0; // 0: the default size
+    bool bold = false;
+    bool italic = false;
+    bool strike = false;
+    int underline = 0;                    // 0 none, 1 single, 2 double
+    std::optional<std::uint32_t> fontRgb; // none: automatic
+    int fontColorIndex = 0;               // palette index set on the cell; 0 none (then fontRgb)
+    std::optional<std::uint32_t> fillRgb; // solid fill; none: no fill
+    int fillColorIndex = 0;               // palette index set on the cell; 0 none (then fillRgb)
+    std::array<int, 4> border{};          // line style per edge (BorderEdgeIndex); 0 none
+    std::array<std::optional<std::uint32_t>, 4> borderRgb{};
+    bool wrap = false;
+    int hAlign = 0; // 0 general, 1 left, 2 centre, 3 right
+    int vAlign = 0; // 0 bottom (the default), 1 top, 2 centre
+    QString numFormat;
+
+    bool operator==(const CellStyle&) const = default;
+};
+
+struct Cell {
+    enum class Kind { Empty, Text, Number, Boolean, Formula };
+    Kind kind = Kind::Empty;
+    QString text;      // Text and Formula (the formula without "=")
+    double number = 0; // Number, Boolean (0 or 1), and a formula's cached result
+    CellStyle style;
+
+    bool operator==(const Cell&) const = default;
+};
+
+struct Picture {
+    QByteArray data; // the image file's bytes
+    QString name;    // its file name, used as the description
+    int row = 1;     // anchor cell
+    int col = 1;
+    double xOffset = 0; // points from the anchor cell's left edge
+    double yOffset = 0; // points from the anchor cell's top edge
+    double width = 0;   // points; 0: the image's own size
+    double height = 0;
+};
+
+struct MergedRange {
+    int firstRow, firstCol, lastRow, lastCol;
+    bool operator==(const MergedRange&) const = default;
+};
+
+struct SheetData {
+    QString name = QStringLiteral("Sheet1");
+    std::map<std::pair<int, int>, Cell> cells; // (row, col)
+    std::map<int, double> columnWidths;        // in characters of the default font
+    std::map<int, double> rowHeights;          // in points
+    std::vector<MergedRange> merged;
+    std::vector<Picture> pictures;
+
+    const Cell* Find(int row, int col) const;
+};
+
+struct WorkbookData {
+    std::array<std::int32_t, kPaletteSize> palette{}; // BGR, entry i at [i - 1]
+    CellStyle defaultStyle;                           // the style of a cell never formatted
+    std::vector<SheetData> sheets;
+
+    WorkbookData(); // the standard palette, one empty sheet
+    // The colour (0xRRGGBB) that a cell shows for palette index i (1 to 56).
+    std::uint32_t PaletteRgb(int index) const;
+};
+
+// The spreadsheet's standard palette, BGR.
+const std::array<std::int32_t, kPaletteSize>& StandardPalette();
+// BGR <-> 0xRRGGBB.
+inline std::uint32_t BgrToRgb(std::int32_t bgr) {
+    const auto v = static_cast<std::uint32_t>(bgr);
+    return ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
+}
+inline std::int32_t RgbToBgr(std::uint32_t rgb) {
+    return static_cast<std::int32_t>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
+}
+
+} // namespace sheet

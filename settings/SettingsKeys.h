@@ -1,0 +1,128 @@
+#pragma once
+// One home for every stored setting: where it lives (the settings file or the registry store),
+// its section and key, the default each reader uses, and the type and range the readers parse
+// it as. Readers and writers name a key here and never spell a section, key or default
+// themselves. Some readers use a default of their own on purpose (the export shows the company
+// where the main window shows the contact); such a default is a second named key of the table.
+//
+// A numbered key ("Slot0", "Type2", "DaysOff" 1..7) is one entry whose name is the text in front
+// of the number; the number is given on each use. A key named by data (the user names of
+// "Colors", the weekdays of "Off") has an empty name and the data as its suffix.
+#include <QString>
+#include <limits>
+
+namespace SettingsKeys {
+
+enum class Store { File, Registry };
+
+// How the readers parse a value.
+enum class Type {
+    Text,
+    Truth,   // a number, 0 false, any other true
+    Integer, // 16-bit whole number
+    Long,    // 32-bit whole number
+    Number,  // any number
+    Color,   // 32-bit BGR colour number, decimal or "&H" hexadecimal
+    Time,    // a time of day
+};
+
+struct Key {
+    Store store = Store::File;
+    const char* section = "";
+    const char* name = "";
+    const char* def = ""; // the main reader's default
+    Type type = Type::Text;
+    double min = -std::numeric_limits<double>::infinity(); // range the readers accept
+    double max = std::numeric_limits<double>::infinity();
+
+    // The same key as another reader reads it.
+    constexpr Key WithDefault(const char* other) const {
+        Key k = *this;
+        k.def = other;
+        return k;
+    }
+    QString Name(const QString& suffix = {}) const { return QLatin1String(name) + suffix; }
+    QString Name(int n) const { return Name(QString::number(n)); }
+};
+
+constexpr Key FileKey(const char* section, const char* name, const char* def, Type type = Type::Text,
+                      double min = -std::numeric_limits<double>::infinity(),
+                      double max = std::numeric_limits<double>::infinity()) {
+    return {Store::File, section, name, def, type, min, max};
+}
+constexpr Key RegKey(const char* name, const char* def, Type type = Type::Text,
+                     double min = -std::numeric_limits<double>::infinity(),
+                     double max = std::numeric_limits<double>::infinity()) {
+    return {Store::Registry, "Settings", name, def, type, min, max};
+}
+
+// ---- Settings file, section "Settings" ----
+inline constexpr Key FirstDay = FileKey("Settings", "1stday", "1", Type::Integer, 1, 2);
+inline constexpr Key DisplayContact = FileKey("Settings", "DisplayContact", "1", Type::Number, 0, 1);
+inline constexpr Key DisplayContactExport = DisplayContact.WithDefault("0");
+inline constexpr Key CheckRecurring = FileKey("Settings", "CheckRecurring", "1", Type::Truth);
+inline constexpr Key SpanText = FileKey("Settings", "SpanText", "( Continued )");
+inline constexpr Key Color0 = FileKey("Settings", "Color0", "&H00FFFFFF", Type::Color);
+inline constexpr Key Color1 = FileKey("Settings", "Color1", "&HC0E0FF", Type::Color);
+inline constexpr Key Color2 = FileKey("Settings", "Color2", "&H0", Type::Color);
+inline constexpr Key Color3 = FileKey("Settings", "Color3", "&HFFC0C0", Type::Color);
+inline constexpr Key Color4 = FileKey("Settings", "Color4", "&H40C0", Type::Color);
+inline constexpr Key ShowIcons = FileKey("Settings", "ShowIcons", "1", Type::Truth);
+inline constexpr Key ShowActyColors = FileKey("Settings", "ShowActyColors", "0", Type::Integer, 0, 2);
+inline constexpr Key DailyStdColWidth = FileKey("Settings", "DailyStdColWidth", "", Type::Long, 0);
+inline constexpr Key DailyStdRowHeight = FileKey("Settings", "DailyStdRowHeight", "", Type::Long, 0);
+inline constexpr Key WeeklyStdColWidth = FileKey("Settings", "WeeklyStdColWidth", "", Type::Long, 0);
+inline constexpr Key WeeklyStdRowHeight = FileKey("Settings", "WeeklyStdRowHeight", "", Type::Long, 0);
+inline constexpr Key AutoRefresh = FileKey("Settings", "AutoRefresh", "15", Type::Number, 0, 60);
+inline constexpr Key AutoRefreshPrompt = FileKey("Settings", "AutoRefreshPrompt", "1", Type::Number);
+inline constexpr Key OneRowPerUser = FileKey("Settings", "OneRowPerUser", "1", Type::Truth);
+inline constexpr Key CellsPerSlot = FileKey("Settings", "CellsPerSlot", "4", Type::Integer, 1);
+// The standard sizes in twips: start-up reads them with their defaults; the reset commands read
+// them with the running value as the default (given on the call).
+inline constexpr Key StdColWidth = FileKey("Settings", "StdColWidth", "1800", Type::Long, 0);
+inline constexpr Key StdRowHeight = FileKey("Settings", "StdRowHeight", "820", Type::Long, 0);
+inline constexpr Key PM = FileKey("Settings", "PM", "12:00:00PM", Type::Time);
+
+// ---- Settings file, other sections ----
+inline constexpr Key SlotsCount = FileKey("Slots", "SlotsCount", "9", Type::Integer, 1, 32);
+inline constexpr Key Slot = FileKey("Slots", "Slot", "", Type::Time); // Slot<n>
+inline constexpr Key DurationSlot =
+    FileKey("Slots", "DurationSlot", "60", Type::Integer, 0);             // DurationSlot<n>
+inline constexpr Key DaysOff = FileKey("DaysOff", "", "0", Type::Number); // 1 Sunday .. 7 Saturday
+inline constexpr Key OffRanges = FileKey("Off", "", "");                  // weekday name
+inline constexpr Key FilterUsers = FileKey("Filter", "Users", "");
+inline constexpr Key FilterType = FileKey("Filter", "Type", "1", Type::Number);         // Type<n>
+inline constexpr Key FilterPriority = FileKey("Filter", "Priority", "1", Type::Number); // Priority<n>
+inline constexpr Key ShowCleared = FileKey("Filter", "ShowCleared", "0", Type::Number);
+// DailyField<n>, DailyLabel<n>, DailyNewLine<n>, the same for Weekly; defaults by view and row.
+inline constexpr Key Fields = FileKey("Fields", "", "");
+inline constexpr Key UserColor = FileKey("Colors", "", "0", Type::Color); // user name
+inline constexpr Key Holiday = FileKey("Holidays", "", "");               // the holidays file: date
+
+// ---- Registry store, section "Settings" ----
+inline constexpr Key SettingsFile = RegKey("SettingsFile", "");
+inline constexpr Key WeeklyView = RegKey("WeeklyView", "1", Type::Number);
+inline constexpr Key WindowState = RegKey("WindowState", "0", Type::Integer, 0, 2);
+// The window's placement in twips; their defaults depend on the screen (given on the call).
+inline constexpr Key Left = RegKey("Left", "", Type::Long);
+inline constexpr Key Top = RegKey("Top", "", Type::Long);
+inline constexpr Key Width = RegKey("Width", "", Type::Long);
+inline constexpr Key Height = RegKey("Height", "", Type::Long);
+inline constexpr Key RowHeight = RegKey("RowHeight", "", Type::Long);         // RowHeight<view><row>
+inline constexpr Key FixedColWidth = RegKey("FixedColWidth", "", Type::Long); // FixedColWidth<col>
+inline constexpr Key MiniCalTop = RegKey("MiniCalTop", "500", Type::Long);
+inline constexpr Key MiniCalLeft = RegKey("MiniCalLeft", "500", Type::Long);
+inline constexpr Key SupportAddress = RegKey("SupportAddress", "");
+
+// The stored value of the key (with suffix behind its name), or the key's default when it is
+// missing. File keys come from the settings file gSettingsFile unless File is given.
+QString Read(const Key& key, const QString& suffix = {}, const QString& File = {});
+QString Read(const Key& key, int n);
+// The same with a default of the reader's own.
+QString ReadOr(const Key& key, const QString& def, const QString& suffix = {});
+// Stores the value; false when it could not be stored.
+bool Write(const Key& key, const QString& value, const QString& suffix = {});
+// Removes a registry value; false when it was not there. File keys are not removed one by one.
+bool Delete(const Key& key, const QString& suffix = {});
+
+} // namespace SettingsKeys
