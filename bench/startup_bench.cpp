@@ -5,16 +5,21 @@
 // it, as a yardstick, the raw read of that week's activity rows straight from SQLite. Also the
 // peak resident memory of the run beside the size of the database file.
 #include "mainwindow/frmMain.h"
+#include "platform/act/app/ActBus.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/runtime/Shell.h"
 #include "schedule/ScheduleState.h"
-#include "tests/platform/actsim/ActSimFixture.h"
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -40,6 +45,46 @@ protected:
         if (e->type() == QEvent::Paint) painted = true;
         return false;
     }
+};
+
+// The stand-in ACT! under a bus name of this run alone, so that a running one is never used.
+class StandIn {
+public:
+    StandIn() {
+        service_ = QStringLiteral("org.kalvendo.ActSim.bench%1").arg(QCoreApplication::applicationPid());
+        qputenv(act::bus::kServiceEnv, service_.toUtf8());
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert(act::bus::kServiceEnv, service_);
+    }
+    ~StandIn() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(10000);
+        }
+    }
+    static QString Program() { return QCoreApplication::applicationDirPath() + "/actsim"; }
+    int MakeDemo(const QString& file, int scale) {
+        QProcess p;
+        p.setProcessEnvironment(env_);
+        p.start(Program(), {"--make-demo", file, "--scale", QString::number(scale), "--today",
+                            QDate::currentDate().toString("yyyy-MM-dd")});
+        if (!p.waitForFinished(600000)) return -1;
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    bool Start(const QString& database) {
+        QDBusServiceWatcher watcher(service_, QDBusConnection::sessionBus(),
+                                    QDBusServiceWatcher::WatchForRegistration);
+        QSignalSpy registered(&watcher, &QDBusServiceWatcher::serviceRegistered);
+        process_.setProcessEnvironment(env_);
+        process_.start(Program(), {database});
+        if (!process_.waitForStarted(10000)) return false;
+        return registered.wait(30000) || act::bus::IsRegistered();
+    }
+
+private:
+    QString service_;
+    QProcessEnvironment env_;
+    QProcess process_;
 };
 
 double Median(std::vector<double> v) {
@@ -95,17 +140,15 @@ int main(int argc, char** argv) {
         QFile::copy(QDir(programFolder).filePath(icon), dir.filePath(icon));
     rt::SetProgramFolderForTesting(dir.path());
 
-    kvtest::ActSim act;
+    StandIn act;
     const QString database = dir.filePath("startup.dbf");
     if (given.isEmpty()) {
-        const int rc = kvtest::ActSim::RunToEnd({"--make-demo", database, "--scale", QString::number(scale),
-                                                 "--today", QDate::currentDate().toString("yyyy-MM-dd")},
-                                                act.Environment());
-        if (rc != 0) return std::fprintf(stderr, "the demo database could not be made\n"), 1;
+        if (act.MakeDemo(database, scale) != 0)
+            return std::fprintf(stderr, "the demo database could not be made\n"), 1;
     } else if (!QFile::copy(given, database)) {
         return std::fprintf(stderr, "cannot copy %s\n", qPrintable(given)), 1;
     }
-    if (!act.Start({database})) return std::fprintf(stderr, "the stand-in ACT! did not start\n"), 1;
+    if (!act.Start(database)) return std::fprintf(stderr, "the stand-in ACT! did not start\n"), 1;
 
     std::vector<double> times;
     int filled = 0;
