@@ -16,13 +16,22 @@ struct LoadCache {
     QHash<double, QString> dateTexts, timeTexts;
     QString contactID;
     std::unique_ptr<ContactFields> contact;
-    // gShownIDs as a set; `covered` is the length of the text it holds, so that a text cleared or
-    // set elsewhere is noticed and read again.
-    QSet<QString> shown;
-    qsizetype covered = -1;
 };
 
 LoadCache* gLoad = nullptr;
+
+// gShownIDs as a set, kept beside it from one load or re-read to the next. It holds the text as
+// it was when `covered` characters long ending with `last`: a text cleared or set elsewhere is
+// noticed and read again.
+struct ShownSet {
+    QSet<QString> ids;
+    qsizetype covered = -1;
+    QString last;
+    bool Holds(const QString& text) const {
+        return covered == text.size() && (covered == 0 || QStringView(text).right(last.size()) == last);
+    }
+};
+ShownSet gShown;
 
 template <class F> int Cached(std::vector<std::optional<int>>* table, int i, F&& read) {
     if (!table || i < 0) return read();
@@ -106,19 +115,19 @@ void ListShownID(const QString& ID) {
     // The text is tested at 12-character boundaries: the set stands for it only while every piece
     // is a whole ID.
     const bool whole = ID.size() == act::kUniqueIdLength && gShownIDs.size() % act::kUniqueIdLength == 0;
-    if (!gLoad || !whole) {
+    if (!whole) {
         if (!act::IdListContains(gShownIDs, ID)) gShownIDs += ID;
-        if (gLoad) gLoad->covered = -1;
+        gShown.covered = -1;
         return;
     }
-    LoadCache& c = *gLoad;
-    if (c.covered != gShownIDs.size()) {
+    if (!gShown.Holds(gShownIDs)) {
         const QStringList ids = act::SplitIdList(gShownIDs);
-        c.shown = QSet<QString>(ids.begin(), ids.end());
+        gShown.ids = QSet<QString>(ids.begin(), ids.end());
     }
-    if (!c.shown.contains(ID)) {
+    if (!gShown.ids.contains(ID)) {
         gShownIDs += ID;
-        c.shown.insert(ID);
+        gShown.ids.insert(ID);
     }
-    c.covered = gShownIDs.size();
+    gShown.covered = gShownIDs.size();
+    gShown.last = gShownIDs.right(act::kUniqueIdLength);
 }

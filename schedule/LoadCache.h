@@ -1,11 +1,12 @@
 #pragma once
 // What one load (a full load, a re-read of one activity) reads many times, read once: the slots'
-// start times and lengths, the extra fields of the view, the users' colours, the fields of the
-// contact last shown (a series' occurrences share it) and a hash set of gShownIDs. A load opens
+// start times and lengths, the extra fields of the view, the users' colours and the fields of the
+// contact last shown (a series' occurrences share it). A load opens
 // a LoadScope; the routines below read from it while one is open and straight from the settings
 // file and ACT! otherwise. Each value is read when first needed, so that a setting that cannot be
 // read raises where and when it did before; the next load reads everything afresh, so another
-// program's change to the settings file is seen by it.
+// program's change to the settings file is seen by it. The set of gShownIDs is kept beside it
+// from one load to the next.
 #include <QHash>
 #include <QSet>
 #include <QString>

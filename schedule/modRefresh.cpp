@@ -133,9 +133,6 @@ FoundIDs SearchNew(rt::DateTime Since) {
     FoundIDs result;
     int line = 0;
     try {
-        line = 10;
-        const QStringList known = act::SplitIdList(gShownIDs);
-
         line = 20;
         const auto table = gActActivity;
         act::ActivityTable& activities = rt::Deref(table);
@@ -143,7 +140,7 @@ FoundIDs SearchNew(rt::DateTime Since) {
         line = 30;
         // What a walk over the table would find, from the file's change log: the listed records
         // created after Since, and the known ones no longer listed.
-        const act::ActivityTable::NewAndGone found = activities.FindNew(Since, known);
+        const act::ActivityTable::NewAndGone found = activities.FindNew(Since, gShownIDs);
         // The table is left past its end, as the walk left it: a load or re-read that this
         // refresh interrupted (from an error box) stops there instead of filing again.
         activities.Goto(QString());

@@ -322,15 +322,14 @@ detail::ActivityMemberships& ActivityTable::Memberships(Connection& conn) {
     return *conn.activityMemberships;
 }
 
-ActivityTable::NewAndGone ActivityTable::FindNew(rt::DateTime since, const QStringList& known) {
+ActivityTable::NewAndGone ActivityTable::FindNew(rt::DateTime since, const QString& known) {
     auto& conn = Live(conn_);
     detail::ReadTransaction snapshot(conn);
     auto& sets = Memberships(conn);
     sets.Follow(conn);
     sets.Use(conn, filters_);
     NewAndGone found;
-    for (const QString& id : known)
-        if (!sets.Listed(conn, id)) found.gone << id;
+    found.gone = sets.NotListed(conn, known);
 
     std::vector<IndexItem> created;
     auto st = conn.Prepare(kSelectCreatedAfter);

@@ -132,13 +132,15 @@ public:
 
     // The quick refresh's search, in one snapshot: the IDs of the records this table lists (under
     // its filters and scope) that were created after `since`, in table order, and those of
-    // `known` that it does not list, in their order. It follows the file's change log from one
-    // search (or scoped list) to the next, so that its cost follows what changed meanwhile and
-    // the records asked about, not the size of the table. The cursor stays where it is.
+    // `known` (12-character IDs run together, as 12-character pieces) that it does not list, in
+    // their order. It follows the file's change log from one search (or scoped list) to the
+    // next: when `known` goes on from the known IDs of the search before, only the records
+    // changed meanwhile and the IDs added are looked at, so that its cost follows the changes,
+    // not the size of the table nor the number of known IDs. The cursor stays where it is.
     struct NewAndGone {
         QStringList created, gone;
     };
-    NewAndGone FindNew(rt::DateTime since, const QStringList& known);
+    NewAndGone FindNew(rt::DateTime since, const QString& known);
 
     // A whole record.
     struct Row {

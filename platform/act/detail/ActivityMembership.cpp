@@ -2,6 +2,7 @@
 #include "platform/act/detail/Sqlite.h"
 #include "platform/runtime/RuntimeError.h"
 #include <algorithm>
+#include <utility>
 
 namespace act::detail {
 
@@ -34,6 +35,7 @@ void ActivityMemberships::Set::Note(const ActivityItem& it) {
     if (was != byUid.constEnd() && was->rid != it.rid) uidOfRid.remove(was->rid);
     byUid.insert(it.uid, Presence{it.rid, filters.Passes(it)});
     uidOfRid.insert(it.rid, it.uid);
+    touched.insert(it.uid);
 }
 
 void ActivityMemberships::Follow(Connection& conn) {
@@ -75,6 +77,7 @@ void ActivityMemberships::Follow(Connection& conn) {
             const auto at = s.uidOfRid.constFind(c.item.rid);
             if (at == s.uidOfRid.constEnd() || (!c.gone && *at == c.item.uid)) continue;
             s.byUid.insert(*at, Presence{0, false});
+            s.touched.insert(*at);
             s.uidOfRid.erase(at);
         }
         for (const Change& c : changes) {
@@ -134,6 +137,41 @@ bool ActivityMemberships::Listed(Connection& conn, const QString& uid) {
     const ActivityItem it = ItemOf(st);
     s.Note(it);
     return s.byUid.value(uid).listed;
+}
+
+QStringList ActivityMemberships::NotListed(Connection& conn, const QString& known) {
+    constexpr qsizetype kId = 12;
+    Set& s = sets_.front();
+    // A partial ID at the end may grow into another: such a list is looked at whole.
+    const bool again = s.searched && known.size() % kId == 0 && s.known.size() % kId == 0 &&
+                       known.size() >= s.known.size() && QStringView(known).left(s.known.size()) == s.known;
+    const auto look = [&](qsizetype at) {
+        if (Listed(conn, known.mid(at, kId)))
+            s.notListed.erase(at);
+        else
+            s.notListed.insert(at);
+    };
+    qsizetype from = 0;
+    const QSet<QString> touched = std::exchange(s.touched, {});
+    if (again) {
+        for (const QString& uid : touched)
+            if (const auto at = s.knownAt.constFind(uid); at != s.knownAt.constEnd()) look(*at);
+        from = s.known.size();
+    } else {
+        s.knownAt.clear();
+        s.notListed.clear();
+    }
+    for (qsizetype at = from; at < known.size(); at += kId) {
+        s.knownAt.emplace(known.mid(at, kId), at); // a repeated ID keeps its first place
+        look(at);
+    }
+    s.touched.clear(); // what the looks above learnt is up to date
+    s.known = known;
+    s.searched = true;
+    QStringList out;
+    for (const qsizetype at : s.notListed)
+        out << known.mid(at, kId);
+    return out;
 }
 
 void ActivityMemberships::Seed(Connection& conn, const ActivityFilters& filters,

@@ -5,7 +5,10 @@
 // Kept per connection for the last few sets of filters; a set may borrow from a narrower one.
 #include "platform/act/detail/ActivityFilters.h"
 #include <QHash>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+#include <set>
 #include <vector>
 
 namespace act::detail {
@@ -34,6 +37,10 @@ public:
     void Use(Connection& conn, const ActivityFilters& filters);
     // Whether the record of `uid` passes the filters of the set in use.
     bool Listed(Connection& conn, const QString& uid);
+    // The IDs of `known` (12-character IDs run together) whose records the set in use does not
+    // let through, in their order. A search whose known IDs begin with those of the search before
+    // looks again only at the records changed since and at the IDs added.
+    QStringList NotListed(Connection& conn, const QString& known);
     // A list under `filters` read in this snapshot: every record that passes.
     void Seed(Connection& conn, const ActivityFilters& filters, const std::vector<ActivityItem>& listed);
     void Clear() { sets_.clear(); }
@@ -50,6 +57,12 @@ private:
         bool complete = false; // every record that passes is in byUid
         QHash<QString, Presence> byUid;
         QHash<long long, QString> uidOfRid;
+        QSet<QString> touched; // IDs whose records changed since the last search
+        // The known IDs of the last search, where each begins, and where those not listed begin.
+        QString known;
+        bool searched = false;
+        QHash<QString, qsizetype> knownAt;
+        std::set<qsizetype> notListed;
         void Note(const ActivityItem& it);
     };
     Set& Fresh(Connection& conn, const ActivityFilters& filters);

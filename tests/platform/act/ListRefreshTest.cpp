@@ -109,8 +109,9 @@ protected:
     }
 
     // FindNew against the walk it stands for: the listed records created after the cut, in table
-    // order, and the known IDs (those the view listed at the step before, one never there) that
-    // are not listed. The view's known IDs then become those listed now.
+    // order, and the known IDs that are not listed. The known IDs grow as the quick refresh's do:
+    // those listed at each step are added behind the ones before (which may have gone meanwhile,
+    // or come back), and one ID that was never there stays among them.
     void ExpectSameSearch(ActivityTable& fresh, const std::string& view, const std::string& what) {
         if (cut_.Value() == 0) {
             std::vector<double> stamps;
@@ -120,26 +121,31 @@ protected:
             std::sort(stamps.begin(), stamps.end());
             cut_ = rt::DateTime(stamps[stamps.size() * 3 / 4]);
         }
-        QStringList& known = known_[view];
-        const QStringList asked = known + QStringList{QStringLiteral("NoSuchRecord")};
+        QString& known = known_[view];
+        if (known.isEmpty()) known = QStringLiteral("NoSuchRecord");
         QStringList listed, created, gone;
         for (fresh.MoveFirst(); !fresh.isEOF(); fresh.MoveNext()) {
             listed << fresh.Data(fldActyID).toString();
             if (fresh.Data(fldActyCreated).value<rt::DateTime>() > cut_) created << listed.back();
         }
         const QSet<QString> there(listed.begin(), listed.end());
-        for (const QString& id : asked)
+        QSet<QString> asked;
+        for (qsizetype at = 0; at < known.size(); at += 12) {
+            const QString id = known.mid(at, 12);
+            asked.insert(id);
             if (!there.contains(id)) gone << id;
-        const auto found = watched_->FindNew(cut_, asked);
+        }
+        const auto found = watched_->FindNew(cut_, known);
         EXPECT_EQ(found.created, created) << what << ": created after the cut";
         EXPECT_EQ(found.gone, gone) << what << ": known but no longer listed";
-        known = listed;
+        for (const QString& id : listed)
+            if (!asked.contains(id)) known += id;
         fresh.Rebuild(); // back on the first record for the walk
     }
 
     std::shared_ptr<ActivityTable> watched_;
     rt::DateTime cut_;
-    std::map<std::string, QStringList> known_;
+    std::map<std::string, QString> known_;
 };
 
 TEST_F(ListRefreshTest, AfterEveryChangeByAnotherProgramTheKeptListWalksAsANewOne) {
@@ -344,7 +350,8 @@ TEST_F(ListRefreshTest, TheDatabasesReadSnapshotHidesAWriteMadeMeanwhile) {
         Change({QStringLiteral("add 0 0 0 %1 X").arg(Serial(Today() + 10 / 24.0))});
         table->Rebuild();
         ExpectSameWalk(Look(*table), before, "inside the snapshot");
-        EXPECT_EQ(table->FindNew(rt::DateTime(0), {}).created.size(), static_cast<qsizetype>(before.size()));
+        EXPECT_EQ(table->FindNew(rt::DateTime(0), QString()).created.size(),
+                  static_cast<qsizetype>(before.size()));
     }
     table->Rebuild();
     EXPECT_EQ(Look(*table).size(), before.size() + 1);
