@@ -257,7 +257,7 @@ private:
     void Ratio(const char* what, const char* bench, const char* yardstick, const char* raw) {
         const auto b = medians_.find(bench), r = medians_.find(raw);
         if (b == medians_.end() || r == medians_.end() || r->second <= 0) return;
-        std::printf("%s, median: %.2f ms; %s, median: %.3f ms; ratio %.1f\n", what, b->second, yardstick,
+        std::printf("%s, median: %.2f ms; %s, median: %.3f ms; ratio %.2f\n", what, b->second, yardstick,
                     r->second, b->second / r->second);
     }
     std::map<std::string, double> medians_;
