@@ -1,22 +1,20 @@
 #pragma once
-// The settings file's section [Print]: every key with the default each reader takes. The page
-// setup shows a footer and other sizes before its first OK than the printing assumes, so the
-// two readers have defaults of their own.
+// Reading the settings file's section [Print] (its keys are in SettingsKeys): the defaults that
+// differ between the printing and the page setup, and the stored forms of truth values and
+// margins.
+#include "settings/SettingsKeys.h"
 #include <QString>
-#include <cstdint>
 
 namespace PrintSection {
 
 enum class Reader { Printing, PageSetup };
 
-// Indexed keys: the stem followed by the index (0 header, left margin, row limit; 1 footer,
-// top and bottom margin, column limit).
-QString Key(const char* stem, int index);
-
-// The stored value, or the reader's default when missing or empty. Unknown keys raise error 5.
-QString Get(const QString& key, Reader reader = Reader::Printing);
-// False when the settings file cannot be written.
-bool Set(const QString& key, const QString& value);
+// The key as the reader reads it for the title or limit index (the page setup's footer text
+// and size have defaults of their own).
+const SettingsKeys::Key& ForReader(const SettingsKeys::Key& key, int index, Reader reader);
+QString ReadAs(const SettingsKeys::Key& key, int index, Reader reader = Reader::Printing);
+// Margin<index> as stored, or 0.25 in the user's number format.
+QString Margin(int index);
 
 // Truth values as stored ("True"/"False", or a number); raises Type mismatch otherwise.
 bool ToBool(const QString& text);

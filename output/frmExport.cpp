@@ -1,4 +1,5 @@
 #include "frmExport.h"
+#include "output/KeyPressFilter.h"
 #include "output/modExcel.h"
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/FileDialog.h"
@@ -135,6 +136,8 @@ frmExport::frmExport(frmMainParts& Main, QWidget* parent) : QDialog(parent), Mai
         box->setMaximumWidth(60);
         box->installEventFilter(this);
     }
+    OnKeyPress(txtTopLeftRow, [this](std::int16_t& k) { txtTopLeftRow_KeyPress(k); });
+    OnKeyPress(txtTopLeftCol, [this](std::int16_t& k) { txtTopLeftCol_KeyPress(k); });
     auto* topCell = new QHBoxLayout(fraTopCell);
     topCell->addWidget(lblRow);
     topCell->addWidget(txtTopLeftRow);
@@ -254,22 +257,6 @@ bool frmExport::txtTopLeftCol_Validate() {
 bool frmExport::eventFilter(QObject* watched, QEvent* e) {
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box != txtTopLeftRow && box != txtTopLeftCol) return QDialog::eventFilter(watched, e);
-    if (e->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        // Character keys only, as the key-press event sees them; Backspace is character 8.
-        std::int16_t ascii = 0;
-        if (key->key() == Qt::Key_Backspace)
-            ascii = 8;
-        else if (!key->text().isEmpty() && key->text()[0].isPrint())
-            ascii = static_cast<std::int16_t>(key->text()[0].unicode());
-        else
-            return false;
-        if (box == txtTopLeftCol)
-            txtTopLeftCol_KeyPress(ascii);
-        else
-            txtTopLeftRow_KeyPress(ascii);
-        return ascii == 0; // a refused key goes no further
-    }
     if (e->type() == QEvent::FocusOut) {
         // Moving to another control of this dialog is what leaving the box means (not a switch
         // to another window, and not the Cancel button, which closes without storing).

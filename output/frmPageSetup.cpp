@@ -21,8 +21,7 @@
 namespace {
 
 constexpr const char* kForm = "frmPageSetup";
-using PrintSection::Get;
-using PrintSection::Key;
+namespace keys = SettingsKeys;
 constexpr auto kSetup = PrintSection::Reader::PageSetup;
 
 QColor FromBgr(std::int32_t bgr) {
@@ -54,7 +53,7 @@ frmPageSetup::frmPageSetup(QWidget* parent) : QDialog(parent) {
         txtMargin[i]->setMaximumWidth(70);
         margins->addWidget(lblMargin[i], i, 0);
         margins->addWidget(txtMargin[i], i, 1);
-        OnKeyPress(txtMargin[i], [this, i](int& k) { txtMargin_KeyPress(i, k); });
+        OnKeyPress(txtMargin[i], [this, i](std::int16_t& k) { txtMargin_KeyPress(i, k); });
         txtMargin[i]->installEventFilter(this); // the range check when the focus leaves
 
         lblMax[i] = new QLabel(limitCaptions[i]);
@@ -63,7 +62,7 @@ frmPageSetup::frmPageSetup(QWidget* parent) : QDialog(parent) {
         txtNum[i]->setMaximumWidth(70);
         limits->addWidget(lblMax[i], i, 0);
         limits->addWidget(txtNum[i], i, 1);
-        OnKeyPress(txtNum[i], [this, i](int& k) { txtNum_KeyPress(i, k); });
+        OnKeyPress(txtNum[i], [this, i](std::int16_t& k) { txtNum_KeyPress(i, k); });
 
         fraHeader[i] = new QGroupBox(titleCaptions[i]);
         auto* row = new QHBoxLayout(fraHeader[i]);
@@ -108,14 +107,14 @@ void frmPageSetup::Form_Load() {
     try {
         for (int i = 0; i < 2; ++i) {
             line = 10;
-            txtMargin[i]->setText(Get(Key("Margin", i), kSetup));
+            txtMargin[i]->setText(PrintSection::Margin(i));
             line = 20;
-            const QString limit = Get(Key("Limit", i), kSetup);
+            const QString limit = keys::Read(keys::PrintLimit, i);
             if (limit != QLatin1String("-1")) txtNum[i]->setText(limit);
             line = 30;
             Title[i] = ReadTitleFont(i, kSetup);
             line = 40;
-            rtfHeader[i]->setPlainText(Get(Key("TitleText", i), kSetup));
+            rtfHeader[i]->setPlainText(PrintSection::ReadAs(keys::TitleText, i, kSetup));
             ShowTitle(i);
             filled_[i] = true;
         }
@@ -139,13 +138,13 @@ void frmPageSetup::ShowTitle(int i) {
     box->setPalette(pal);
 }
 
-void frmPageSetup::txtMargin_KeyPress(int Index, int& KeyAscii) {
-    KeyAscii = modDataValidation::ValidateText(KeyAscii, QStringLiteral("0123456789."));
+void frmPageSetup::txtMargin_KeyPress(int Index, std::int16_t& KeyAscii) {
+    KeyAscii = std::int16_t(modDataValidation::ValidateText(KeyAscii, QStringLiteral("0123456789.")));
     if (KeyAscii != 8 && txtMargin[Index]->text().size() > 4) KeyAscii = 0;
 }
 
-void frmPageSetup::txtNum_KeyPress(int, int& KeyAscii) {
-    KeyAscii = modDataValidation::ValidateText(KeyAscii, QStringLiteral("0123456789"));
+void frmPageSetup::txtNum_KeyPress(int, std::int16_t& KeyAscii) {
+    KeyAscii = std::int16_t(modDataValidation::ValidateText(KeyAscii, QStringLiteral("0123456789")));
 }
 
 void frmPageSetup::txtMargin_Validate(int Index, bool& Cancel) {
@@ -212,13 +211,14 @@ void frmPageSetup::cmdOK_Click() {
     try {
         for (int i = 0; i < 2; ++i) {
             if (!filled_[i]) continue;
+            const QString n = QString::number(i);
             line = 10;
-            PrintSection::Set(Key("Margin", i), txtMargin[i]->text());
+            keys::Write(keys::PrintMargin, txtMargin[i]->text(), n);
             line = 20;
-            PrintSection::Set(Key("Limit", i),
-                              txtNum[i]->text().isEmpty() ? QStringLiteral("-1") : txtNum[i]->text());
+            keys::Write(keys::PrintLimit,
+                        txtNum[i]->text().isEmpty() ? QStringLiteral("-1") : txtNum[i]->text(), n);
             line = 30;
-            PrintSection::Set(Key("TitleText", i), rtfHeader[i]->toPlainText());
+            keys::Write(keys::TitleText, rtfHeader[i]->toPlainText(), n);
             line = 40;
             WriteTitleFont(i, Title[i]);
         }

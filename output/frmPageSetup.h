@@ -30,9 +30,9 @@ public:
     TitleFont Title[2]; // the record of each title: 0 header, 1 footer
 
     void Form_Load();
-    void txtMargin_KeyPress(int Index, int& KeyAscii);
+    void txtMargin_KeyPress(int Index, std::int16_t& KeyAscii);
     void txtMargin_Validate(int Index, bool& Cancel);
-    void txtNum_KeyPress(int Index, int& KeyAscii);
+    void txtNum_KeyPress(int Index, std::int16_t& KeyAscii);
     void cmdFont_Click(int Index);
     void cmdOK_Click();
     void cmdCancel_Click();

@@ -82,7 +82,7 @@ frmPrint::frmPrint(MainWindowSeam& main) : QDialog(main.Window()), main_(main) {
     range->addWidget(lblNum, 2, 0, 1, 2);
     for (int i = 0; i < 2; ++i)
         connect(optRange[i], &QRadioButton::clicked, this, [this, i] { optRange_Click(i); });
-    OnKeyPress(txtRange, [this](int& k) { txtRange_KeyPress(k); });
+    OnKeyPress(txtRange, [this](std::int16_t& k) { txtRange_KeyPress(k); });
 
     cmdPageSetup = new QPushButton(QStringLiteral("Page Setup..."));
     cmdPageSetup->setAutoDefault(false);
@@ -120,7 +120,7 @@ void frmPrint::Form_Load() {
         line = 20;
         cboPrinters->setCurrentText(printing::CurrentPrinter().DeviceName());
         line = 30;
-        const bool portrait = PrintSection::ToBool(PrintSection::Get(QStringLiteral("Orientation")));
+        const bool portrait = PrintSection::ToBool(SettingsKeys::Read(SettingsKeys::PrintOrientation));
         optOrientation[portrait ? 1 : 2]->setChecked(true);
     } catch (...) {
         rt::ReportError({kForm, "Sub", "Form_Load"}, line);
@@ -131,8 +131,8 @@ void frmPrint::optRange_Click(int Index) {
     if (Index == 1 && optRange[1]->isChecked()) txtRange->setFocus();
 }
 
-void frmPrint::txtRange_KeyPress(int& KeyAscii) {
-    KeyAscii = modDataValidation::ValidateText(KeyAscii, QStringLiteral("0123456789,-"));
+void frmPrint::txtRange_KeyPress(std::int16_t& KeyAscii) {
+    KeyAscii = std::int16_t(modDataValidation::ValidateText(KeyAscii, QStringLiteral("0123456789,-")));
     optRange[1]->setChecked(true);
 }
 
@@ -197,17 +197,17 @@ void frmPrint::cmdOK_Click() {
     try {
         line = 10;
         const bool portrait = optOrientation[1]->isChecked();
-        PrintSection::Set(QStringLiteral("Orientation"), PrintSection::FromBool(portrait));
+        SettingsKeys::Write(SettingsKeys::PrintOrientation, PrintSection::FromBool(portrait));
         line = 20;
         if (optRange[0]->isChecked()) {
-            PrintSection::Set(QStringLiteral("Range"), QStringLiteral("All"));
+            SettingsKeys::Write(SettingsKeys::PrintRange, QStringLiteral("All"));
         } else {
             const std::optional<QString> range = ExpandRange(txtRange->text());
             if (!range) {
                 Invalid_Range();
                 return;
             }
-            PrintSection::Set(QStringLiteral("Range"), *range);
+            SettingsKeys::Write(SettingsKeys::PrintRange, *range);
         }
         line = 30;
         std::int32_t maxRows = -1, maxCols = -1;
@@ -225,15 +225,13 @@ void frmPrint::cmdOK_Click() {
         line = 60;
         const std::int32_t orientation = portrait ? 1 : 2;
         line = 70;
-        const QString limit0 = PrintSection::Get(QStringLiteral("Limit0"));
+        const QString limit0 = SettingsKeys::Read(SettingsKeys::PrintLimit, 0);
         if (!limit0.isEmpty()) maxRows = rt::CLng(limit0);
-        const QString limit1 = PrintSection::Get(QStringLiteral("Limit1"));
+        const QString limit1 = SettingsKeys::Read(SettingsKeys::PrintLimit, 1);
         if (!limit1.isEmpty()) maxCols = rt::CLng(limit1);
         line = 80;
-        const std::int32_t marginLeft =
-            rt::CLng(PrintSection::Inches(PrintSection::Get(QStringLiteral("Margin0"))) * 1440);
-        const std::int32_t marginTopBottom =
-            rt::CLng(PrintSection::Inches(PrintSection::Get(QStringLiteral("Margin1"))) * 1440);
+        const std::int32_t marginLeft = rt::CLng(PrintSection::Inches(PrintSection::Margin(0)) * 1440);
+        const std::int32_t marginTopBottom = rt::CLng(PrintSection::Inches(PrintSection::Margin(1)) * 1440);
         line = 90;
         const int copies = rt::CInt(txtCopies->text());
         if (copies < 1) {

@@ -38,7 +38,7 @@ public:
 
     void Form_Load();
     void optRange_Click(int Index);
-    void txtRange_KeyPress(int& KeyAscii);
+    void txtRange_KeyPress(std::int16_t& KeyAscii);
     void updCopies_UpClick();
     void updCopies_DownClick();
     void cmdPageSetup_Click();

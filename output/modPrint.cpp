@@ -9,8 +9,8 @@
 
 namespace {
 
-using PrintSection::Get;
-using PrintSection::Key;
+namespace keys = SettingsKeys;
+using PrintSection::ReadAs;
 
 constexpr const char* kModule = "modPrint";
 
@@ -50,26 +50,26 @@ int RowEdge(const grid::FlexGrid& g, int r) {
 
 TitleFont ReadTitleFont(int Index, PrintSection::Reader reader) {
     TitleFont f;
-    f.Name = Get(Key("FontName", Index), reader);
-    f.Size = rt::CInt(Get(Key("FontSize", Index), reader));
-    f.Italic = PrintSection::ToBool(Get(Key("FontItalic", Index), reader));
-    f.Bold = PrintSection::ToBool(Get(Key("FontBold", Index), reader));
-    f.Underline = PrintSection::ToBool(Get(Key("FontUnderline", Index), reader));
-    f.StrikeThrough = PrintSection::ToBool(Get(Key("FontStrikeThrough", Index), reader));
-    f.ForeColor = rt::CLng(Get(Key("FontForeColor", Index), reader));
+    f.Name = ReadAs(keys::TitleFontName, Index, reader);
+    f.Size = rt::CInt(ReadAs(keys::TitleFontSize, Index, reader));
+    f.Italic = PrintSection::ToBool(ReadAs(keys::TitleFontItalic, Index, reader));
+    f.Bold = PrintSection::ToBool(ReadAs(keys::TitleFontBold, Index, reader));
+    f.Underline = PrintSection::ToBool(ReadAs(keys::TitleFontUnderline, Index, reader));
+    f.StrikeThrough = PrintSection::ToBool(ReadAs(keys::TitleFontStrikeThrough, Index, reader));
+    f.ForeColor = rt::CLng(ReadAs(keys::TitleFontForeColor, Index, reader));
     return f;
 }
 
 void WriteTitleFont(int Index, const TitleFont& f) {
     using PrintSection::FromBool;
-    using PrintSection::Set;
-    Set(Key("FontName", Index), f.Name);
-    Set(Key("FontSize", Index), QString::number(f.Size));
-    Set(Key("FontItalic", Index), FromBool(f.Italic));
-    Set(Key("FontBold", Index), FromBool(f.Bold));
-    Set(Key("FontUnderline", Index), FromBool(f.Underline));
-    Set(Key("FontStrikeThrough", Index), FromBool(f.StrikeThrough));
-    Set(Key("FontForeColor", Index), QString::number(f.ForeColor));
+    const QString n = QString::number(Index);
+    keys::Write(keys::TitleFontName, f.Name, n);
+    keys::Write(keys::TitleFontSize, QString::number(f.Size), n);
+    keys::Write(keys::TitleFontItalic, FromBool(f.Italic), n);
+    keys::Write(keys::TitleFontBold, FromBool(f.Bold), n);
+    keys::Write(keys::TitleFontUnderline, FromBool(f.Underline), n);
+    keys::Write(keys::TitleFontStrikeThrough, FromBool(f.StrikeThrough), n);
+    keys::Write(keys::TitleFontForeColor, QString::number(f.ForeColor), n);
 }
 
 namespace modPrint {
@@ -78,7 +78,7 @@ std::int32_t Print_Title(std::int16_t Index, std::int32_t Y, bool Print, std::in
     int line = 0;
     try {
         line = 10;
-        QString text = Get(Key("TitleText", Index));
+        QString text = ReadAs(keys::TitleText, Index);
         if (Page > 0) text.replace(QStringLiteral("&[Page]"), QString::number(Page));
         line = 20;
         const TitleFont tf = ReadTitleFont(Index, PrintSection::Reader::Printing);
@@ -131,7 +131,7 @@ bool FlexGridPrint(grid::FlexGrid& Grid, std::int32_t Orientation, std::int32_t 
     bool started = false; // a page has been printed: the document is open
     try {
         line = 10;
-        const QString range = Get(QStringLiteral("Range"));
+        const QString range = keys::Read(keys::PrintRange);
         const int rowCount = Grid.Rows();
         printing::Printer& prn = printing::CurrentPrinter();
         line = 20;
@@ -151,8 +151,8 @@ bool FlexGridPrint(grid::FlexGrid& Grid, std::int32_t Orientation, std::int32_t 
         const int printWidth = std::min(prn.Width() - 720 - ml - 10, sourceWidth);
         const int ruleY = RowEdge(Grid, 1) - 10;
         const int ruleX = ColEdge(Grid, 1) - 10;
-        const bool header = !Get(QStringLiteral("TitleText0")).isEmpty();
-        const bool footer = !Get(QStringLiteral("TitleText1")).isEmpty();
+        const bool header = !ReadAs(keys::TitleText, 0).isEmpty();
+        const bool footer = !ReadAs(keys::TitleText, 1).isEmpty();
 
         line = 50;
         int sourceY = headerHeight;

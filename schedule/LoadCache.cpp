@@ -3,8 +3,8 @@
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/TextForms.h"
-#include "schedule/GridLayout.h"
 #include "schedule/ScheduleState.h"
+#include "schedule/SlotTimes.h"
 #include "settings/SettingsKeys.h"
 
 namespace {

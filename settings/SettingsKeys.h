@@ -99,6 +99,26 @@ inline constexpr Key Fields = FileKey("Fields", "", "");
 inline constexpr Key UserColor = FileKey("Colors", "", "0", Type::Color); // user name
 inline constexpr Key Holiday = FileKey("Holidays", "", "");               // the holidays file: date
 
+// ---- Settings file, section "Print" ----
+// Numbered keys: 0 the header, the left margin, the row limit; 1 the footer, the top and bottom
+// margin, the column limit. Truth values are stored as "True" and "False". The page setup shows a footer and
+// a footer size before its first OK that the printing does not assume: those are keys of their own.
+inline constexpr Key PrintOrientation = FileKey("Print", "Orientation", "False"); // "True" portrait
+inline constexpr Key PrintRange = FileKey("Print", "Range", "All");               // "All" or ",1,3,4,"
+// Margin<n> in inches; the default, 0.25 in the user's number format, is given on the call.
+inline constexpr Key PrintMargin = FileKey("Print", "Margin", "", Type::Number, 0.25, 5);
+inline constexpr Key PrintLimit = FileKey("Print", "Limit", "", Type::Long); // Limit<n>; "-1" none
+inline constexpr Key TitleText = FileKey("Print", "TitleText", "");          // TitleText<n>
+inline constexpr Key FooterTextSetup = TitleText.WithDefault("Page &[Page]");
+inline constexpr Key TitleFontName = FileKey("Print", "FontName", "Arial"); // FontName<n>, and so on
+inline constexpr Key TitleFontSize = FileKey("Print", "FontSize", "14", Type::Integer);
+inline constexpr Key FooterFontSizeSetup = TitleFontSize.WithDefault("10");
+inline constexpr Key TitleFontItalic = FileKey("Print", "FontItalic", "False");
+inline constexpr Key TitleFontBold = FileKey("Print", "FontBold", "False");
+inline constexpr Key TitleFontUnderline = FileKey("Print", "FontUnderline", "False");
+inline constexpr Key TitleFontStrikeThrough = FileKey("Print", "FontStrikeThrough", "False");
+inline constexpr Key TitleFontForeColor = FileKey("Print", "FontForeColor", "0", Type::Color);
+
 // ---- Registry store, section "Settings" ----
 inline constexpr Key SettingsFile = RegKey("SettingsFile", "");
 inline constexpr Key WeeklyView = RegKey("WeeklyView", "1", Type::Number);

@@ -472,6 +472,12 @@ struct FlexGrid::Impl {
             if (lit) fg = look.highlightText;
             p.setPen(fg);
             for (const QString& line : lines) {
+                // Lines wholly outside the cell are clipped away: a print would still carry them.
+                if (y > in.bottom()) break;
+                if (y + fm.lineSpacing() <= in.top()) {
+                    y += fm.lineSpacing();
+                    continue;
+                }
                 int x = tr.left();
                 if (a & (Qt::AlignHCenter | Qt::AlignRight)) {
                     const int lw = fm.horizontalAdvance(line);

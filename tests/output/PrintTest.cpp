@@ -63,6 +63,18 @@ TEST_F(PrintTest, AllPagesGoIntoOneDocumentEachWithTheHeaderRowAndItsOwnRows) {
     }
 }
 
+TEST_F(PrintTest, LinesClippedAwayInACellAreNotInThePrint) {
+    auto g = MakeGrid(3, 3, 300);
+    g->SetWordWrap(true);
+    g->SetRow(1);
+    g->SetCol(1);
+    g->SetCellAlignment(grid::flexAlignLeftTop);
+    g->SetText("shown\nbelow1\nbelow2\nbelow3");
+    const QString text = PdfText(Print(*g));
+    EXPECT_TRUE(text.contains("shown"));
+    EXPECT_FALSE(text.contains("below3")) << "a line past the cell's bottom";
+}
+
 TEST_F(PrintTest, APrintNeverOverwritesAnEarlierOne) {
     auto g = MakeGrid(3, 3, kRow);
     const QString first = Print(*g);

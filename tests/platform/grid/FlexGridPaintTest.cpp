@@ -4,6 +4,7 @@
 #include "tests/support/TestSupport.h"
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -311,3 +312,43 @@ TEST(FlexGridScreen, ALockOutlivingItsWindowIsHarmless) {
     WindowUpdateLock again(&other);
     EXPECT_FALSE(other.updatesEnabled());
 }
+
+namespace {
+
+// The vector picture of a part of the grid, drawn at the screen's scale, is that part of the
+// bitmap picture: same cells, same place, text and pictures included.
+TEST(FlexGridVectorPictureTest, APartDrawnAtScreenScaleMatchesTheBitmapPicture) {
+    grid::FlexGrid g;
+    g.resize(120, 80); // far smaller than the grid: the picture is of the whole grid
+    gridtest::Shape(g, 12, 6, 70, 24);
+    for (int r = 0; r < 12; ++r)
+        for (int c = 0; c < 6; ++c)
+            g.SetTextMatrix(r, c, QStringLiteral("r%1c%2").arg(r).arg(c));
+    g.SetRow(7);
+    g.SetCol(4);
+    g.SetCellBackColor(0x00FF00);
+    g.SetTopRow(5);
+    EXPECT_EQ(g.PictureSize(), QSize(6 * 70 * gridtest::Tx(), 12 * 24 * gridtest::Ty()));
+
+    const QImage whole = g.Picture().convertToFormat(QImage::Format_RGB32);
+    const QRect part(70, 5 * 24, 3 * 70, 4 * 24); // rows 5-8, columns 1-3, in pixels
+    QImage drawn(part.size(), QImage::Format_RGB32);
+    drawn.setDotsPerMeterX(whole.dotsPerMeterX());
+    drawn.setDotsPerMeterY(whole.dotsPerMeterY());
+    drawn.fill(Qt::white);
+    {
+        QPainter p(&drawn);
+        g.DrawPicturePart(p, QRectF(QPointF(0, 0), QSizeF(part.size())),
+                          QRectF(part.x() * gridtest::Tx(), part.y() * gridtest::Ty(),
+                                 part.width() * gridtest::Tx(), part.height() * gridtest::Ty()));
+    }
+    const QImage expected = whole.copy(part);
+    int differing = 0;
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x)
+            differing += drawn.pixel(x, y) != expected.pixel(x, y);
+    EXPECT_LT(differing, part.width() * part.height() / 100) << "of " << part.width() * part.height();
+    EXPECT_GT(gridtest::InkCount(drawn, drawn.rect()), 50) << "the cells' texts are drawn";
+}
+
+} // namespace
