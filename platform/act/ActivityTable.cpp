@@ -148,6 +148,12 @@ struct detail::ActivityIndex {
     std::vector<ActivityItem> items;
 };
 
+struct detail::ScopedRows {
+    long long serial;
+    ActivityFilters filters;
+    std::vector<ActivityTable::Entry> entries;
+};
+
 namespace {
 
 using IndexItem = detail::ActivityItem;
@@ -299,16 +305,32 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
     detail::ReadTransaction snapshot(conn);
     std::vector<Entry> list;
     std::vector<IndexItem> listed;
-    auto st = conn.Prepare(kSelectScoped);
-    st.Bind(1, filters_.scope->first).Bind(2, filters_.scope->second);
-    while (st.Step()) {
-        Row r = ReadRow(st);
-        IndexItem it{r.rid, r.uid, r.created, r.start, r.recUntil, r.recType, r.type, r.priority, r.cleared};
-        if (!filters_.Passes(it)) continue;
+    const auto take = [&](Entry e, IndexItem it) {
+        if (!filters_.Passes(it)) return;
         listed.push_back(std::move(it));
-        list.push_back(EntryOf(std::move(r)));
+        list.push_back(std::move(e));
+    };
+    const auto itemOf = [](const Row& r) {
+        return IndexItem{r.rid, r.uid, r.created, r.start, r.recUntil, r.recType, r.type, r.priority, r.cleared};
+    };
+    // A list of the same snapshot whose filters let through all this one does (the series scan
+    // after the full load's walk) serves without reading the file again.
+    const auto& kept = conn.scopedRows;
+    if (kept && kept->serial == conn.readSerial && !snapshot.Own() && !conn.Writing() &&
+        filters_.Within(kept->filters)) {
+        for (const Entry& e : kept->entries) take(e, itemOf(*e.full));
+    } else {
+        auto st = conn.Prepare(kSelectScoped);
+        st.Bind(1, filters_.scope->first).Bind(2, filters_.scope->second);
+        while (st.Step()) {
+            Row r = ReadRow(st);
+            IndexItem it = itemOf(r);
+            take(EntryOf(std::move(r)), std::move(it));
+        }
+        std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return a.rid < b.rid; });
+        if (!snapshot.Own() && !conn.Writing())
+            conn.scopedRows = std::make_shared<detail::ScopedRows>(detail::ScopedRows{conn.readSerial, filters_, list});
     }
-    std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return a.rid < b.rid; });
     auto& sets = Memberships(conn);
     if (conn.Writing())
         sets.Clear();

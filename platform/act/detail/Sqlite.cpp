@@ -98,6 +98,7 @@ void Connection::Close() {
     if (!db_) return;
     activityIndex.reset();
     activityMemberships.reset();
+    scopedRows.reset();
     for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
     cache_.clear();
     byStmt_.clear();
@@ -202,11 +203,14 @@ void Transaction::Commit() {
 // ---- ReadTransaction ----
 
 ReadTransaction::ReadTransaction(Connection& conn) : conn_(conn), own_(!conn.InTransaction()) {
-    if (own_) conn_.Exec("BEGIN");
+    if (!own_) return;
+    conn_.Exec("BEGIN");
+    ++conn_.readSerial;
 }
 
 ReadTransaction::~ReadTransaction() {
     // Never throws; a read-only transaction has nothing to lose.
+    if (own_) conn_.scopedRows.reset();
     if (own_ && conn_.IsOpen() && conn_.InTransaction())
         sqlite3_exec(conn_.db_, "COMMIT", nullptr, nullptr, nullptr);
 }

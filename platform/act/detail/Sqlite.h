@@ -17,6 +17,7 @@ namespace act::detail {
 class Connection;
 struct ActivityIndex;
 class ActivityMemberships;
+struct ScopedRows;
 
 // One use of a prepared statement; resets it and clears its bindings when it goes out of scope.
 class Stmt {
@@ -89,6 +90,10 @@ public:
     QString activityIndexLog;         // the identity of that change log
     // What the quick refresh's searches learnt of which records pass which filters.
     std::shared_ptr<ActivityMemberships> activityMemberships;
+    // The last scoped activity list read inside the read snapshot numbered `readSerial`: a
+    // narrower list in the same snapshot is taken from it. Dropped when the snapshot ends.
+    std::shared_ptr<ScopedRows> scopedRows;
+    long long readSerial = 0;  // counts the read snapshots begun
 
     void SetIdGenerator(std::function<QString()> gen) { idGen_ = std::move(gen); }
     void SetClock(std::function<rt::DateTime()> clock) { clock_ = std::move(clock); }
@@ -136,6 +141,7 @@ public:
     ~ReadTransaction();
     ReadTransaction(const ReadTransaction&) = delete;
     ReadTransaction& operator=(const ReadTransaction&) = delete;
+    bool Own() const { return own_; }  // false: inside a transaction begun before
 
 private:
     Connection& conn_;

@@ -356,3 +356,32 @@ TEST_F(ListRefreshTest, TheDatabasesReadSnapshotHidesAWriteMadeMeanwhile) {
     table->Rebuild();
     EXPECT_EQ(Look(*table).size(), before.size() + 1);
 }
+
+// Inside one snapshot a scoped list is taken from the wider one read before it: each walks as a
+// new connection's, for a narrower scope and more filters, and for a wider one that cannot be
+// taken from it.
+TEST_F(ListRefreshTest, AScopedListInsideASnapshotWalksAsANewConnectionsList) {
+    auto conn = detail::Connection::Open(path_, false);
+    ActivityTable table(conn);
+    ActDatabase fresh;
+    fresh.OpenEx(path_);
+    const auto expectAsFresh = [&](const std::function<void(ActivityTable&)>& view, const std::string& what) {
+        table.ClearTypeFilter();
+        table.ClearPriorityFilter();
+        table.ClearClearedFilter();
+        view(table);
+        auto f = fresh.Activity();
+        view(*f);
+        ExpectSameWalk(Look(table), Look(*f), what);
+    };
+    detail::ReadTransaction snapshot(*conn);
+    expectAsFresh([](ActivityTable& t) { t.SetDateScope(From(), To()); }, "the week");
+    expectAsFresh(
+        [](ActivityTable& t) {
+            t.SetDateScope(From() + 1, To() - 1);
+            t.SetTypeFilter(actyTodo);
+            t.SetClearedFilter();
+        },
+        "inside the week, without to-dos and cleared");
+    expectAsFresh([](ActivityTable& t) { t.SetDateScope(From() - 7, To()); }, "a wider scope");
+}
