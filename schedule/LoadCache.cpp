@@ -5,6 +5,7 @@
 #include "platform/runtime/TextForms.h"
 #include "schedule/ScheduleState.h"
 #include "schedule/SlotTimes.h"
+#include "schedule/clsMsgSchedSlot.h"
 #include "settings/SettingsKeys.h"
 
 namespace {

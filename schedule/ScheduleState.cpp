@@ -1,14 +1,15 @@
 #include "schedule/ScheduleState.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/TextForms.h"
-#include "schedule/clsMsgSchedCell.h"
-#include "schedule/clsMsgSchedSlot.h"
 #include "settings/SettingsKeys.h"
+#include "settings/StoredValueCheck.h"
+#include "settings/StoredValueCheck.h"
 
 void ResetScheduleState() {
     gScheduleState = ScheduleState();
     gSettingsFile.clear();
     gIsMilitary = false;
+    SettingsKeys::ForgetReportedValues();
 }
 
 void SetFieldDefaults() {

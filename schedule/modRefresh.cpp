@@ -3,14 +3,18 @@
 #include "platform/act/app/IdList.h"
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/Hourglass.h"
+#include "platform/runtime/MsgBox.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/TextForms.h"
 #include "schedule/ActConnection.h"
 #include "schedule/ActivityLoading.h"
 #include "schedule/LoadCache.h"
+#include "schedule/LoadInProgress.h"
 #include "schedule/Recurrence.h"
 #include "schedule/ScheduleState.h"
+#include "schedule/clsMsgSchedCell.h"
+#include "schedule/clsMsgSchedSlot.h"
 #include "settings/IniLib.h"
 #include <optional>
 #include <vector>
@@ -83,6 +87,9 @@ void Refresh_Activity(frmMainParts& Main, const QString& ID, bool ClearCurrentCe
 namespace modRefresh {
 
 void Add_New(frmMainParts& Main, rt::DateTime Since) {
+    const LoadInProgress running;
+    // An action of its own, also when a timer runs it while another action's box is open.
+    const rt::UserAction action(rt::UserAction::Own);
     int line = 0;
     try {
         line = 10;
