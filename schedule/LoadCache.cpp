@@ -3,6 +3,7 @@
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/TextForms.h"
+#include "schedule/Pictures.h"
 #include "schedule/ScheduleState.h"
 #include "schedule/SlotTimes.h"
 #include "schedule/clsMsgSchedSlot.h"
@@ -17,6 +18,7 @@ struct LoadCache {
     QHash<double, QString> dateTexts, timeTexts;
     QString contactID;
     std::unique_ptr<ContactFields> contact;
+    QHash<QString, QPixmap> pictures;
 };
 
 LoadCache* gLoad = nullptr;
@@ -110,6 +112,12 @@ QString StartText(const QVariant& start) {
     if (hasDate && hasTime) text += QLatin1Char(' ');
     if (hasTime) text += part(gLoad->timeTexts, d.TimePart(), d, "Long Time");
     return text;
+}
+
+QPixmap LoadPictureOnce(const QString& path) {
+    if (!gLoad) return LoadPicture(path);
+    if (const auto it = gLoad->pictures.constFind(path); it != gLoad->pictures.constEnd()) return *it;
+    return *gLoad->pictures.insert(path, LoadPicture(path));
 }
 
 void ListShownID(const QString& ID) {

@@ -8,6 +8,7 @@
 // program's change to the settings file is seen by it. The set of gShownIDs is kept beside it
 // from one load to the next.
 #include <QHash>
+#include <QPixmap>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -65,6 +66,10 @@ ContactFields* CachedContactFields(const QString& contactID);
 // A start field's text (QVariant::toString, rt::CStr), within a load made of the texts of its
 // day and its time of day, each made once: a week has seven days and a few dozen start times.
 QString StartText(const QVariant& start);
+
+// LoadPicture(path), within a load asking the file system once per file: a week draws the same
+// few icons in hundreds of cells. A file that cannot be loaded raises at every call, as outside.
+QPixmap LoadPictureOnce(const QString& path);
 
 // Appends ID to gShownIDs unless it is listed there already.
 void ListShownID(const QString& ID);

@@ -3,7 +3,7 @@
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/Shell.h"
-#include "schedule/Pictures.h"
+#include "schedule/LoadCache.h"
 #include "schedule/ScheduleState.h"
 #include "schedule/clsMsgSchedCell.h"
 
@@ -54,7 +54,7 @@ void Write_Cell(grid::FlexGrid& Grid, int Row, int Col, const QString& ActivityI
         Grid.SetCellForeColor(ForeColor);
         line = 50;
         if (gShowIcons && IconType > 0) {
-            Grid.SetCellPicture(LoadPicture(GetPicture(IconType, Recurring != 0, HasDetails != 0)));
+            Grid.SetCellPicture(LoadPictureOnce(GetPicture(IconType, Recurring != 0, HasDetails != 0)));
             Grid.SetCellPictureAlignment(grid::flexAlignLeftTop);
             line = 60;
             Grid.SetText(kIconGap + *Text);

@@ -4,9 +4,9 @@
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Shell.h"
+#include "schedule/LoadCache.h"
 #include "schedule/Module1.h"
 #include "schedule/Module2.h"
-#include "schedule/Pictures.h"
 #include "schedule/ScheduleState.h"
 #include "schedule/SlotTimes.h"
 #include "schedule/clsMsgSchedCell.h"
@@ -21,7 +21,7 @@ constexpr const char* kModule = "clsMsgSchedSlot";
 void SetPlusPicture(grid::FlexGrid& Grid) {
     QPixmap plus;
     try {
-        plus = LoadPicture(rt::JoinPath(rt::ProgramFolder(), QStringLiteral("plus.gif")));
+        plus = LoadPictureOnce(rt::JoinPath(rt::ProgramFolder(), QStringLiteral("plus.gif")));
     } catch (const rt::RuntimeError&) {
         return;
     }
@@ -246,7 +246,7 @@ QString clsMsgSchedSlot::Write_To_Grid(grid::FlexGrid& Grid, const QString& Sele
                 if (gShowIcons) {
                     step([&] {
                         if (!plusShown)
-                            Grid.SetCellPicture(LoadPicture(Module1::GetPicture(
+                            Grid.SetCellPicture(LoadPictureOnce(Module1::GetPicture(
                                 rt::CInt(c.ActivityType), c.Recurring == "1", c.HasDetails == "1")));
                     });
                     step([&] { Grid.SetCellPictureAlignment(grid::flexAlignLeftTop); });
