@@ -172,11 +172,14 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID,
         text = contactField(gMainFieldID);
         for (int r = 0; r <= 5; ++r) {
             line = 40;
-            const auto [code, label, newLine] = ExtraFieldOf(daily, r);
-            if (code.isEmpty()) continue;
+            ExtraField spare;
+            const ExtraField& extra = ExtraFieldOf(daily, r, spare);
+            if (extra.code.isEmpty()) continue;
+            const QString& label = extra.label;
+            const QString& newLine = extra.newLine;
 
             line = 50;
-            const int field = rt::CLng(code);
+            const int field = extra.Number();
             QString value;
             if (field <= xfActivityBase || field >= xfActivityBase + 100) {
                 value = contactField(field);

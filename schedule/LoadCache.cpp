@@ -8,6 +8,7 @@
 #include "schedule/SlotTimes.h"
 #include "schedule/clsMsgSchedSlot.h"
 #include "settings/SettingsKeys.h"
+#include <algorithm>
 
 namespace {
 
@@ -15,7 +16,7 @@ struct LoadCache {
     std::vector<std::optional<int>> starts, lengths;
     std::array<std::array<std::optional<ExtraField>, 6>, 2> fields;
     QHash<QString, QString> userColors;
-    QHash<double, QString> dateTexts, timeTexts;
+    QHash<double, QString> dateTexts, timeTexts, startTexts;
     QString contactID;
     std::unique_ptr<ContactFields> contact;
     QHash<QString, QPixmap> pictures;
@@ -64,17 +65,18 @@ int SlotLengthMinutes(int i) {
     return Cached(gLoad ? &gLoad->lengths : nullptr, i, [&] { return rt::CLng(SlotDurationText(i)); });
 }
 
-ExtraField ExtraFieldOf(bool daily, int r) {
+const ExtraField& ExtraFieldOf(bool daily, int r, ExtraField& spare) {
     const auto read = [&] {
         const QString view = daily ? QStringLiteral("Daily") : QStringLiteral("Weekly");
         const QString n = QString::number(r);
         const size_t d = static_cast<size_t>((daily ? 0 : 6) + r);
-        return ExtraField{
-            SettingsKeys::ReadOr(SettingsKeys::Fields, gFieldDefaults[d], view + "Field" + n),
-            SettingsKeys::ReadOr(SettingsKeys::Fields, gLabelDefaults[d], view + "Label" + n),
-            SettingsKeys::ReadOr(SettingsKeys::Fields, gNewLineDefaults[d], view + "NewLine" + n)};
+        ExtraField f;
+        f.code = SettingsKeys::ReadOr(SettingsKeys::Fields, gFieldDefaults[d], view + "Field" + n);
+        f.label = SettingsKeys::ReadOr(SettingsKeys::Fields, gLabelDefaults[d], view + "Label" + n);
+        f.newLine = SettingsKeys::ReadOr(SettingsKeys::Fields, gNewLineDefaults[d], view + "NewLine" + n);
+        return f;
     };
-    if (!gLoad || r < 0 || r > 5) return read();
+    if (!gLoad || r < 0 || r > 5) return spare = read();
     auto& field = gLoad->fields[daily ? 0 : 1][static_cast<size_t>(r)];
     if (!field) field = read();
     return *field;
@@ -101,6 +103,9 @@ QString StartText(const QVariant& start) {
     if (!gLoad || start.metaType() != QMetaType::fromType<rt::DateTime>()) return start.toString();
     // As rt::CStr writes it, from the texts of its day and of its time of day, each made once.
     const rt::DateTime d = start.value<rt::DateTime>();
+    // A series' occurrences and a busy slot share whole start values: one look-up, no joining.
+    if (const auto it = gLoad->startTexts.constFind(d.Value()); it != gLoad->startTexts.constEnd())
+        return *it;
     const auto part = [](QHash<double, QString>& made, rt::DateTime key, rt::DateTime d, const char* form) {
         if (const auto it = made.constFind(key.Value()); it != made.constEnd()) return *it;
         return *made.insert(key.Value(), rt::Format(d, form));
@@ -111,6 +116,7 @@ QString StartText(const QVariant& start) {
     if (hasDate || !hasTime) text = part(gLoad->dateTexts, d.DatePart(), d, "Short Date");
     if (hasDate && hasTime) text += QLatin1Char(' ');
     if (hasTime) text += part(gLoad->timeTexts, d.TimePart(), d, "Long Time");
+    gLoad->startTexts.insert(d.Value(), text);
     return text;
 }
 
@@ -131,7 +137,10 @@ void ListShownID(const QString& ID) {
     }
     if (!gShown.Holds(gShownIDs)) {
         const QStringList ids = act::SplitIdList(gShownIDs);
+        // Room for as many as the last load listed, so that filling it again does not rehash.
+        const qsizetype room = std::max(gShown.ids.size(), ids.size());
         gShown.ids = QSet<QString>(ids.begin(), ids.end());
+        gShown.ids.reserve(room);
     }
     if (!gShown.ids.contains(ID)) {
         gShownIDs += ID;

@@ -7,6 +7,7 @@
 // read raises where and when it did before; the next load reads everything afresh, so another
 // program's change to the settings file is seen by it. The set of gShownIDs is kept beside it
 // from one load to the next.
+#include "platform/runtime/Numbers.h"
 #include <QHash>
 #include <QPixmap>
 #include <QSet>
@@ -35,10 +36,20 @@ int SlotLengthMinutes(int i);
 
 // Extra field r (0 to 5) of the daily or the weekly view: the keys of section "Fields" with
 // start-up's defaults.
+// Within a load the field is read and its code parsed once for the whole load; outside a load it
+// is read into `spare`. The result lives as long as the load or `spare`.
 struct ExtraField {
     QString code, label, newLine;
+    // rt::CLng(code); a code that is not a number raises at every call, where it is used.
+    int Number() const {
+        if (!number) number = rt::CLng(code);
+        return *number;
+    }
+
+private:
+    mutable std::optional<int> number;
 };
-ExtraField ExtraFieldOf(bool daily, int r);
+const ExtraField& ExtraFieldOf(bool daily, int r, ExtraField& spare);
 
 // The colour text of a user in section "Colors" ("0" when missing).
 QString UserColorText(const QString& userName);
