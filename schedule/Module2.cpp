@@ -1,14 +1,15 @@
 #include "schedule/Module2.h"
+#include <algorithm>
 #include <utility>
 
 namespace Module2 {
 
 void SortByKey(std::vector<KeyColumn>& Table, bool Descending) {
-    const int n = static_cast<int>(Table.size()) - 1;
-    for (int i = 0; i <= n; ++i)
-        for (int j = 0; j <= n - 1 - i; ++j)
-            if (CompareKeys(Table[j].Key, Table[j + 1].Key, Descending, false))
-                std::swap(Table[j], Table[j + 1]);
+    // Stable, so the order a bubble sort gives, without its square time: a busy slot at a large
+    // database holds dozens of activities and is sorted at every redraw.
+    std::stable_sort(Table.begin(), Table.end(), [Descending](const KeyColumn& a, const KeyColumn& b) {
+        return CompareKeys(b.Key, a.Key, Descending, false);
+    });
 }
 
 bool CompareKeys(const QString& A, const QString& B, bool Descending, bool OrEqual) {

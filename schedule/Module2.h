@@ -11,7 +11,7 @@ struct KeyColumn {
     QString Key;
 };
 
-// Bubble sort of the columns by key, in place; equal keys keep their order.
+// Sorts the columns by key, in place; equal keys keep their order.
 void SortByKey(std::vector<KeyColumn>& Table, bool Descending = false);
 
 // True when A and B are out of order: A > B ascending, A < B descending (with OrEqual, >= and <=).

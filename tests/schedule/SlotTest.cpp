@@ -7,7 +7,7 @@ using namespace kvtest;
 
 namespace {
 
-TEST(Module2, SortByKeyIsAStableBubbleSortByCharacterCode) {
+TEST(Module2, SortByKeyIsAStableSortByCharacterCode) {
     std::vector<Module2::KeyColumn> table{
         {0, "b"}, {1, "Ann||9:00 AM"}, {2, "Ann||10:00 AM"}, {3, "a"}, {4, "B"}, {5, "b"}, {6, ""}};
     Module2::SortByKey(table, false);

@@ -2,6 +2,7 @@
 #include "platform/act/detail/Sqlite.h"
 #include "platform/runtime/RuntimeError.h"
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace act::detail {
@@ -12,6 +13,14 @@ constexpr size_t kSetsKept = 8;
 
 constexpr const char* kSelectItemByUid = "SELECT rid, uid, created, rec_type, type, priority, cleared, "
                                          "start, rec_until FROM activity WHERE uid = ?1";
+
+// Whether `text` begins with `prefix`, compared as plain code units: the lists are long and
+// hold IDs, where no comparison rule but equality applies.
+bool SamePrefix(const QString& text, const QString& prefix) {
+    return text.constData() == prefix.constData() ||
+           std::memcmp(text.constData(), prefix.constData(),
+                       static_cast<size_t>(prefix.size()) * sizeof(QChar)) == 0;
+}
 
 } // namespace
 
@@ -144,7 +153,7 @@ QStringList ActivityMemberships::NotListed(Connection& conn, const QString& know
     Set& s = sets_.front();
     // A partial ID at the end may grow into another: such a list is looked at whole.
     const bool again = s.searched && known.size() % kId == 0 && s.known.size() % kId == 0 &&
-                       known.size() >= s.known.size() && QStringView(known).left(s.known.size()) == s.known;
+                       known.size() >= s.known.size() && SamePrefix(known, s.known);
     const auto look = [&](qsizetype at) {
         if (Listed(conn, known.mid(at, kId)))
             s.notListed.erase(at);
@@ -159,6 +168,9 @@ QStringList ActivityMemberships::NotListed(Connection& conn, const QString& know
         from = s.known.size();
     } else {
         s.knownAt.clear();
+        // A list read whole is nearly always the one read last in another order (after a full
+        // load): room for all of it at once instead of growing step by step.
+        s.knownAt.reserve(known.size() / kId + 1);
         s.notListed.clear();
     }
     for (qsizetype at = from; at < known.size(); at += kId) {
