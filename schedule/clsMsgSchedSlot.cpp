@@ -47,6 +47,7 @@ void clsMsgSchedSlot::Initialize(int TimeSlot, int DayCol) {
         line = 20;
         FirstRow_ = RowsPerSlot_ * TimeSlot_ + 1;
         SlotCells_.assign(static_cast<size_t>(std::max(RowsPerSlot_, 0)), SlotCell{});
+        FreeFrom_ = 0;
     } catch (...) {
         rt::ReportError({kModule, "Sub", "Initialize"}, line);
     }
@@ -56,9 +57,10 @@ void clsMsgSchedSlot::DeleteCell(const QString& ActivityID) {
     int line = 0;
     try {
         line = 10;
-        for (SlotCell& c : SlotCells_) {
-            if (c.ActivityID == ActivityID) {
-                c.InUse = false;
+        for (size_t i = 0; i < SlotCells_.size(); ++i) {
+            if (SlotCells_[i].ActivityID == ActivityID) {
+                SlotCells_[i].InUse = false;
+                FreeFrom_ = std::min(FreeFrom_, i);
                 Changed_ = true;
                 break;
             }
@@ -73,6 +75,7 @@ void clsMsgSchedSlot::ClearCells() {
     try {
         line = 10;
         SlotCells_.assign(static_cast<size_t>(std::max(RowsPerSlot_, 0)), SlotCell{});
+        FreeFrom_ = 0;
     } catch (...) {
         rt::ReportError({kModule, "Sub", "ClearCells"}, line);
     }
@@ -88,12 +91,14 @@ void clsMsgSchedSlot::SetCell(const QString& ActivityID, const QString& ContactI
         const SlotCell filled{true,      ActivityID,   ContactID, Recurring, Cleared,    BackColor,
                               ForeColor, ActivityType, Text,      SortText,  HasDetails, Span};
         line = 20;
-        auto free =
-            std::find_if(SlotCells_.begin(), SlotCells_.end(), [](const SlotCell& c) { return !c.InUse; });
+        const auto from =
+            SlotCells_.begin() + static_cast<std::ptrdiff_t>(std::min(FreeFrom_, SlotCells_.size()));
+        auto free = std::find_if(from, SlotCells_.end(), [](const SlotCell& c) { return !c.InUse; });
         if (free != SlotCells_.end())
             *free = filled;
         else
-            SlotCells_.push_back(filled);
+            free = SlotCells_.insert(SlotCells_.end(), filled);
+        FreeFrom_ = static_cast<size_t>(free - SlotCells_.begin()) + 1;
         line = 30;
         Changed_ = true;
     } catch (...) {

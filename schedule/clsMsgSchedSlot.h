@@ -62,6 +62,8 @@ private:
     int RowsPerSlot_ = 0;
     rt::DateTime FirstDate_;
     std::vector<SlotCell> SlotCells_;
+    // Every record below this index is in use: filling a busy slot does not scan it from the top.
+    size_t FreeFrom_ = 0;
     bool Changed_ = false;
 };
 
