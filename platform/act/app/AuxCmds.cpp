@@ -19,6 +19,10 @@ std::int32_t Result(const char* method, int view, const QString& name) {
 
 } // namespace
 
+AuxCmds::AuxCmds() {
+    if (!bus::IsRegistered()) rt::Raise(429, QStringLiteral("ActiveX component can't create object"));
+}
+
 bool AuxCmds::AuxCommandExists(const QString& Name) {
     return One("AuxCommandExists", {Name}, QMetaType::Bool).toBool();
 }

@@ -10,6 +10,9 @@ namespace act {
 
 class AuxCmds {
 public:
+    // Raises error 429 when no ACT! is running to give the object.
+    AuxCmds();
+
     bool AuxCommandExists(const QString& Name);
     std::int32_t AddAuxCommand(const QString& Name, const QString& ProgramFile, const QString& WorkingFolder,
                                const QString& MenuText, const QString& Tooltip, const QString& IconFile,

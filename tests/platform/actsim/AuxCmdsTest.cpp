@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -37,6 +38,7 @@ class AuxCmdsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(sim.Start()) << sim.Output().toStdString();
+        aux = std::make_unique<act::AuxCmds>();
         // A program that notes the folder it was started in.
         program = QDir(work.path()).filePath("tool.sh");
         QFile f(program);
@@ -46,46 +48,46 @@ protected:
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     }
     int Define(const QString& name, const QString& prog) {
-        return aux.AddAuxCommand(name, prog, work.path(), name, "Click to launch " + name, "", "", 1);
+        return aux->AddAuxCommand(name, prog, work.path(), name, "Click to launch " + name, "", "", 1);
     }
 
     ActSim sim;
     QTemporaryDir work;
     QString program;
-    act::AuxCmds aux;
+    std::unique_ptr<act::AuxCmds> aux;
 };
 
 TEST_F(AuxCmdsTest, DefinitionsAndPlacesFollowTheirRules) {
-    EXPECT_FALSE(aux.AuxCommandExists("Kalvendo"));
+    EXPECT_FALSE(aux->AuxCommandExists("Kalvendo"));
     // Nothing can be placed before it is defined, and a missing program is no definition.
-    EXPECT_NE(aux.AddAuxCommandToToolbar(1, "Kalvendo"), 0);
+    EXPECT_NE(aux->AddAuxCommandToToolbar(1, "Kalvendo"), 0);
     EXPECT_NE(Define("Kalvendo", work.path() + "/missing"), 0);
     EXPECT_NE(Define("Kalvendo", work.path()), 0); // a folder is not a program
-    EXPECT_FALSE(aux.AuxCommandExists("Kalvendo"));
+    EXPECT_FALSE(aux->AuxCommandExists("Kalvendo"));
 
     ASSERT_EQ(Define("Kalvendo", program), 0);
-    EXPECT_TRUE(aux.AuxCommandExists("kalvendo"));
+    EXPECT_TRUE(aux->AuxCommandExists("kalvendo"));
     for (int view : {0, 7, -1}) {
-        EXPECT_NE(aux.AddAuxCommandToToolbar(view, "Kalvendo"), 0) << view;
-        EXPECT_NE(aux.AddAuxCommandToToolsMenu(view, "Kalvendo"), 0) << view;
-        EXPECT_EQ(aux.AuxCommandExistsInToolbar(view, "Kalvendo"), 0) << view;
+        EXPECT_NE(aux->AddAuxCommandToToolbar(view, "Kalvendo"), 0) << view;
+        EXPECT_NE(aux->AddAuxCommandToToolsMenu(view, "Kalvendo"), 0) << view;
+        EXPECT_EQ(aux->AuxCommandExistsInToolbar(view, "Kalvendo"), 0) << view;
     }
-    EXPECT_EQ(aux.AddAuxCommandToToolbar(1, "Kalvendo"), 0);
-    EXPECT_EQ(aux.AddAuxCommandToToolbar(1, "Kalvendo"), 0); // twice is still once
-    EXPECT_EQ(aux.AddAuxCommandToToolsMenu(5, "Kalvendo"), 0);
+    EXPECT_EQ(aux->AddAuxCommandToToolbar(1, "Kalvendo"), 0);
+    EXPECT_EQ(aux->AddAuxCommandToToolbar(1, "Kalvendo"), 0); // twice is still once
+    EXPECT_EQ(aux->AddAuxCommandToToolsMenu(5, "Kalvendo"), 0);
     for (int view = 1; view <= 6; ++view) {
-        EXPECT_EQ(aux.AuxCommandExistsInToolbar(view, "Kalvendo"), view == 1 ? 1 : 0) << view;
-        EXPECT_EQ(aux.AuxCommandExistsInToolsMenu(view, "Kalvendo"), view == 5 ? 1 : 0) << view;
+        EXPECT_EQ(aux->AuxCommandExistsInToolbar(view, "Kalvendo"), view == 1 ? 1 : 0) << view;
+        EXPECT_EQ(aux->AuxCommandExistsInToolsMenu(view, "Kalvendo"), view == 5 ? 1 : 0) << view;
     }
-    EXPECT_EQ(aux.RemoveAuxCommandFromToolsMenu(5, "Kalvendo"), 0);
-    EXPECT_EQ(aux.AuxCommandExistsInToolsMenu(5, "Kalvendo"), 0);
+    EXPECT_EQ(aux->RemoveAuxCommandFromToolsMenu(5, "Kalvendo"), 0);
+    EXPECT_EQ(aux->AuxCommandExistsInToolsMenu(5, "Kalvendo"), 0);
     EXPECT_TRUE(QFileInfo::exists(sim.SettingsPath()));
 }
 
 TEST_F(AuxCmdsTest, ViewsShowTheCommandsOnlyAfterARestart) {
     ASSERT_EQ(Define("Kalvendo", program), 0);
-    ASSERT_EQ(aux.AddAuxCommandToToolbar(1, "Kalvendo"), 0);
-    ASSERT_EQ(aux.AddAuxCommandToToolsMenu(5, "Kalvendo"), 0);
+    ASSERT_EQ(aux->AddAuxCommandToToolbar(1, "Kalvendo"), 0);
+    ASSERT_EQ(aux->AddAuxCommandToToolsMenu(5, "Kalvendo"), 0);
     EXPECT_TRUE(Shown(1, "ToolbarTexts").isEmpty());
     EXPECT_TRUE(Shown(5, "ToolsMenuTexts").isEmpty());
 
@@ -95,7 +97,7 @@ TEST_F(AuxCmdsTest, ViewsShowTheCommandsOnlyAfterARestart) {
     EXPECT_TRUE(Shown(5, "ToolbarTexts").isEmpty());
     EXPECT_EQ(Shown(5, "ToolsMenuTexts"), QStringList{"Kalvendo"});
     // The definitions are the stand-in's own: the database is the same one it had.
-    EXPECT_TRUE(aux.AuxCommandExists("Kalvendo"));
+    EXPECT_TRUE(aux->AuxCommandExists("Kalvendo"));
 
     // A click starts the program in its working folder.
     Hook("SelectView", {1});
@@ -110,7 +112,7 @@ TEST_F(AuxCmdsTest, ViewsShowTheCommandsOnlyAfterARestart) {
     EXPECT_EQ(QFileInfo(QString::fromLocal8Bit(f.readAll()).trimmed()).canonicalFilePath(),
               QFileInfo(work.path()).canonicalFilePath());
 
-    ASSERT_EQ(aux.RemoveAuxCommandFromToolbar(1, "Kalvendo"), 0);
+    ASSERT_EQ(aux->RemoveAuxCommandFromToolbar(1, "Kalvendo"), 0);
     EXPECT_EQ(Shown(1, "ToolbarTexts"), QStringList{"Kalvendo"});
     ASSERT_TRUE(sim.Start()) << sim.Output().toStdString();
     EXPECT_TRUE(Shown(1, "ToolbarTexts").isEmpty());
