@@ -155,6 +155,9 @@ public:
     // Printing menu items (frmMainPrintMenus.cpp).
     void mnuPageSetup_Click();
     void mnuPrint_Click();
+    // Options and Help menu items (frmMainHelpMenus.cpp).
+    void mnuIntegrate_Click();
+    void mnuUsers_Click();
 
     // ---- ACT! commands, the hand-over to Tolvik and the auto-refresh ----
     // False when ACT!'s Activities tab did not list the activity: the command did not run and the
