@@ -443,6 +443,43 @@ TEST_F(RescheduleTest, ACopyDeletedBehindOurBackDeletesNothingElse) {
     EXPECT_EQ(Series(), before);
 }
 
+// A copy deleted in ACT! while its dialog is open: no question, the series is not overwritten
+// with empty fields, the caller's error box tells the user, and the grid shows what ACT! holds.
+TEST_F(RescheduleTest, ACopyDeletedWhileItsDialogIsOpenIsNeverCopiedOntoTheSeries) {
+    ASSERT_NO_FATAL_FAILURE(Prepare());
+    const SeriesState before = Series();
+    AnswerChoice all(1);
+    gCurrentCell = std::make_shared<clsMsgSchedCell>(CellOf(series, gFirstDate + 2.0));
+    DialogDriver driver(act::actCmdEdit, [&] {
+        auto t = db.Activity();
+        const QStringList copies = Copies();
+        if (copies.size() == 1 && t->Goto(copies[0])) t->Delete();
+        hooks::Press("Cancel");
+    });
+    QString id = series;
+    bool changed = true;
+    bool raised = false;
+    try {
+        main->Edit_Instance(id, act::actCmdEdit, changed);
+    } catch (const rt::RuntimeError& e) {
+        raised = true;
+        EXPECT_TRUE(e.Description().contains("no longer in ACT!'s database"));
+    }
+    EXPECT_TRUE(driver.Opened());
+    EXPECT_TRUE(raised);
+    EXPECT_FALSE(changed);
+    EXPECT_FALSE(all.shown);
+    EXPECT_TRUE(Copies().isEmpty());
+    SeriesState after = Series();
+    EXPECT_EQ(after.regarding, before.regarding);
+    EXPECT_EQ(after.user, before.user);
+    EXPECT_EQ(after.contacts, before.contacts);
+    // The exception stays, as after any failure once ACT!'s dialog ran; the reload shows it.
+    EXPECT_EQ(after.exceptionDays, std::vector<double>{(gFirstDate + 2.0).Value()});
+    for (int r = 1; r <= gCells.UBound(1); ++r)
+        EXPECT_FALSE(gCells(r, gCurrentCell->Col()).ActivityID() == series);
+}
+
 TEST_F(RescheduleTest, ADroppedActivityDeletedMeanwhileChangesNothing) {
     ASSERT_NO_FATAL_FAILURE(Prepare());
     const clsMsgSchedCell from = CellOf(single, gFirstDate + 1.0);
