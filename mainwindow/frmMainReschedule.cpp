@@ -107,6 +107,18 @@ QString Text(std::int32_t n) {
     return QString::number(n);
 }
 
+// gExceptionInfo holds the series' exception dates only while one changes.
+template <class F> void ChangeExceptions(const QString& seriesID, F change) {
+    std::shared_ptr<act::ActivityTable> held;
+    act::ActivityTable& table = Activities(held);
+    GotoRecord(table, seriesID);
+    gExceptionInfo = table.ExceptionInfo();
+    struct Release {
+        ~Release() { gExceptionInfo.reset(); }
+    } release;
+    change(*gExceptionInfo);
+}
+
 } // namespace
 
 void frmMain::Reschedule(const clsMsgSchedCell& FromCell, const clsMsgSchedCell& ToCell) {
@@ -249,25 +261,11 @@ QString frmMain::Change_Instance(const clsMsgSchedCell& FromCell, const clsMsgSc
 }
 
 void frmMain::Add_Exception(const clsMsgSchedCell& Cell) {
-    std::shared_ptr<act::ActivityTable> held;
-    act::ActivityTable& table = Activities(held);
-    GotoRecord(table, Cell.ActivityID());
-    gExceptionInfo = table.ExceptionInfo();
-    struct Release {
-        ~Release() { gExceptionInfo.reset(); }
-    } release;
-    gExceptionInfo->Add(Cell.DateDay());
+    ChangeExceptions(Cell.ActivityID(), [&](act::ExceptionList& e) { e.Add(Cell.DateDay()); });
 }
 
 void frmMain::Remove_Exception(const QString& ActivityID, rt::DateTime Day) {
-    std::shared_ptr<act::ActivityTable> held;
-    act::ActivityTable& table = Activities(held);
-    GotoRecord(table, ActivityID);
-    gExceptionInfo = table.ExceptionInfo();
-    struct Release {
-        ~Release() { gExceptionInfo.reset(); }
-    } release;
-    gExceptionInfo->Remove(Day);
+    ChangeExceptions(ActivityID, [&](act::ExceptionList& e) { e.Remove(Day); });
 }
 
 void frmMain::Undo_Instance(const QString& ActivityID, const clsMsgSchedCell& Cell) {
