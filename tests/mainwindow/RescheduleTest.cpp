@@ -273,6 +273,12 @@ TEST_F(RescheduleTest, AnOccurrenceDroppedOnAnotherDay) {
 
 TEST_F(RescheduleTest, AnOccurrenceMovedInItsDayForAllOccurrences) {
     ASSERT_NO_FATAL_FAILURE(Prepare());
+    {
+        auto t = db.Activity();
+        ASSERT_TRUE(t->Goto(series));
+        t->ExceptionInfo()->Add(gFirstDate + 4.0);
+    }
+    Reload();
     const SeriesState before = Series();
     const clsMsgSchedCell from = CellOf(series, gFirstDate + 3.0);
     const clsMsgSchedCell to = Target(from, gFirstDate + 3.0, 2);
@@ -293,7 +299,8 @@ TEST_F(RescheduleTest, AnOccurrenceMovedInItsDayForAllOccurrences) {
     EXPECT_EQ(rt::CStr(after.start), rt::CStr(newStart));
     EXPECT_EQ(rt::CStr(after.end), rt::CStr(newStart + 45 / 1440.0)); // field 101
     EXPECT_EQ(after.recurrence, act::recurDaily);
-    for (int d = 0; d <= 5; ++d)
+    EXPECT_EQ(after.exceptionDays, before.exceptionDays);
+    for (int d : {0, 1, 2, 3, 5})
         EXPECT_EQ(CellOf(series, gFirstDate + d).Slot(), to.Slot());
 }
 
