@@ -146,6 +146,10 @@ public:
     // Printing menu items (frmMainPrintMenus.cpp).
     void mnuPageSetup_Click();
     void mnuPrint_Click();
+    // Settings dialogs and their redraws (frmMainDialogMenus.cpp).
+    void cmdFilter_Click();
+    void mnuFields_Click();
+    void mnuDefaultactivity_Click();
 
     // ---- The window's placement, in twips ----
     int Left() const;
@@ -173,6 +177,7 @@ protected:
 
 private:
     void CreateControls();
+    void ConnectDialogMenus();
     void CreateMenus();
     void LayoutControls();
     bool AskActReady();

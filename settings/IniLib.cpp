@@ -317,6 +317,87 @@ const QString& FileOrDefault(const QString& fileName) {
     return fileName.isEmpty() ? gSettingsFile : fileName;
 }
 
+// The keys cleaned as a line can hold them; a key given twice keeps its first place and its last
+// value.
+KeyValues Gather(const KeyValues& values) {
+    KeyValues out;
+    QHash<QString, size_t> at;
+    for (const auto& [key, value] : values) {
+        const QString k = Clean(key);
+        const QString folded = k.toCaseFolded();
+        const auto it = at.constFind(folded);
+        if (it != at.constEnd()) {
+            out[*it].second = Clean(value);
+        } else {
+            at.insert(folded, out.size());
+            out.emplace_back(k, Clean(value));
+        }
+    }
+    return out;
+}
+
+// The file's lines with the keys written into the section.
+std::vector<QString> EditSection(const Doc& doc, const QString& section, const KeyValues& values,
+                                 bool replace) {
+    std::vector<QString> lines = doc.Lines();
+    const IniSection* s = doc.Find(section);
+    auto keyLine = [](const QString& key, const QString& value) { return key + QLatin1Char('=') + value; };
+    if (replace) {
+        std::vector<QString> block{QLatin1Char('[') + section + QLatin1Char(']')};
+        for (const auto& [key, value] : values)
+            block.push_back(keyLine(key, value));
+        int at = int(lines.size());
+        if (s) {
+            // A blank line that parted the section from the next one stays.
+            if (s->end > s->header + 1 && Trim(lines[size_t(s->end - 1)]).isEmpty()) block.emplace_back();
+            at = s->header;
+            for (auto c = doc.sections.rbegin(); c != doc.sections.rend(); ++c)
+                if (FoldedEqual(c->name, section))
+                    lines.erase(lines.begin() + c->header, lines.begin() + c->end);
+        }
+        lines.insert(lines.begin() + at, block.begin(), block.end());
+        return lines;
+    }
+    if (!s) {
+        lines.push_back(QLatin1Char('[') + section + QLatin1Char(']'));
+        for (const auto& [key, value] : values)
+            lines.push_back(keyLine(key, value));
+        return lines;
+    }
+    std::vector<QString> added;
+    for (const auto& [key, value] : values) {
+        const auto it = s->keys.constFind(CiKey{key});
+        if (it != s->keys.constEnd()) {
+            const IniEntry& e = s->entries[size_t(*it)];
+            lines[size_t(e.line)] = keyLine(e.name.toString(), value); // the key keeps its spelling
+        } else {
+            added.push_back(keyLine(key, value));
+        }
+    }
+    // After the section's last non-blank line, so a blank line before the next section stays there.
+    int at = s->header + 1;
+    for (int i = s->header + 1; i < s->end; ++i)
+        if (!Trim(lines[size_t(i)]).isEmpty()) at = i + 1;
+    lines.insert(lines.begin() + at, added.begin(), added.end());
+    return lines;
+}
+
+// One save of the file with the keys written into the section. No handler of its own.
+bool Write(const QString& Section, const KeyValues& Values, bool Replace, const QString& FileName,
+           int& line) {
+    const QString& path = FileOrDefault(FileName);
+    const QString section = Clean(Section);
+    const KeyValues values = Gather(Values);
+    Cache& cache = TheCache();
+    std::lock_guard lock(cache.mutex);
+    line = 20;
+    Cached& c = cache.Current(path);
+    line = 30;
+    const std::vector<QString> lines = EditSection(c.doc, section, values, Replace);
+    line = 40;
+    return cache.Save(c, lines);
+}
+
 }  // namespace
 
 QString GetKeyValue(const QString& Section, const QString& Key, const QString& Default,
@@ -346,35 +427,21 @@ bool WriteKeyValue(const QString& Section, const QString& Key, const QString& Va
     int line = 0;
     try {
         line = 10;
-        const QString& path = FileOrDefault(FileName);
-        const QString section = Clean(Section), key = Clean(Key), value = Clean(Value);
-        Cache& cache = TheCache();
-        std::lock_guard lock(cache.mutex);
-        line = 20;
-        Cached& c = cache.Current(path);
-        std::vector<QString> lines = c.doc.Lines();
-        line = 30;
-        if (const IniSection* s = c.doc.Find(section)) {
-            const auto it = s->keys.constFind(CiKey{key});
-            if (it != s->keys.constEnd()) {
-                const IniEntry& e = s->entries[size_t(*it)];
-                lines[size_t(e.line)] = e.name.toString() + QLatin1Char('=') + value;
-            } else {
-                // After the section's last non-blank line, so a blank line before the next section stays
-                // there.
-                int at = s->header + 1;
-                for (int i = s->header + 1; i < s->end; ++i)
-                    if (!Trim(lines[size_t(i)]).isEmpty()) at = i + 1;
-                lines.insert(lines.begin() + at, key + QLatin1Char('=') + value);
-            }
-        } else {
-            lines.push_back(QLatin1Char('[') + section + QLatin1Char(']'));
-            lines.push_back(key + QLatin1Char('=') + value);
-        }
-        line = 40;
-        result = cache.Save(c, lines);
+        result = Write(Section, {{Key, Value}}, false, FileName, line);
     } catch (...) {
         rt::ReportError({"IniLib", "Function", "WriteKeyValue"}, line);
+    }
+    return result;
+}
+
+bool WriteSection(const QString& Section, const KeyValues& Values, bool Replace, const QString& FileName) {
+    bool result = false;
+    int line = 0;
+    try {
+        line = 10;
+        result = Write(Section, Values, Replace, FileName, line);
+    } catch (...) {
+        rt::ReportError({"IniLib", "Function", "WriteSection"}, line);
     }
     return result;
 }
