@@ -16,7 +16,7 @@ void LoadedControls::Watch(QLineEdit* box) {
 }
 
 void LoadedControls::Put(SettingsKeys::SectionWrite& write, const QObject* control,
-                         const SettingsKeys::Key& key, const QString& suffix, const QString& value) const {
+                         const SettingsKeys::Key& key, const QString& value, const QString& suffix) const {
     if (Holds(control))
         write.Set(key, value, suffix);
     else

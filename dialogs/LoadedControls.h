@@ -25,11 +25,7 @@ public:
 
     // Gathers the key: value when the control holds the user's value, else what is stored.
     void Put(SettingsKeys::SectionWrite& write, const QObject* control, const SettingsKeys::Key& key,
-             const QString& suffix, const QString& value) const;
-    void Put(SettingsKeys::SectionWrite& write, const QObject* control, const SettingsKeys::Key& key, int n,
-             const QString& value) const {
-        Put(write, control, key, QString::number(n), value);
-    }
+             const QString& value, const QString& suffix = {}) const;
 
 private:
     QSet<const QObject*> held_;

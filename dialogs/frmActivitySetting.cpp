@@ -87,9 +87,9 @@ void frmActivitySetting::cmdOK_Click() {
         line = 10;
         // The three keys in one write: all of them or none.
         SettingsKeys::SectionWrite keys(SettingsKeys::ActyType);
-        loaded_.Put(keys, cboType, SettingsKeys::ActyType, {}, FirstLetter(*cboType));
-        loaded_.Put(keys, cboPriority, SettingsKeys::ActyPriority, {}, FirstLetter(*cboPriority));
-        loaded_.Put(keys, txtRegarding, SettingsKeys::ActyRegarding, {}, txtRegarding->text());
+        loaded_.Put(keys, cboType, SettingsKeys::ActyType, FirstLetter(*cboType));
+        loaded_.Put(keys, cboPriority, SettingsKeys::ActyPriority, FirstLetter(*cboPriority));
+        loaded_.Put(keys, txtRegarding, SettingsKeys::ActyRegarding, txtRegarding->text());
         line = 20;
         keys.Update();
         line = 30;

@@ -146,10 +146,10 @@ void frmFields::cmdOK_Click() {
         for (int k = 0; k < kRows; ++k) {
             line = 20;
             const RowKeys keys = KeysOf(k);
-            loaded_.Put(fields, txtLabel[k], keys.label, keys.row, txtLabel[k]->text());
-            loaded_.Put(fields, chkNewLine[k], keys.newLine, keys.row,
-                        ControlValues::CheckValue(*chkNewLine[k]));
-            loaded_.Put(fields, cboFields[k], keys.field, keys.row, ChosenCode(k));
+            loaded_.Put(fields, txtLabel[k], keys.label, txtLabel[k]->text(), keys.row);
+            loaded_.Put(fields, chkNewLine[k], keys.newLine, ControlValues::CheckValue(*chkNewLine[k]),
+                        keys.row);
+            loaded_.Put(fields, cboFields[k], keys.field, ChosenCode(k), keys.row);
             line = 30;
             // The shown entry's name against the loaded code: every row with a chosen entry
             // counts as changed, and the grid is reloaded, labels and new lines with it.

@@ -176,19 +176,19 @@ void frmFilter::cmdOK_Click() {
         if (!loaded_.Holds(optUsers[1]))
             filter.Keep(SettingsKeys::FilterUsers);
         else if (!all)
-            loaded_.Put(filter, lstUsers, SettingsKeys::FilterUsers, {},
+            loaded_.Put(filter, lstUsers, SettingsKeys::FilterUsers,
                         loaded_.Holds(lstUsers) ? SelectedUserIDs() : QString());
         line = 30;
         for (int i = 0; i < 3; ++i) {
-            loaded_.Put(filter, chkType[i], SettingsKeys::FilterType, i,
-                        ControlValues::CheckValue(*chkType[i]));
-            loaded_.Put(filter, chkPriority[i], SettingsKeys::FilterPriority, i,
-                        ControlValues::CheckValue(*chkPriority[i]));
+            loaded_.Put(filter, chkType[i], SettingsKeys::FilterType, ControlValues::CheckValue(*chkType[i]),
+                        QString::number(i));
+            loaded_.Put(filter, chkPriority[i], SettingsKeys::FilterPriority,
+                        ControlValues::CheckValue(*chkPriority[i]), QString::number(i));
         }
         line = 40;
-        loaded_.Put(filter, chkShowCleared, SettingsKeys::ShowCleared, {},
+        loaded_.Put(filter, chkShowCleared, SettingsKeys::ShowCleared,
                     ControlValues::CheckValue(*chkShowCleared));
-        loaded_.Put(filter, optUsers[1], SettingsKeys::FilterAll, {},
+        loaded_.Put(filter, optUsers[1], SettingsKeys::FilterAll,
                     all ? QStringLiteral("1") : QStringLiteral("0"));
         line = 50;
         filter.Replace();
