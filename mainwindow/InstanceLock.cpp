@@ -4,14 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
-
-InstanceLock::~InstanceLock() {
-    Release();
-}
 
 QString InstanceLock::LockPath() {
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -26,29 +19,16 @@ QString InstanceLock::LockPath() {
 }
 
 bool InstanceLock::Acquire() {
-    if (fd_ >= 0) return true;
+    if (lock_.Held()) return true;
     const QString path = LockPath();
     const QString folder = QFileInfo(path).path();
     // Private to the user: nobody else can take or hold the lock.
     QDir().mkpath(folder);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    // O_CLOEXEC: the programs Kalvendo starts must not inherit (and keep) the lock.
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return true; // no place for a lock: do not keep the user from working
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
-        const bool busy = errno == EWOULDBLOCK;
-        ::close(fd);
-        return !busy;
-    }
-    fd_ = fd;
-    return true;
+    // No place for a lock: do not keep the user from working.
+    return lock_.TryLock(path) != rt::LockFile::State::Busy;
 }
 
 void InstanceLock::Release() {
-    if (fd_ < 0) return;
-    ::flock(fd_, LOCK_UN);
-    ::close(fd_);
-    fd_ = -1;
+    lock_.Unlock();
 }

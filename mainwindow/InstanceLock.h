@@ -3,19 +3,19 @@
 // The kernel drops the lock when the holder ends, also when it crashes, so a dead instance
 // never keeps the next one out. The lock is taken per registry store, so that a program started
 // with a store of its own (KALVENDO_REGISTRY) counts as another user.
+#include "platform/runtime/LockFile.h"
 #include <QString>
 
 class InstanceLock {
 public:
     InstanceLock() = default;
-    ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     // True when this object now holds the lock (or already held it); false when another
     // instance holds it. A lock file that cannot be made at all lets the program run.
     bool Acquire();
-    bool Held() const { return fd_ >= 0; }
+    bool Held() const { return lock_.Held(); }
     void Release();
 
     // $XDG_RUNTIME_DIR/kalvendo (or the temp folder, per user id) and a name made from the
@@ -23,5 +23,5 @@ public:
     static QString LockPath();
 
 private:
-    int fd_ = -1;
+    rt::LockFile lock_;
 };

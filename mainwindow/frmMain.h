@@ -2,6 +2,12 @@
 // Kalvendo's main window: the schedule grid with the navigation above it, the menus, start-up
 // and shutdown, and ACT!'s close events.
 //
+// One class, its members defined in one file per topic: frmMain.cpp (construction, placement,
+// window events), frmMainControls.cpp (controls and menus), frmMainStartup.cpp,
+// frmMainShutdown.cpp, frmMainNavigation.cpp, frmMainMenus.cpp (the commands of its menus); each
+// further group of handlers (grid mouse, popup commands, command launch, rescheduling, the menus
+// that open dialogs or the export) gets a file of its own.
+//
 // Sizes and positions of the window are in twips, as the registry store keeps them.
 #include "mainwindow/InstanceLock.h"
 #include "platform/runtime/DateTime.h"
@@ -184,7 +190,6 @@ private:
     void ReadSettingsFilePath();
     void WarnIfRegistryUnusable();
     QString RestartCloseAct();
-    void ReleaseAct();
     void ReopenAct(const QString& databaseFile);
     void ApplyPlacement();
     void ShowYear(rt::DateTime d);

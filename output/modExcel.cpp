@@ -14,6 +14,7 @@
 #include "schedule/ScheduleState.h"
 #include "settings/CRegSettings.h"
 #include "settings/IniLib.h"
+#include "settings/SettingsKeys.h"
 #include <QFileInfo>
 #include <QStringList>
 #include <vector>
@@ -185,7 +186,7 @@ void Launch_Excel(frmMainParts& Main, const QString& Template, bool TimeCol, boo
         line = 60;
         gExcelApp->SetScreenUpdating(false);
         line = 70;
-        mainField = act::fldContCompany + rt::CInt(IniLib::GetKeyValue("Settings", "DisplayContact", "0"));
+        mainField = act::fldContCompany + rt::CInt(SettingsKeys::Read(SettingsKeys::DisplayContactExport));
         line = 80;
         rows = Main.Grid().Rows();
         cols = Main.Grid().Cols();
@@ -427,10 +428,10 @@ void Initialize_colors() {
         for (int i = 0; i < 18; ++i)
             book.SetColors(6 + i, kFixedColors[i]);
         line = 30;
-        const QStringList keys = IniLib::Extract_Keys("Colors").value_or(QStringList());
+        const QStringList keys = IniLib::Extract_Keys(SettingsKeys::UserColor.section).value_or(QStringList());
         for (int k = 0; k < keys.size(); ++k) {
             line = 40;
-            const QString value = IniLib::GetKeyValue("Colors", keys[k], "0");
+            const QString value = SettingsKeys::Read(SettingsKeys::UserColor, keys[k]);
             bool known = false;
             for (int i = 1; i <= 11 && !known; ++i)
                 known = value == QString::number(book.Colors(i));

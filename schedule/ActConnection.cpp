@@ -14,6 +14,25 @@ std::shared_ptr<act::FieldList> gActFields;
 std::shared_ptr<act::GroupTable> gActGroup;
 std::shared_ptr<act::ExceptionList> gExceptionInfo;
 
+void Release_ActObjects() {
+    gExceptionInfo.reset();
+    gActGroup.reset();
+    gActFields.reset();
+    gActUsers.reset();
+    gActActivity.reset();
+    gActContact.reset();
+    gContactView.reset();
+    gActViews.reset();
+    gActApp.reset();
+    if (gActDb) {
+        try {
+            gActDb->Close();
+        } catch (...) {
+        }
+        gActDb.reset();
+    }
+}
+
 namespace Module1 {
 
 void Create_Database() {
@@ -55,7 +74,7 @@ QString UnusableOpenDatabase() {
     return {};
 }
 
-}  // namespace Module1
+} // namespace Module1
 
 void OpenActTables() {
     act::ActDatabase& db = rt::Deref(gActDb);

@@ -9,16 +9,20 @@
 #include <optional>
 #include <utility>
 
-extern std::shared_ptr<act::AppObject> gActApp;         // "ACTOLE.APPOBJECT"
-extern std::shared_ptr<act::Views> gActViews;           // gActApp.Views
-extern std::shared_ptr<act::ContactView> gContactView;  // gActViews.Create(1, "CV")
-extern std::shared_ptr<act::ActDatabase> gActDb;        // "ACTOLE.DATABASE"
+extern std::shared_ptr<act::AppObject> gActApp;        // "ACTOLE.APPOBJECT"
+extern std::shared_ptr<act::Views> gActViews;          // gActApp.Views
+extern std::shared_ptr<act::ContactView> gContactView; // gActViews.Create(1, "CV")
+extern std::shared_ptr<act::ActDatabase> gActDb;       // "ACTOLE.DATABASE"
 extern std::shared_ptr<act::ContactTable> gActContact;
 extern std::shared_ptr<act::ActivityTable> gActActivity;
 extern std::shared_ptr<act::UserList> gActUsers;
-extern std::shared_ptr<act::FieldList> gActFields;      // gActContact.Fields
+extern std::shared_ptr<act::FieldList> gActFields; // gActContact.Fields
 extern std::shared_ptr<act::GroupTable> gActGroup;
-extern std::shared_ptr<act::ExceptionList> gExceptionInfo;  // held only while a series' exceptions change
+extern std::shared_ptr<act::ExceptionList> gExceptionInfo; // held only while a series' exceptions change
+
+// Releases every ACT! object: the tables, the database object (closed), the views and the
+// application object. An object that was never opened, or whose close fails, is passed over.
+void Release_ActObjects();
 
 namespace Module1 {
 
@@ -32,7 +36,7 @@ void Create_Database();
 // what fails). Start-up ends on such a message instead of filling an empty window.
 QString UnusableOpenDatabase();
 
-}  // namespace Module1
+} // namespace Module1
 
 // The tables of the open gActDb: contact (and its Fields list), activity, users, group. No handler
 // of its own: failures reach the caller.

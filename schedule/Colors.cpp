@@ -25,18 +25,6 @@ void PaintBand(grid::FlexGrid& g, int r, int c) {
 
 } // namespace
 
-bool IsHoliday(rt::DateTime d) {
-    return gHolidayList.contains(QLatin1Char('|') + rt::Format(d, "Short Date") + QLatin1Char('|'));
-}
-
-int BandIndex(int Row) {
-    return SlotOfRow(Row) % 2 != 0 ? 2 : 1;
-}
-
-const QString& BandColor(int Row) {
-    return BandIndex(Row) == 2 ? gColor1 : gColor0;
-}
-
 void Refresh_Colors(frmMainParts& Main) {
     int line = 0;
     try {

@@ -3,6 +3,7 @@
 // descriptions as titles, and (through modColorOffSlot) the inactive slots. Routines of the
 // main window; their error boxes name frmMain.
 #include "platform/runtime/DateTime.h"
+#include "schedule/DayBands.h"
 #include "schedule/frmMainParts.h"
 #include <QString>
 
@@ -18,11 +19,3 @@ void Insert_Holidays(frmMainParts& Main);
 // The holidays file's dates, each between two "|", or "" when the file does not exist. The
 // caller stores it in gHolidayList.
 QString Get_Holidays();
-
-// True when "|" + the day's short date + "|" occurs in gHolidayList.
-bool IsHoliday(rt::DateTime d);
-
-// The slot band of grid row Row (from 1) as its palette index: 1 on even bands, 2 on odd ones.
-int BandIndex(int Row);
-// The band's colour text: gColor0 on even bands, gColor1 on odd ones.
-const QString& BandColor(int Row);

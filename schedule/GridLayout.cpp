@@ -5,11 +5,11 @@
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/TextForms.h"
-#include "schedule/Colors.h"
 #include "schedule/Module1.h"
 #include "schedule/ScheduleState.h"
 #include "schedule/clsMsgSchedCell.h"
 #include "schedule/clsMsgSchedSlot.h"
+#include "settings/IniLib.h"
 #include "settings/SettingsKeys.h"
 #include "settings/modLocaleINfo.h"
 #include <QComboBox>
@@ -37,10 +37,6 @@ rt::DateTime WeekStart(rt::DateTime D) {
     return D.DatePart() - (w - 1);
 }
 
-bool IsDayOff(rt::DateTime D) {
-    return gHiddenDays.contains(QString::number(rt::Weekday(D, 1)));
-}
-
 void Initialize_Dates(frmMainParts& Main, rt::DateTime D) {
     int line = 0;
     try {
@@ -59,27 +55,6 @@ void Initialize_Dates(frmMainParts& Main, rt::DateTime D) {
         gLastDate = gFirstDate + (gNbDays - 1);
     } catch (...) {
         rt::ReportError({kForm, "Sub", "Initialize_Dates"}, line);
-    }
-}
-
-void Setup_Calendar(frmMainParts& Main, rt::DateTime /*StartDate*/, rt::DateTime /*EndDate*/) {
-    const rt::UserAction action;
-    int line = 0;
-    try {
-        line = 10;
-        grid::WindowUpdateLock lock(Main.MainWindow());
-        line = 20;
-        Initialize_Calendar(Main);
-        line = 30;
-        if (!Main.KeepCellDims) Restore_CellDims(Main);
-        line = 40;
-        Write_ColTitles(Main);
-        line = 50;
-        Refresh_Colors(Main);
-        line = 60;
-        Hide_DaysOff(Main);
-    } catch (...) {
-        rt::ReportError({kForm, "Sub", "Setup_Calendar"}, line);
     }
 }
 
@@ -294,8 +269,7 @@ QString GetTime(int Row) {
         line = 10;
         const int n = FloorDiv(Row - 1, gRowsPerSlot);
         line = 20;
-        result = SettingsKeys::Read(SettingsKeys::Slot, n);
-        if (result.isEmpty()) result = rt::Format(rt::DateTime((8.0 + n) / 24.0).TimePart(), "Long Time");
+        result = SlotStartText(n);
     } catch (...) {
         rt::ReportError({kForm, "Function", "GetTime"}, line);
     }
@@ -338,16 +312,4 @@ int GetSpan(int StartSlot, rt::DateTime EndTime) {
         ++count;
     }
     return count;
-}
-
-int SecondOfDay(rt::DateTime t) {
-    // A default slot start past midnight (24:00 and later) counts on beyond the day's last second.
-    const int daysAfter = t.Value() >= 1.0 ? static_cast<int>(std::floor(t.Value())) : 0;
-    return daysAfter * 86400 + rt::Hour(t) * 3600 + rt::Minute(t) * 60 + rt::Second(t);
-}
-
-rt::DateTime SlotStart(int i) {
-    const clsMsgSchedSlot& slot = gSlots(i, gFirstDayCol);
-    if (const auto time = ReadSlotStartTime(slot.TimeSlot())) return *time;
-    return slot.Time(); // a text that is no time: the slot reports it itself
 }

@@ -4,6 +4,8 @@
 // conversions between dates, times, grid columns and grid rows. Routines of the main window;
 // their error boxes name frmMain.
 #include "platform/runtime/DateTime.h"
+#include "schedule/DayBands.h"
+#include "schedule/SlotTimes.h"
 #include "schedule/frmMainParts.h"
 #include <QString>
 
@@ -12,11 +14,7 @@
 void Initialize_Users(frmMainParts& Main, bool AllUsers);
 // Sets gFirstDayOfWeek, gFirstDate and gLastDate for the period that shows D, and the year label.
 void Initialize_Dates(frmMainParts& Main, rt::DateTime D);
-// Rebuilds the grid from the schedule state (the arguments are not read) with window updates
-// locked. Every slot and cell record is new afterwards: the activities must be loaded again.
-void Setup_Calendar(frmMainParts& Main, rt::DateTime StartDate, rt::DateTime EndDate);
-
-// Steps of the rebuild.
+// Steps of the rebuild (Setup_Calendar, CalendarSetup.h).
 void Initialize_Calendar(frmMainParts& Main);
 void Restore_CellDims(frmMainParts& Main);
 void Write_RowTitles(frmMainParts& Main);
@@ -30,8 +28,6 @@ void Hide_DaysOff(frmMainParts& Main);
 int GetDayCol(rt::DateTime D);
 // The first day of D's week (the week starting on gFirstDayOfWeek), without time of day.
 rt::DateTime WeekStart(rt::DateTime D);
-// The weekday of D (1 Sunday .. 7 Saturday) is one of gHiddenDays.
-bool IsDayOff(rt::DateTime D);
 // The first day from D on (backward: back from D) that is not a day off; D +/- 6 when all are.
 rt::DateTime GetNextNotHiddenDay(rt::DateTime D, bool Backward);
 // The title cell (row 0) of day column Col, of day D: bold when D is today (as "yyyymmdd" texts),
@@ -46,10 +42,3 @@ QString Form_Dat(rt::DateTime D); // "yyyymmdd", so that days compare as texts
 // Number of slots from StartSlot on whose start lies before the time of day of EndTime (hours
 // and minutes). No handler of its own: errors reach the caller.
 int GetSpan(int StartSlot, rt::DateTime EndTime);
-
-// The time of day in whole seconds, as the slot bounds compare times; a default slot start past
-// midnight counts on from 86400.
-int SecondOfDay(rt::DateTime t);
-// Start of slot object (i, gFirstDayCol), its Time: key "Slot<i>" of section "Slots", read on
-// every call; a text that cannot be read is left to the slot, which reports it.
-rt::DateTime SlotStart(int i);

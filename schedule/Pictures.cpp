@@ -1,23 +1,14 @@
 #include "schedule/Pictures.h"
+#include "platform/runtime/FileStamp.h"
 #include "platform/runtime/RuntimeError.h"
 #include <QFile>
 #include <QHash>
-#include <sys/stat.h>
 
 namespace {
 
-// What tells a file that changed on disk from the one that was decoded.
-struct FileStamp {
-    qint64 size = -1;
-    qint64 mtimeSec = 0;
-    qint64 mtimeNsec = 0;
-    quint64 inode = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
 struct CachedPicture {
     QPixmap picture;
-    FileStamp stamp;
+    rt::FileStamp stamp;
 };
 
 QHash<QString, CachedPicture>& Cache() {
@@ -25,20 +16,12 @@ QHash<QString, CachedPicture>& Cache() {
     return cache;
 }
 
-bool StampOf(const QString& path, FileStamp& stamp) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    stamp = {static_cast<qint64>(st.st_size), static_cast<qint64>(st.st_mtim.tv_sec),
-             static_cast<qint64>(st.st_mtim.tv_nsec), static_cast<quint64>(st.st_ino)};
-    return true;
-}
-
 } // namespace
 
 QPixmap LoadPicture(const QString& path) {
     // One stat per call tells a file that changed or went away from the cached one.
-    FileStamp stamp;
-    if (!StampOf(path, stamp)) {
+    const rt::FileStamp stamp = rt::FileStamp::Of(path);
+    if (!stamp.exists || !stamp.regular) {
         Cache().remove(path);
         rt::Raise(rt::errFileNotFound);
     }

@@ -21,47 +21,98 @@
 // Keyed map of texts; keys compare exactly (upper and lower case differ).
 using KeyedMap = QHash<QString, QString>;
 
-extern int gUserCount;          // users of the user filter, or all ACT! users
-extern rt::DateTime gFirstDate; // first displayed day, midnight
-extern rt::DateTime gLastDate;  // gFirstDate + gNbDays - 1
-extern int gNbSlots;
-extern int gRowsPerSlot;
-extern QString gSpanText;        // written into the cells an activity runs into
-extern QString gSpanList;        // continuation records "row,col,forecolor|" ...
-extern int gFirstDayCol;         // 1, or 2 in one-row-per-user mode
-extern QString gColor0, gColor1; // backgrounds of the even and odd slot bands
-extern QString gColor2;          // fixed text colour of activities
-extern QString gColor3;          // background of inactive slots, holidays and days off
-extern QString gColor4;          // text colour of the user names
-extern int gFirstDayOfWeek;      // 1 Sunday .. 7 Saturday
-extern QString gHolidaysFile;
-extern QString gHolidayList; // "|date|date|..."
-extern bool gShowIcons;
-extern int gShowActyColors;
-extern QString gUserFilter;   // 12-character user IDs run together and one blank; " " for all
-extern QStringList gRowTimes; // start time text of each data row's slot, by grid row
-extern std::array<QString, 12> gFieldDefaults, gLabelDefaults, gNewLineDefaults;
-extern int gMainFieldID;
-extern QString gShownIDs;
-extern rt::DateTime gLastRefresh;
-extern std::int32_t gStdColWidth;  // twips
-extern std::int32_t gStdRowHeight; // twips
-extern std::int32_t gAutoRefreshMs;
-extern KeyedMap gGridIDs;                             // activity ID -> "row|col" of its cell
-extern KeyedMap gUserNames;                           // ACT! user ID -> user name
-extern KeyedMap gUserIDs;                             // user name -> ACT! user ID
-extern QString gHiddenDays;                           // weekday digits of the days off
-extern RecordArray2D<clsMsgSchedSlot> gSlots;         // (slot 0..gNbSlots-1, day col gFirstDayCol..Cols-1)
-extern RecordArray2D<clsMsgSchedCell> gCells;         // (row 0..Rows-1, col 0..Cols-1)
-extern std::shared_ptr<clsMsgSchedCell> gCalcCell;    // scratch record for slot start times
-extern std::shared_ptr<clsMsgSchedCell> gCurrentCell; // the cell record acted on
-extern bool gOneRowPerUser;
-extern bool gCheckRecurring;
-extern int gNbDays;      // 1 daily view, 7 weekly view
-extern bool gRestartAct; // ACT! is closed and reopened at shutdown
+// The shared values in one object, so that a reset is one assignment. The names the program
+// uses (gFirstDate, gCells, ...) are references to its members.
+struct ScheduleState {
+    int UserCount = 0;      // users of the user filter, or all ACT! users
+    rt::DateTime FirstDate; // first displayed day, midnight
+    rt::DateTime LastDate;  // gFirstDate + gNbDays - 1
+    int NbSlots = 0;
+    int RowsPerSlot = 0;
+    QString SpanText;       // written into the cells an activity runs into
+    QString SpanList;       // continuation records "row,col,forecolor|" ...
+    int FirstDayCol = 0;    // 1, or 2 in one-row-per-user mode
+    QString Color0;         // background of the even slot bands
+    QString Color1;         // background of the odd slot bands
+    QString Color2;         // fixed text colour of activities
+    QString Color3;         // background of inactive slots, holidays and days off
+    QString Color4;         // text colour of the user names
+    int FirstDayOfWeek = 0; // 1 Sunday .. 7 Saturday
+    QString HolidaysFile;
+    QString HolidayList; // "|date|date|..."
+    bool ShowIcons = false;
+    int ShowActyColors = 0;
+    QString UserFilter;   // 12-character user IDs run together and one blank; " " for all
+    QStringList RowTimes; // start time text of each data row's slot, by grid row
+    std::array<QString, 12> FieldDefaults;
+    std::array<QString, 12> LabelDefaults;
+    std::array<QString, 12> NewLineDefaults;
+    int MainFieldID = 0;
+    QString ShownIDs;
+    rt::DateTime LastRefresh;
+    std::int32_t StdColWidth = 0;  // twips
+    std::int32_t StdRowHeight = 0; // twips
+    std::int32_t AutoRefreshMs = 0;
+    KeyedMap GridIDs;                             // activity ID -> "row|col" of its cell
+    KeyedMap UserNames;                           // ACT! user ID -> user name
+    KeyedMap UserIDs;                             // user name -> ACT! user ID
+    QString HiddenDays;                           // weekday digits of the days off
+    RecordArray2D<clsMsgSchedSlot> Slots;         // (slot 0..gNbSlots-1, day col gFirstDayCol..Cols-1)
+    RecordArray2D<clsMsgSchedCell> Cells;         // (row 0..Rows-1, col 0..Cols-1)
+    std::shared_ptr<clsMsgSchedCell> CalcCell;    // scratch record for slot start times
+    std::shared_ptr<clsMsgSchedCell> CurrentCell; // the cell record acted on
+    bool OneRowPerUser = false;
+    bool CheckRecurring = false;
+    int NbDays = 0;          // 1 daily view, 7 weekly view
+    bool RestartAct = false; // ACT! is closed and reopened at shutdown
+};
+inline ScheduleState gScheduleState;
+
+inline int& gUserCount = gScheduleState.UserCount;
+inline rt::DateTime& gFirstDate = gScheduleState.FirstDate;
+inline rt::DateTime& gLastDate = gScheduleState.LastDate;
+inline int& gNbSlots = gScheduleState.NbSlots;
+inline int& gRowsPerSlot = gScheduleState.RowsPerSlot;
+inline QString& gSpanText = gScheduleState.SpanText;
+inline QString& gSpanList = gScheduleState.SpanList;
+inline int& gFirstDayCol = gScheduleState.FirstDayCol;
+inline QString& gColor0 = gScheduleState.Color0;
+inline QString& gColor1 = gScheduleState.Color1;
+inline QString& gColor2 = gScheduleState.Color2;
+inline QString& gColor3 = gScheduleState.Color3;
+inline QString& gColor4 = gScheduleState.Color4;
+inline int& gFirstDayOfWeek = gScheduleState.FirstDayOfWeek;
+inline QString& gHolidaysFile = gScheduleState.HolidaysFile;
+inline QString& gHolidayList = gScheduleState.HolidayList;
+inline bool& gShowIcons = gScheduleState.ShowIcons;
+inline int& gShowActyColors = gScheduleState.ShowActyColors;
+inline QString& gUserFilter = gScheduleState.UserFilter;
+inline QStringList& gRowTimes = gScheduleState.RowTimes;
+inline std::array<QString, 12>& gFieldDefaults = gScheduleState.FieldDefaults;
+inline std::array<QString, 12>& gLabelDefaults = gScheduleState.LabelDefaults;
+inline std::array<QString, 12>& gNewLineDefaults = gScheduleState.NewLineDefaults;
+inline int& gMainFieldID = gScheduleState.MainFieldID;
+inline QString& gShownIDs = gScheduleState.ShownIDs;
+inline rt::DateTime& gLastRefresh = gScheduleState.LastRefresh;
+inline std::int32_t& gStdColWidth = gScheduleState.StdColWidth;
+inline std::int32_t& gStdRowHeight = gScheduleState.StdRowHeight;
+inline std::int32_t& gAutoRefreshMs = gScheduleState.AutoRefreshMs;
+inline KeyedMap& gGridIDs = gScheduleState.GridIDs;
+inline KeyedMap& gUserNames = gScheduleState.UserNames;
+inline KeyedMap& gUserIDs = gScheduleState.UserIDs;
+inline QString& gHiddenDays = gScheduleState.HiddenDays;
+inline RecordArray2D<clsMsgSchedSlot>& gSlots = gScheduleState.Slots;
+inline RecordArray2D<clsMsgSchedCell>& gCells = gScheduleState.Cells;
+inline std::shared_ptr<clsMsgSchedCell>& gCalcCell = gScheduleState.CalcCell;
+inline std::shared_ptr<clsMsgSchedCell>& gCurrentCell = gScheduleState.CurrentCell;
+inline bool& gOneRowPerUser = gScheduleState.OneRowPerUser;
+inline bool& gCheckRecurring = gScheduleState.CheckRecurring;
+inline int& gNbDays = gScheduleState.NbDays;
+inline bool& gRestartAct = gScheduleState.RestartAct;
 
 // Every value above (and gSettingsFile, gIsMilitary) back to its state before start-up:
-// empty text, 0, False, no records, no object.
+// empty text, 0, False, no records, no object. The ACT! objects have their own release
+// (Release_ActObjects).
 void ResetScheduleState();
 
 // Start-up's extra fields of the cells while section "Fields" has none: the same six for both
@@ -78,13 +129,6 @@ int SlotFirstRow(int slot);     // slot * gRowsPerSlot + 1
 int SlotLastRow(int slot);      // (slot + 1) * gRowsPerSlot
 int SlotOfRow(int row);         // (row - 1) / gRowsPerSlot rounded down; row 0 gives -1
 rt::DateTime DayOfCol(int col); // gFirstDate + (col - gFirstDayCol) days
-
-// Section "Slots" of the settings file, read on every call so that a change shows at once.
-// Key "Slot<n>" as a time of day; when missing, 8:00 plus n hours, which from n = 16 on lies past
-// midnight (24:00, 25:00, ...) rather than wrapping to the morning.
-rt::DateTime SlotStartTime(int slot);
-std::optional<rt::DateTime> ReadSlotStartTime(int slot); // the same; none for a text that is no time
-QString SlotDurationText(int slot);                      // key "DurationSlot<n>" in minutes; "60"
 
 // Leading and trailing blanks removed (only blanks: a carriage return stays).
 QString TrimBlanks(const QString& text);

@@ -4,6 +4,7 @@
 #include "platform/runtime/Shell.h"
 #include "schedule/ActConnection.h"
 #include "schedule/ActivityLoading.h"
+#include "schedule/CalendarSetup.h"
 #include "schedule/Colors.h"
 #include "schedule/GridLayout.h"
 #include "schedule/ScheduleState.h"

@@ -1,5 +1,6 @@
 #include "schedule/clsMsgSchedCell.h"
 #include "schedule/ScheduleState.h"
+#include "schedule/SlotTimes.h"
 
 void clsMsgSchedCell::Initialize(int Row, int Col, const QString& Text, const QString& ActivityID) {
     FirstRow_ = 1;

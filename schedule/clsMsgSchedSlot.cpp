@@ -8,6 +8,7 @@
 #include "schedule/Module2.h"
 #include "schedule/Pictures.h"
 #include "schedule/ScheduleState.h"
+#include "schedule/SlotTimes.h"
 #include "schedule/clsMsgSchedCell.h"
 #include <algorithm>
 

@@ -5,10 +5,10 @@
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/TextForms.h"
-#include "schedule/Colors.h"
-#include "schedule/GridLayout.h"
+#include "schedule/DayBands.h"
 #include "schedule/Module1.h"
 #include "schedule/ScheduleState.h"
+#include "schedule/SlotTimes.h"
 #include "schedule/clsMsgSchedCell.h"
 #include "settings/SettingsKeys.h"
 #include <array>

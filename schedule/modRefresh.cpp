@@ -10,6 +10,7 @@
 #include "schedule/ActivityLoading.h"
 #include "schedule/Recurrence.h"
 #include "schedule/ScheduleState.h"
+#include "settings/IniLib.h"
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -83,6 +84,8 @@ void Add_New(frmMainParts& Main, rt::DateTime Since) {
     int line = 0;
     try {
         line = 10;
+        // A new action: a change another program made to the settings file is read now.
+        IniLib::BeginAction();
         gLastRefresh = rt::Now();
         rt::Hourglass hourglass;
 

@@ -2,15 +2,17 @@
 #include "Cp1252.h"
 #include "Globals.h"
 #include "platform/runtime/ErrorBox.h"
+#include "platform/runtime/FileSave.h"
+#include "platform/runtime/FileStamp.h"
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
-#include <fcntl.h>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <atomic>
 #include <memory>
 #include <mutex>
-#include <sys/stat.h>
+#include <optional>
 #include <time.h>
-#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -18,12 +20,12 @@ namespace IniLib {
 
 namespace {
 
-constexpr qsizetype kValueChars = 998;     // a 999-character buffer less its terminating null
-constexpr qsizetype kKeyListChars = 1999;  // what is offered of the 2000-character key list
+constexpr qsizetype kValueChars = 998;    // a 999-character buffer less its terminating null
+constexpr qsizetype kKeyListChars = 1999; // what is offered of the 2000-character key list
 
 bool IsBlank(QChar c) {
     const char16_t u = c.unicode();
-    return u == ' ' || u == '\t' || u == '\v' || u == '\f' || u == '\r';
+    return u == ' ' || u == '\t' || u == '\v' || u == '\f' || u == '\r' || u == '\n';
 }
 
 QStringView Trim(QStringView s) {
@@ -36,11 +38,22 @@ QStringView Trim(QStringView s) {
 }
 
 // A line break inside a name or value would split its line and change what the file says.
+// Trimmed after the breaks became blanks, so that a name ending in one is the same name.
 QString Clean(const QString& s) {
-    QString out = Trim(s).toString();
+    QString out = s;
     for (QChar& c : out)
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
-    return out;
+    return Trim(out).toString();
+}
+
+// What a read gives for a missing value: the default without its trailing blanks, cut as a
+// value is.
+QString DefaultOf(const QString& def) {
+    qsizetype e = def.size();
+    while (e > 0 && IsBlank(def[e - 1]))
+        --e;
+    e = qMin(e, kValueChars);
+    return e == def.size() ? def : def.left(e);
 }
 
 // The case-folded code point at i, advancing i. Not for ASCII, which the callers fold inline.
@@ -86,26 +99,33 @@ size_t qHash(CiKey k, size_t seed = 0) noexcept {
     return FoldedHash(k.name) ^ seed;
 }
 
+// A "name=value" line; comment lines (";...") and lines without "=" hold no key.
 struct IniEntry {
-    QStringView name;  // in Doc::text
-    QString value;     // at most kValueChars, as a read returns it
+    QStringView name;      // in Doc::text
+    QStringView fullValue; // in Doc::text, trimmed
+    QString value;         // at most kValueChars, as a read returns it
     int line;
 };
 
 struct IniSection {
     QStringView name;
-    int header;  // its "[name]" line
-    int end;     // the next section's line, or the line count
+    int header; // its "[name]" line
+    int end;    // the next section's line, or the line count
     std::vector<IniEntry> entries;
-    QHash<CiKey, int> keys;  // first entry of each name
+    QHash<CiKey, int> keys; // first entry of each name
 };
+
+// How the file's bytes are text. A file that starts with a byte-order mark is read and
+// written back in that encoding; any other file is in the 8-bit code page.
+enum class Encoding { Ansi, Utf8, Utf16LE };
 
 // The parsed file. Names and lines are views into text, which moves with the Doc.
 struct Doc {
+    Encoding encoding = Encoding::Ansi;
     QString text;
     std::vector<QStringView> lines;
     std::vector<IniSection> sections;
-    QHash<CiKey, int> index;  // first section of each name
+    QHash<CiKey, int> index; // first section of each name
 
     const IniSection* Find(QStringView name) const {
         const auto it = index.constFind(CiKey{name});
@@ -126,10 +146,41 @@ struct Doc {
     }
 };
 
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+const QByteArray kUtf16LeBom("\xFF\xFE");
+
+QString Decode(const QByteArray& bytes, Encoding& encoding) {
+    if (bytes.startsWith(kUtf8Bom)) {
+        encoding = Encoding::Utf8;
+        return QString::fromUtf8(QByteArrayView(bytes).sliced(kUtf8Bom.size()));
+    }
+    if (bytes.startsWith(kUtf16LeBom)) {
+        encoding = Encoding::Utf16LE;
+        QStringDecoder decode(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
+        return decode(QByteArrayView(bytes).sliced(kUtf16LeBom.size()));
+    }
+    encoding = Encoding::Ansi;
+    return cp1252::Decode(bytes);
+}
+
+QByteArray Encode(const QString& text, Encoding encoding) {
+    switch (encoding) {
+    case Encoding::Utf8:
+        return kUtf8Bom + text.toUtf8();
+    case Encoding::Utf16LE: {
+        QStringEncoder encode(QStringEncoder::Utf16LE, QStringEncoder::Flag::Stateless);
+        return kUtf16LeBom + QByteArray(encode(text));
+    }
+    case Encoding::Ansi:
+        break;
+    }
+    return cp1252::Encode(text);
+}
+
 // Lines end with LF or CRLF; a last line without an end counts.
-Doc Parse(QString text) {
+Doc Parse(const QByteArray& bytes) {
     Doc d;
-    d.text = std::move(text);
+    d.text = Decode(bytes, d.encoding);
     const QStringView all(d.text);
     d.lines.reserve(size_t(all.count(QLatin1Char('\n')) + 1));
     for (qsizetype start = 0; start < all.size();) {
@@ -152,103 +203,81 @@ Doc Parse(QString text) {
                 continue;
             }
         }
-        if (d.sections.empty() || t.isEmpty()) continue;  // lines before the first section count for nothing
-        IniSection& s = d.sections.back();
+        // Lines before the first section count for nothing.
+        if (d.sections.empty() || t.isEmpty() || t.startsWith(QLatin1Char(';'))) continue;
         const qsizetype eq = t.indexOf(QLatin1Char('='));
-        const QStringView name = eq < 0 ? t : Trim(t.left(eq));
-        const QStringView value = eq < 0 ? QStringView() : Trim(t.mid(eq + 1));
-        s.entries.push_back({name, value.left(kValueChars).toString(), i});
+        if (eq < 0) continue;
+        IniSection& s = d.sections.back();
+        const QStringView name = Trim(t.left(eq));
+        const QStringView value = Trim(t.mid(eq + 1));
+        s.entries.push_back({name, value, value.left(kValueChars).toString(), i});
         if (!s.keys.contains(CiKey{name})) s.keys.insert(CiKey{name}, int(s.entries.size() - 1));
     }
     return d;
 }
 
-// What identifies one state of a file on disk.
-struct FileId {
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    timespec mtime{}, ctime{};
-};
+// When a kept copy is trusted without asking the file system: within one user action, and
+// for a short while at most, so that a program that never begins an action still sees changes.
+std::atomic<std::uint64_t> gAction{1};
+std::atomic<std::int64_t> gRecheckNs{100'000'000};
 
-bool operator==(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-bool operator==(const FileId& a, const FileId& b) {
-    if (!a.exists || !b.exists) return a.exists == b.exists;
-    return a.dev == b.dev && a.ino == b.ino && a.size == b.size && a.mtime == b.mtime && a.ctime == b.ctime;
-}
-
-FileId IdOf(const struct stat& st) {
-    FileId id;
-    id.exists = true;
-    id.dev = st.st_dev;
-    id.ino = st.st_ino;
-    id.size = st.st_size;
-    id.mtime = st.st_mtim;
-    id.ctime = st.st_ctim;
-    return id;
-}
-
-// A time stamp older than the moment v by more than the file system's resolution: any later
-// change of the file gets a different time stamp.
-bool SettledBefore(const timespec& t, const timespec& v, bool coarseFs) {
-    timespec limit = v;
-    if (coarseFs) limit.tv_sec -= 2;  // file systems that keep whole (even) seconds
-    return t.tv_sec < limit.tv_sec || (t.tv_sec == limit.tv_sec && t.tv_nsec < limit.tv_nsec);
+std::int64_t MonotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
 // One settings file as last read. While its time stamps are as recent as the clock tick it
-// was read in, an equal stat proves nothing, so it is read again (and re-parsed only when its
-// bytes differ).
+// was read in, an equal stamp proves nothing, so it is read again at the next check (and
+// re-parsed only when its bytes differ).
 struct Cached {
     QString path;
     QByteArray native;
-    FileId id;
+    rt::FileStamp stamp;
     bool loaded = false;
     bool settled = false;
     QByteArray raw;
     Doc doc;
+    std::uint64_t checkedAction = 0; // the action of the last check
+    std::int64_t checkedAt = 0;      // MonotonicNs of the last check
 };
 
 class Cache {
 public:
     std::mutex mutex;
 
-    Cached& Current(const QString& path) {
-        Cached* c = last_ && last_->path == path ? last_ : Slot(path);
+    // The file as it is now when fresh is set (a write must start from what is on disk), else
+    // as last checked within this action.
+    Cached& Current(const QString& path, bool fresh = false) {
+        Cached* c = last_ && (last_->path.constData() == path.constData() || last_->path == path)
+                        ? last_
+                        : Slot(path);
         last_ = c;
-        if (c->loaded && c->settled) {
-            struct stat st;
-            const FileId now = ::stat(c->native.constData(), &st) == 0 ? IdOf(st) : FileId{};
-            if (now == c->id) return *c;
-        }
-        Load(*c);
+        const std::uint64_t action = gAction.load(std::memory_order_relaxed);
+        const std::int64_t now = MonotonicNs();
+        if (!fresh && c->loaded && c->checkedAction == action &&
+            now - c->checkedAt < gRecheckNs.load(std::memory_order_relaxed))
+            return *c;
+        if (!(c->loaded && c->settled && rt::FileStamp::OfNative(c->native) == c->stamp)) Load(*c);
+        c->checkedAction = action;
+        c->checkedAt = now;
         return *c;
     }
 
-    // The file now holds lines (joined with CRLF); false when it could not be written.
+    // The file now holds lines (joined with CRLF, in its encoding); false when it could not be
+    // written. The kept copy is the new content at once.
     bool Save(Cached& c, const std::vector<QString>& lines) {
         QString text;
         for (const QString& l : lines) {
             text += l;
             text += QLatin1String("\r\n");
         }
-        const QByteArray bytes = cp1252::Encode(text);
-        if (c.id.exists && bytes == c.raw) return true;
-        // Through a temporary file and a rename: a failed write leaves the old file whole.
-        QSaveFile f(c.path);
-        if (!f.open(QIODevice::WriteOnly)) return false;
-        if (f.write(bytes) != bytes.size()) {
-            f.cancelWriting();
-            return false;
-        }
-        if (!f.commit()) return false;
-        c.doc = Parse(cp1252::Decode(bytes));
+        const QByteArray bytes = Encode(text, c.doc.encoding);
+        if (c.stamp.exists && bytes == c.raw) return true;
+        if (!rt::SaveWholeFile(c.path, bytes)) return false;
+        c.doc = Parse(bytes);
         c.raw = bytes;
-        struct stat st;
-        c.id = ::stat(c.native.constData(), &st) == 0 ? IdOf(st) : FileId{};
+        c.stamp = rt::FileStamp::OfNative(c.native);
         c.loaded = true;
         c.settled = false;
         return true;
@@ -266,42 +295,14 @@ private:
     }
 
     static void Load(Cached& c) {
-        timespec v{};
-        clock_gettime(CLOCK_REALTIME_COARSE, &v);  // the clock the kernel stamps files with
-        FileId id;
-        QByteArray bytes;
-        bool complete = true;
-        const int fd = c.native.isEmpty() ? -1 : ::open(c.native.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            struct stat st;
-            if (::fstat(fd, &st) == 0) {
-                id = IdOf(st);
-                if (S_ISREG(st.st_mode)) {
-                    bytes.reserve(qsizetype(st.st_size));
-                    char buf[65536];
-                    for (;;) {
-                        const ssize_t r = ::read(fd, buf, sizeof buf);
-                        if (r > 0)
-                            bytes.append(buf, r);
-                        else {
-                            complete = r == 0;
-                            break;
-                        }
-                    }
-                }
-            }
-            ::close(fd);
+        rt::FileSnapshot snap = rt::ReadFileSnapshot(c.native);
+        if (!c.loaded || snap.bytes != c.raw) {
+            c.doc = Parse(snap.bytes);
+            c.raw = std::move(snap.bytes);
         }
-        if (!c.loaded || bytes != c.raw) {
-            c.doc = Parse(cp1252::Decode(bytes));
-            c.raw = bytes;
-        }
-        c.id = id;
+        c.stamp = snap.stamp;
         c.loaded = true;
-        const bool coarseFs = id.mtime.tv_nsec == 0 && id.ctime.tv_nsec == 0;
-        c.settled =
-            complete &&
-            (!id.exists || (SettledBefore(id.mtime, v, coarseFs) && SettledBefore(id.ctime, v, coarseFs)));
+        c.settled = snap.Settled();
     }
 
     std::unordered_map<QString, std::unique_ptr<Cached>> entries_;
@@ -336,24 +337,27 @@ KeyValues Gather(const KeyValues& values) {
     return out;
 }
 
-// The file's lines with the keys written into the section.
-std::vector<QString> EditSection(const Doc& doc, const QString& section, const KeyValues& values,
-                                 bool replace) {
+QString KeyLine(const QString& key, const QString& value) {
+    return key + QLatin1Char('=') + value;
+}
+
+// The file's lines with the (cleaned) keys written into the section; nothing when the file
+// already says so, so that it stays as it is, whatever its line ends and spacing.
+std::optional<std::vector<QString>> EditSection(const Doc& doc, const QString& section, const KeyValues& values,
+                                                bool replace) {
     std::vector<QString> lines = doc.Lines();
     const IniSection* s = doc.Find(section);
-    auto keyLine = [](const QString& key, const QString& value) { return key + QLatin1Char('=') + value; };
     if (replace) {
         std::vector<QString> block{QLatin1Char('[') + section + QLatin1Char(']')};
         for (const auto& [key, value] : values)
-            block.push_back(keyLine(key, value));
+            block.push_back(KeyLine(key, value));
         int at = int(lines.size());
         if (s) {
             // A blank line that parted the section from the next one stays.
             if (s->end > s->header + 1 && Trim(lines[size_t(s->end - 1)]).isEmpty()) block.emplace_back();
             at = s->header;
             for (auto c = doc.sections.rbegin(); c != doc.sections.rend(); ++c)
-                if (FoldedEqual(c->name, section))
-                    lines.erase(lines.begin() + c->header, lines.begin() + c->end);
+                if (FoldedEqual(c->name, section)) lines.erase(lines.begin() + c->header, lines.begin() + c->end);
         }
         lines.insert(lines.begin() + at, block.begin(), block.end());
         return lines;
@@ -361,19 +365,23 @@ std::vector<QString> EditSection(const Doc& doc, const QString& section, const K
     if (!s) {
         lines.push_back(QLatin1Char('[') + section + QLatin1Char(']'));
         for (const auto& [key, value] : values)
-            lines.push_back(keyLine(key, value));
+            lines.push_back(KeyLine(key, value));
         return lines;
     }
+    bool changed = false;
     std::vector<QString> added;
     for (const auto& [key, value] : values) {
         const auto it = s->keys.constFind(CiKey{key});
-        if (it != s->keys.constEnd()) {
-            const IniEntry& e = s->entries[size_t(*it)];
-            lines[size_t(e.line)] = keyLine(e.name.toString(), value); // the key keeps its spelling
-        } else {
-            added.push_back(keyLine(key, value));
+        if (it == s->keys.constEnd()) {
+            added.push_back(KeyLine(key, value));
+            continue;
         }
+        const IniEntry& e = s->entries[size_t(*it)];
+        if (e.fullValue == value) continue;
+        lines[size_t(e.line)] = KeyLine(e.name.toString(), value); // the key keeps its spelling
+        changed = true;
     }
+    if (!changed && added.empty()) return std::nullopt;
     // After the section's last non-blank line, so a blank line before the next section stays there.
     int at = s->header + 1;
     for (int i = s->header + 1; i < s->end; ++i)
@@ -383,22 +391,29 @@ std::vector<QString> EditSection(const Doc& doc, const QString& section, const K
 }
 
 // One save of the file with the keys written into the section. No handler of its own.
-bool Write(const QString& Section, const KeyValues& Values, bool Replace, const QString& FileName,
-           int& line) {
+bool Write(const QString& Section, const KeyValues& Values, bool Replace, const QString& FileName, int& line) {
     const QString& path = FileOrDefault(FileName);
     const QString section = Clean(Section);
     const KeyValues values = Gather(Values);
     Cache& cache = TheCache();
     std::lock_guard lock(cache.mutex);
     line = 20;
-    Cached& c = cache.Current(path);
+    Cached& c = cache.Current(path, true);
     line = 30;
-    const std::vector<QString> lines = EditSection(c.doc, section, values, Replace);
+    const auto lines = EditSection(c.doc, section, values, Replace);
     line = 40;
-    return cache.Save(c, lines);
+    return !lines || cache.Save(c, *lines);
 }
 
-}  // namespace
+} // namespace
+
+void BeginAction() {
+    gAction.fetch_add(1, std::memory_order_relaxed);
+}
+
+void SetRecheckIntervalForTesting(std::chrono::nanoseconds interval) {
+    gRecheckNs.store(interval.count(), std::memory_order_relaxed);
+}
 
 QString GetKeyValue(const QString& Section, const QString& Key, const QString& Default,
                     const QString& FileName) {
@@ -414,7 +429,7 @@ QString GetKeyValue(const QString& Section, const QString& Key, const QString& D
         line = 30;
         const QString* value = doc.Value(Trim(Section), Trim(Key));
         // An empty value cannot be told from a missing one.
-        result = value && !value->isEmpty() ? *value : Default;
+        result = value && !value->isEmpty() ? *value : DefaultOf(Default);
     } catch (...) {
         rt::ReportError({"IniLib", "Function", "GetKeyValue"}, line);
     }
@@ -456,10 +471,10 @@ bool DeleteSection(const QString& Section, const QString& FileName) {
         Cache& cache = TheCache();
         std::lock_guard lock(cache.mutex);
         line = 20;
-        Cached& c = cache.Current(path);
+        Cached& c = cache.Current(path, true);
         line = 30;
         if (!c.doc.Find(section)) {
-            result = true;  // nothing to remove
+            result = true; // nothing to remove
         } else {
             // Every section of that name goes, so that no older copy shows through afterwards.
             std::vector<QString> lines = c.doc.Lines();
@@ -486,12 +501,13 @@ std::optional<QStringList> Extract_Keys(const QString& Section, const QString& F
             Cache& cache = TheCache();
             std::lock_guard lock(cache.mutex);
             line = 20;
+            // The list of "name=value" keys ends at a line with an empty name ("=x").
             if (const IniSection* s = cache.Current(path).doc.Find(Trim(Section)))
-                for (const IniEntry& e : s->entries)
-                    if (!e.name.isEmpty()) {
-                        buffer += e.name;
-                        buffer += QChar(0);
-                    }
+                for (const IniEntry& e : s->entries) {
+                    if (e.name.isEmpty()) break;
+                    buffer += e.name;
+                    buffer += QChar(0);
+                }
         }
         line = 30;
         // The list as the key-list read leaves it: names each ended by a null; when they do not
@@ -510,4 +526,4 @@ std::optional<QStringList> Extract_Keys(const QString& Section, const QString& F
     return result;
 }
 
-}  // namespace IniLib
+} // namespace IniLib

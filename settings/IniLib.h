@@ -1,24 +1,38 @@
 #pragma once
 // Access to the settings file, an INI-kind file: "[Section]" lines, each followed by
-// "Key=Value" lines. Section and key names match without regard to case; blanks around names
-// and values are not part of them. An empty FileName means gSettingsFile.
-// The file is Windows-1252 text with CRLF line ends. Reads come from a parsed copy kept per
-// file, checked against the file's size, times and inode on every call, so that a change made
-// by another program is seen at the next read.
+// "Key=Value" lines. Section and key names match without regard to case; blanks (line breaks
+// included) around names and values are not part of them. An empty FileName means gSettingsFile.
+// The file is Windows-1252 text with CRLF line ends; a file that starts with a UTF-8 or UTF-16LE
+// byte-order mark is read and written in that encoding. Writes go through the runtime's
+// whole-file save (rt::SaveWholeFile): never torn, and a shared file keeps its owner and bits.
+//
+// Reads come from a parsed copy kept per file. The file is checked for changes (its stamp) at
+// the first read of each user action (BeginAction) and otherwise at most every 100 ms, not at
+// every read: a change made by another program is seen by the next action. The program's own
+// writes are seen at once.
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace IniLib {
 
-// The value (at most its first 998 characters), or Default when the file, the section or the
-// key is missing or the value is empty.
+// A user action begins (a load, a refresh, a dialog's opening): the next read of each file
+// checks whether another program changed it.
+void BeginAction();
+// How long a checked copy is trusted within one action (100 ms); tests make it long, to show
+// that reads within an action do not look at the file.
+void SetRecheckIntervalForTesting(std::chrono::nanoseconds interval);
+
+// The value (at most its first 998 characters), or Default (without its trailing blanks and at
+// most 998 characters) when the file, the section or the key is missing or the value is empty.
 QString GetKeyValue(const QString& Section, const QString& Key, const QString& Default = {},
                     const QString& FileName = {});
 // Replaces the key's value in place, or adds the key at the end of its section, or the
-// section at the end of the file, or creates the file. False when the file cannot be written.
+// section at the end of the file, or creates the file. A value that is already there leaves the
+// file untouched. False when the file cannot be written.
 bool WriteKeyValue(const QString& Section, const QString& Key, const QString& Value,
                    const QString& FileName = {});
 // Keys and values of one section, in the order they are to be written.
@@ -32,8 +46,8 @@ bool WriteSection(const QString& Section, const KeyValues& Values, bool Replace,
                   const QString& FileName = {});
 // Removes the section line and all the lines of the section.
 bool DeleteSection(const QString& Section, const QString& FileName = {});
-// The section's key names in file order, as many as fit in a 1999-character list; nothing
-// when the section is missing or has no keys.
+// The section's key names ("name=value" lines, up to one with an empty name) in file order, as
+// many as fit in a 1999-character list; nothing when the section is missing or has no keys.
 std::optional<QStringList> Extract_Keys(const QString& Section, const QString& FileName = {});
 
-}  // namespace IniLib
+} // namespace IniLib

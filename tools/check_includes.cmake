@@ -43,6 +43,32 @@ foreach(folder platform settings schedule dialogs output mainwindow filler bench
   endforeach()
 endforeach()
 
+# Code that builds without widgets, so that it runs without a display: the runtime's core, the
+# registry store, ACT!'s automation objects and the spreadsheet files. It uses neither the
+# runtime's user-interface part nor Qt Widgets.
+set(no_widgets
+  platform/runtime/DateTime platform/runtime/TextForms platform/runtime/Numbers
+  platform/runtime/RuntimeError platform/runtime/Shell
+  platform/registry/ platform/act/ platform/sheet/)
+set(ui_headers
+  "platform/runtime/ErrorBox.h" "platform/runtime/MsgBox.h" "platform/runtime/Hourglass.h"
+  "platform/runtime/ProgramFont.h" "platform/runtime/FileDialog.h"
+  "ErrorBox.h" "MsgBox.h" "Hourglass.h" "ProgramFont.h" "FileDialog.h")
+foreach(prefix ${no_widgets})
+  file(GLOB_RECURSE sources ${ROOT}/${prefix}*.h ${ROOT}/${prefix}*.cpp)
+  foreach(source ${sources})
+    file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" header "${line}")
+      if(header IN_LIST ui_headers OR header MATCHES "^(QtWidgets/|QWidget|QApplication|QMessageBox|QDialog|QMainWindow)")
+        file(RELATIVE_PATH where ${ROOT} ${source})
+        message("${where}: includes \"${header}\", but it builds without widgets")
+        math(EXPR violations "${violations} + 1")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
 if(violations GREATER 0)
   message(FATAL_ERROR "${violations} include(s) against the dependency direction")
 endif()

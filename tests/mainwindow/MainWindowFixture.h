@@ -5,10 +5,11 @@
 #include "mainwindow/frmMain.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/runtime/Shell.h"
+#include "schedule/ActConnection.h"
 #include "schedule/ScheduleState.h"
 #include "settings/CRegSettings.h"
 #include "settings/IniLib.h"
-#include "tests/platform/actsim/ActSimFixture.h"
+#include "tests/support/ActSimFixture.h"
 #include "tests/support/TestSupport.h"
 #include <QDate>
 #include <gtest/gtest.h>
@@ -17,27 +18,16 @@
 
 namespace kvtest {
 
-// Runs f when it goes out of scope: a handler that a test replaced is put back on every path,
-// also when an assertion ends the test early.
-template <class F> class AtScopeEnd {
-public:
-    explicit AtScopeEnd(F f) : f_(std::move(f)) {}
-    ~AtScopeEnd() { f_(); }
-    AtScopeEnd(const AtScopeEnd&) = delete;
-    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
-
-private:
-    F f_;
-};
-
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Release_ActObjects();
         ResetScheduleState();
         rt::SetProgramFolderForTesting(env.Dir());
     }
     void TearDown() override {
         main.reset();
+        Release_ActObjects();
         ResetScheduleState();
         rt::SetProgramFolderForTesting({});
     }

@@ -1,10 +1,10 @@
 // The ACT! connection and ACT!'s lists against a running stand-in ACT! on a demo database.
+#include "schedule/ActConnection.h"
 #include "platform/act/ActDatabase.h"
 #include "platform/act/app/ActBus.h"
 #include "platform/runtime/RuntimeError.h"
-#include "schedule/ActConnection.h"
 #include "schedule/modPopulateACTLists.h"
-#include "tests/platform/actsim/ActSimFixture.h"
+#include "tests/support/ActSimFixture.h"
 #include "tests/support/TestSupport.h"
 #include <QComboBox>
 #include <gtest/gtest.h>
@@ -15,26 +15,13 @@ using kvtest::ActSim;
 
 const QString kTypeList = "|1|2|3|4|5|6|8|9|10|14|15|";
 
-void ReleaseConnection() {
-    gActApp.reset();
-    gActViews.reset();
-    gContactView.reset();
-    gActDb.reset();
-    gActContact.reset();
-    gActActivity.reset();
-    gActUsers.reset();
-    gActFields.reset();
-    gActGroup.reset();
-    gExceptionInfo.reset();
-}
-
 class ActConnection : public ::testing::Test {
 protected:
     void SetUp() override {
-        qunsetenv("KALVENDO_ACT_DB");  // only the running ACT! may name the database
-        ReleaseConnection();
+        qunsetenv("KALVENDO_ACT_DB"); // only the running ACT! may name the database
+        Release_ActObjects();
     }
-    void TearDown() override { ReleaseConnection(); }
+    void TearDown() override { Release_ActObjects(); }
     // actsim running on the demo database, and the connection opened to it.
     void Attach() {
         ASSERT_TRUE(sim_.Start());
@@ -43,7 +30,8 @@ protected:
     }
     std::vector<QString> Texts(const QComboBox& cbo) {
         std::vector<QString> out;
-        for (int i = 0; i < cbo.count(); ++i) out.push_back(cbo.itemText(i));
+        for (int i = 0; i < cbo.count(); ++i)
+            out.push_back(cbo.itemText(i));
         return out;
     }
 
@@ -65,6 +53,22 @@ TEST_F(ActConnection, CreateDatabaseAttachesToTheRunningAct) {
     EXPECT_EQ(gContactView->Goto(first), first);
 }
 
+// The one release that the window's unload and the fixtures use: nothing is left, the database
+// is closed for whoever still holds it, and a second release finds nothing to do.
+TEST_F(ActConnection, ReleaseDropsEveryObjectAndClosesTheDatabase) {
+    Attach();
+    const std::shared_ptr<act::ActDatabase> held = gActDb;
+    Release_ActObjects();
+    for (bool set :
+         {bool(gActApp), bool(gActViews), bool(gContactView), bool(gActDb), bool(gActContact),
+          bool(gActActivity), bool(gActUsers), bool(gActFields), bool(gActGroup), bool(gExceptionInfo)})
+        EXPECT_FALSE(set);
+    EXPECT_FALSE(held->IsOpen());
+    kvtest::ScriptedMsgBoxes boxes;
+    Release_ActObjects();
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
 TEST_F(ActConnection, CreateDatabaseReportsWhereTheConnectionStopped) {
     struct Case {
         const char* what;
@@ -72,9 +76,10 @@ TEST_F(ActConnection, CreateDatabaseReportsWhereTheConnectionStopped) {
         bool withDatabase;
         int line;
     };
-    for (const Case& c : {Case{"no ACT!", false, false, 10}, Case{"ACT! without a database", true, false, 30}}) {
+    for (const Case& c :
+         {Case{"no ACT!", false, false, 10}, Case{"ACT! without a database", true, false, 30}}) {
         SCOPED_TRACE(c.what);
-        ReleaseConnection();
+        Release_ActObjects();
         if (c.startAct) {
             ASSERT_TRUE(sim_.Start(c.withDatabase ? QStringList{sim_.DatabasePath()} : QStringList{}));
         }
@@ -107,9 +112,9 @@ TEST_F(ActConnection, GetUserDetailsFindsUsersByTheirTwelveCharacterID) {
     const std::vector<Case> cases = {
         {plain, gActUsers->name(1), "1"},
         {padded, gActUsers->name(3), "3"},
-        {padded.left(11), gActUsers->name(3), "3"},       // 11 characters: padded with the blank
-        {plain.left(11), "", ""},                         // ...which a real 12th character is not
-        {plain.toLower() == plain ? plain.toUpper() : plain.toLower(), "", ""},  // case counts
+        {padded.left(11), gActUsers->name(3), "3"}, // 11 characters: padded with the blank
+        {plain.left(11), "", ""},                   // ...which a real 12th character is not
+        {plain.toLower() == plain ? plain.toUpper() : plain.toLower(), "", ""}, // case counts
         {"NoSuchUser00", "", ""},
         {"", "", ""},
     };
@@ -135,7 +140,7 @@ TEST_F(ActConnection, GetGroupNamesAGroupOrNothing) {
     const QString id = gActGroup->Data(act::fldGroupID).toString();
     const QString name = gActGroup->Data(act::fldGroupName).toString();
     ASSERT_FALSE(name.isEmpty());
-    gActGroup->MoveNext();  // GetGroup finds it wherever the cursor stands
+    gActGroup->MoveNext(); // GetGroup finds it wherever the cursor stands
     EXPECT_EQ(GetGroup(id), name);
     EXPECT_EQ(GetGroup("NoSuchGroup0"), "");
     EXPECT_EQ(GetGroup(""), "");
@@ -170,13 +175,19 @@ TEST_F(ActConnection, FieldListOffersActivityAndContactFields) {
     EXPECT_EQ(fields.currentText(), "_Activity Date");
 
     const std::vector<QString> texts = Texts(fields);
-    const std::vector<QString> pseudo = {"__None", "_Activity Date", "_Activity Details", "_Activity Time",
-                                         "_Activity Priority", "_Activity Regarding", "_Activity Scheduled For",
+    const std::vector<QString> pseudo = {"__None",
+                                         "_Activity Date",
+                                         "_Activity Details",
+                                         "_Activity Time",
+                                         "_Activity Priority",
+                                         "_Activity Regarding",
+                                         "_Activity Scheduled For",
                                          "_Activity Group"};
     ASSERT_GT(texts.size(), pseudo.size());
     EXPECT_EQ(std::vector<QString>(texts.begin(), texts.begin() + 8), pseudo);
     const std::vector<int> pseudoValues = {0, 928, 945, 929, 926, 927, 937, 939};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(fields.itemData(i).toInt(), pseudoValues[i]);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(fields.itemData(i).toInt(), pseudoValues[i]);
 
     // The contact fields follow in list order: every real entry of an offered type, the empty
     // entries passed over, and never the fields 202 and 203 or a type outside the list.
@@ -187,7 +198,8 @@ TEST_F(ActConnection, FieldListOffersActivityAndContactFields) {
         if (kTypeList.contains(QStringLiteral("|%1|").arg(gActFields->Type(id)))) expected.push_back(id);
     }
     std::vector<int> listed;
-    for (int i = 8; i < fields.count(); ++i) listed.push_back(fields.itemData(i).toInt());
+    for (int i = 8; i < fields.count(); ++i)
+        listed.push_back(fields.itemData(i).toInt());
     EXPECT_EQ(listed, expected);
     for (int i = 8; i < fields.count(); ++i) {
         const int id = fields.itemData(i).toInt();
@@ -207,4 +219,4 @@ TEST_F(ActConnection, FieldListOffersActivityAndContactFields) {
     EXPECT_EQ(none.count(), fields.count());
 }
 
-}  // namespace
+} // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The parts of the main window that the layout, colouring and loading routines work on (grid,
 // user list, year label), around a clean schedule state with a private settings file.
+#include "schedule/CalendarSetup.h"
 #include "schedule/GridLayout.h"
 #include "schedule/Startup.h"
 #include "schedule/frmMainParts.h"

@@ -41,17 +41,6 @@ protected:
         gUserFilter = " ";
     }
 
-    void TearDown() override {
-        gActContact.reset();
-        gActActivity.reset();
-        gActUsers.reset();
-        gActFields.reset();
-        gActGroup.reset();
-        if (gActDb) gActDb->Close();
-        gActDb.reset();
-        LayoutTest::TearDown();
-    }
-
     void Connect(const QString& path) {
         gActDb = std::make_shared<act::ActDatabase>();
         gActDb->OpenEx(path);

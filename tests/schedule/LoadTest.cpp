@@ -4,6 +4,7 @@
 #include "schedule/modRefresh.h"
 #include "tests/schedule/LoadFixture.h"
 #include <QApplication>
+#include <QFile>
 #include <QSet>
 
 using namespace kvtest;
@@ -515,6 +516,35 @@ TEST_F(LoadTest, AFullLoadKeepsTheBackgroundIndexOfEveryCell) {
                 ASSERT_EQ(gCells(r, col).BackColor(), expected(r, col))
                     << "load " << load << " at " << r << "," << col;
     }
+}
+
+// Reads within a load trust the settings file's kept copy; the next load, rebuild or quick
+// refresh looks at the file again, however short the time since.
+TEST_F(LoadTest, ASettingsChangeByAnotherProgramIsSeenByTheNextLoad) {
+    struct Interval {
+        Interval() { IniLib::SetRecheckIntervalForTesting(std::chrono::hours(1)); }
+        ~Interval() { IniLib::SetRecheckIntervalForTesting(std::chrono::milliseconds(100)); }
+    } interval;
+    const QString ann = AddUser("Ann");
+    const QString c = AddContact("Someone");
+    const QString call = AddActivity({.user = ann, .contact = c, .start = At(kMonday, 9, 0)});
+    WriteSetting("Slots", "SlotsCount", "9");
+    Build(7, kMonday);
+    Refresh_Data(main);
+    ASSERT_TRUE(Shown().contains(call));
+
+    const auto byAnotherProgram = [&](const QByteArray& text) {
+        QFile f(gSettingsFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(text), text.size());
+    };
+    byAnotherProgram("[Slots]\r\nSlotsCount=9\r\n[Filter]\r\nType0=0\r\n"); // calls hidden
+    Refresh_Data(main);
+    EXPECT_FALSE(Shown().contains(call));
+
+    byAnotherProgram("[Slots]\r\nSlotsCount=5\r\n");
+    Build(7, kMonday);
+    EXPECT_EQ(gNbSlots, 5);
 }
 
 TEST_F(LoadTest, FailuresReleaseTheLockAndTheHourglassAndCostOnlyTheirActivity) {

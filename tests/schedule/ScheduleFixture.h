@@ -4,6 +4,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/RuntimeError.h"
+#include "schedule/ActConnection.h"
 #include "schedule/Module1.h"
 #include "schedule/ScheduleState.h"
 #include "schedule/clsMsgSchedCell.h"
@@ -18,11 +19,15 @@ namespace kvtest {
 class ScheduleTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Release_ActObjects();
         ResetScheduleState();
         gSettingsFile = env.Path("Kalvendo.ini");
         gFirstDate = rt::DateSerial(2024, 1, 15); // a Monday
     }
-    void TearDown() override { ResetScheduleState(); }
+    void TearDown() override {
+        Release_ActObjects();
+        ResetScheduleState();
+    }
 
     // Shapes the state and the grid: nbSlots slots of rowsPerSlot rows (one row per user name
     // when users are given), nbDays day columns; every record bound and every slot initialised.

@@ -2,24 +2,11 @@
 #include "platform/registry/Registry.h"
 #include "platform/runtime/ErrorBox.h"
 #include "settings/SupportAddress.h"
+#include "tests/settings/SettingsPeer.h"
 #include "tests/support/TestSupport.h"
-#include <QCoreApplication>
-#include <QProcess>
 #include <gtest/gtest.h>
 
-namespace {
-
-// Runs the second program on the same store; its output, or "<exit N>" when it failed.
-QString Peer(const QStringList& args) {
-    QProcess p;
-    p.start(QCoreApplication::applicationDirPath() + "/kv_settings_peer", args);
-    if (!p.waitForFinished(30000)) return "<hung>";
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QString("<exit %1>").arg(p.exitCode());
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-}  // namespace
+using kvtest::Peer;
 
 TEST(CRegSettings, DefaultEmptyAndDeletedValues) {
     kvtest::TempEnv env;
@@ -28,7 +15,7 @@ TEST(CRegSettings, DefaultEmptyAndDeletedValues) {
     EXPECT_EQ(reg.GetSetting("Settings", "SettingsFile"), "");
 
     ASSERT_TRUE(reg.SaveSetting("Settings", "SettingsFile", ""));
-    EXPECT_EQ(reg.GetSetting("Settings", "SettingsFile", "default"), "");  // stored empty is not missing
+    EXPECT_EQ(reg.GetSetting("Settings", "SettingsFile", "default"), ""); // stored empty is not missing
     ASSERT_TRUE(reg.SaveSetting("Settings", "WeeklyView", "0"));
     EXPECT_EQ(reg.GetSetting("SETTINGS", "weeklyview", "1"), "0");
 
@@ -53,7 +40,7 @@ TEST(CRegSettings, DeletingASectionTakesAllItsValues) {
         EXPECT_EQ(reg.GetSetting("Activity", name, "gone"), "gone") << name;
     EXPECT_EQ(reg.GetSetting("Settings", "Left"), "100");
     EXPECT_FALSE(reg.DeleteSetting("Activity"));
-    EXPECT_FALSE(reg.DeleteSetting("", ""));  // never the whole application
+    EXPECT_FALSE(reg.DeleteSetting("", "")); // never the whole application
     EXPECT_EQ(reg.GetSetting("Settings", "Left"), "100");
 }
 
@@ -108,7 +95,7 @@ TEST(CRegSettings, SupportAddressComesFromTheStore) {
     const QString builtIn = rt::AppInfo().supportAddress;
     CRegSettings reg;
     const struct {
-        const char* stored;  // nullptr: no value
+        const char* stored; // nullptr: no value
         QString expected;
     } cases[] = {{nullptr, builtIn}, {"help@example.org", "help@example.org"}, {" ", builtIn}};
     for (const auto& c : cases) {

@@ -2,7 +2,10 @@
 //   kv_settings_peer get SECTION KEY DEFAULT    prints the setting
 //   kv_settings_peer save SECTION KEY VALUE     exit 0 when stored
 //   kv_settings_peer delete SECTION [KEY]       exit 0 when deleted
+// and another program on a settings file through IniLib:
+//   kv_settings_peer ini-write FILE SECTION KEY VALUE   exit 0 when stored
 #include "settings/CRegSettings.h"
+#include "settings/IniLib.h"
 #include <QStringList>
 #include <cstdio>
 
@@ -16,8 +19,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (args.size() == 4 && args[0] == "save") return reg.SaveSetting(args[1], args[2], args[3]) ? 0 : 1;
+    if (args.size() == 5 && args[0] == "ini-write")
+        return IniLib::WriteKeyValue(args[2], args[3], args[4], args[1]) ? 0 : 1;
     if ((args.size() == 2 || args.size() == 3) && args[0] == "delete")
         return reg.DeleteSetting(args[1], args.value(2)) ? 0 : 1;
-    std::fputs("usage: kv_settings_peer get S K D | save S K V | delete S [K]\n", stderr);
+    std::fputs("usage: kv_settings_peer get S K D | save S K V | delete S [K] | ini-write F S K V\n", stderr);
     return 2;
 }

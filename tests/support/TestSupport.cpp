@@ -1,5 +1,9 @@
 #include "TestSupport.h"
 #include <QCoreApplication>
+#include <cerrno>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kvtest {
 
@@ -26,10 +30,37 @@ TempEnv::TempEnv() {
 }
 
 TempEnv::~TempEnv() {
-    if (hadRegistry_) qputenv("KALVENDO_REGISTRY", previousRegistry_);
-    else qunsetenv("KALVENDO_REGISTRY");
+    if (hadRegistry_)
+        qputenv("KALVENDO_REGISTRY", previousRegistry_);
+    else
+        qunsetenv("KALVENDO_REGISTRY");
 }
 
-QString BuildProgramFolder() { return QCoreApplication::applicationDirPath(); }
+uid_t UnprivilegedUid() {
+    return ::geteuid() == 0 ? 65534 : ::geteuid();
+}
 
-}  // namespace kvtest
+gid_t UnprivilegedGid() {
+    return ::geteuid() == 0 ? 65534 : ::getegid();
+}
+
+bool RunUnprivileged(const std::function<bool()>& f) {
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(UnprivilegedGid()) != 0 ||
+                                 ::setuid(UnprivilegedUid()) != 0))
+            ::_exit(3);
+        ::_exit(f() ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+QString BuildProgramFolder() {
+    return QCoreApplication::applicationDirPath();
+}
+
+} // namespace kvtest

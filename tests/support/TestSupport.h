@@ -1,12 +1,16 @@
 #pragma once
-// Shared test fixtures: scripted message boxes, a private registry store and a temp folder.
+// Shared test fixtures: scripted message boxes, a private registry store and a temp folder,
+// and a guard that puts a replaced handler back.
 #include "platform/runtime/MsgBox.h"
 #include "platform/runtime/RuntimeError.h"
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <ostream>
+#include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace kvtest {
@@ -46,6 +50,26 @@ private:
     bool hadRegistry_;
 };
 
+// Runs f when it goes out of scope: a handler that a test replaced is put back on every path,
+// also when an assertion ends the test early.
+template <class F> class AtScopeEnd {
+public:
+    explicit AtScopeEnd(F f) : f_(std::move(f)) {}
+    ~AtScopeEnd() { f_(); }
+    AtScopeEnd(const AtScopeEnd&) = delete;
+    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+
+private:
+    F f_;
+};
+// Runs f in a forked child process as a user without privileges (nobody when the tests run as
+// root, for whom permission bits do not count; else the test's own user) and gives what f
+// returned; false when the child could not run. f must use no threads of the parent.
+bool RunUnprivileged(const std::function<bool()>& f);
+// The user and group such a child runs as.
+uid_t UnprivilegedUid();
+gid_t UnprivilegedGid();
+
 // The program folder of the test executables (where the build copies icons and programs).
 QString BuildProgramFolder();
 
@@ -59,7 +83,9 @@ template <class F> int ErrorOf(F&& f) {
     return 0;
 }
 
-}  // namespace kvtest
+} // namespace kvtest
 
 // Readable QString values in assertion messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}

@@ -1,6 +1,6 @@
 // The stand-in ACT! as a real process on the session bus, driven through the client objects
 // Kalvendo uses.
-#include "ActSimFixture.h"
+#include "tests/support/ActSimFixture.h"
 #include "X11Windows.h"
 #include "platform/act/ActDatabase.h"
 #include "platform/act/app/ActBus.h"

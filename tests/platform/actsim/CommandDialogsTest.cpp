@@ -1,6 +1,6 @@
 // The stand-in ACT!'s command dialogs, opened through Command as Kalvendo runs them, driven
 // through the test hooks or real key presses, and checked in the database.
-#include "ActSimFixture.h"
+#include "tests/support/ActSimFixture.h"
 #include "X11Keys.h"
 #include "X11Windows.h"
 #include "platform/act/ActDatabase.h"

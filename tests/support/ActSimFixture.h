@@ -17,7 +17,7 @@ public:
 
     // Makes the demo database (seed 7) and points the client side at a bus name of its own.
     ActSim();
-    ~ActSim();  // ends actsim if it still runs
+    ~ActSim(); // ends actsim if it still runs
 
     QString DatabasePath() const { return database_; }
     QString Dir() const { return dir_.path(); }
@@ -32,10 +32,11 @@ public:
     bool WaitForExit(int ms = 15000);
     void Kill();
     QProcess& Process() { return *process_; }
-    QString Output();  // what actsim printed so far
+    QString Output(); // what actsim printed so far
 
     // Runs actsim once to the end (for the command-line forms that do not stay up).
-    static int RunToEnd(const QStringList& arguments, const QProcessEnvironment& env, QString* output = nullptr);
+    static int RunToEnd(const QStringList& arguments, const QProcessEnvironment& env,
+                        QString* output = nullptr);
 
 private:
     QTemporaryDir dir_;
@@ -48,4 +49,4 @@ private:
 
 QString ActSimProgram();
 
-}  // namespace kvtest
+} // namespace kvtest

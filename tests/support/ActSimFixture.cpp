@@ -1,4 +1,4 @@
-#include "ActSimFixture.h"
+#include "tests/support/ActSimFixture.h"
 #include "platform/act/app/ActBus.h"
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -9,7 +9,9 @@
 
 namespace kvtest {
 
-QString ActSimProgram() { return QCoreApplication::applicationDirPath() + "/actsim"; }
+QString ActSimProgram() {
+    return QCoreApplication::applicationDirPath() + "/actsim";
+}
 
 namespace {
 
@@ -18,15 +20,17 @@ QProcessEnvironment ChildEnvironment() {
     // The same short dates as the test process, which pins en_US.
     env.insert("LC_ALL", "en_US.UTF-8");
     env.insert("LANG", "en_US.UTF-8");
-    if (!env.contains("DISPLAY") && !env.contains("WAYLAND_DISPLAY")) env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (!env.contains("DISPLAY") && !env.contains("WAYLAND_DISPLAY"))
+        env.insert("QT_QPA_PLATFORM", "offscreen");
     return env;
 }
 
-}  // namespace
+} // namespace
 
 ActSim::ActSim() : env_(ChildEnvironment()) {
     static std::atomic<int> serial{0};
-    service_ = QStringLiteral("org.kalvendo.ActSim.test%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial);
+    service_ =
+        QStringLiteral("org.kalvendo.ActSim.test%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial);
     previousService_ = qgetenv(act::bus::kServiceEnv);
     qputenv(act::bus::kServiceEnv, service_.toUtf8());
     env_.insert(act::bus::kServiceEnv, service_);
@@ -37,14 +41,17 @@ ActSim::ActSim() : env_(ChildEnvironment()) {
 
 ActSim::~ActSim() {
     Kill();
-    if (previousService_.isEmpty()) qunsetenv(act::bus::kServiceEnv);
-    else qputenv(act::bus::kServiceEnv, previousService_);
+    if (previousService_.isEmpty())
+        qunsetenv(act::bus::kServiceEnv);
+    else
+        qputenv(act::bus::kServiceEnv, previousService_);
 }
 
 bool ActSim::Start(const QStringList& arguments) {
     Kill();
-    if (!QFileInfo::exists(database_)) return false;  // the demo maker failed
-    QDBusServiceWatcher watcher(service_, QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForRegistration);
+    if (!QFileInfo::exists(database_)) return false; // the demo maker failed
+    QDBusServiceWatcher watcher(service_, QDBusConnection::sessionBus(),
+                                QDBusServiceWatcher::WatchForRegistration);
     QSignalSpy registered(&watcher, &QDBusServiceWatcher::serviceRegistered);
     process_ = std::make_unique<QProcess>();
     process_->setProcessEnvironment(env_);
@@ -67,7 +74,9 @@ void ActSim::Kill() {
     }
 }
 
-QString ActSim::Output() { return process_ ? QString::fromLocal8Bit(process_->readAll()) : QString(); }
+QString ActSim::Output() {
+    return process_ ? QString::fromLocal8Bit(process_->readAll()) : QString();
+}
 
 int ActSim::RunToEnd(const QStringList& arguments, const QProcessEnvironment& env, QString* output) {
     QProcess p;
@@ -83,4 +92,4 @@ int ActSim::RunToEnd(const QStringList& arguments, const QProcessEnvironment& en
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-}  // namespace kvtest
+} // namespace kvtest
