@@ -8,6 +8,7 @@
 #include "platform/runtime/Hourglass.h"
 #include "platform/runtime/RuntimeError.h"
 #include "schedule/ActivityLoading.h"
+#include "schedule/CalendarSetup.h"
 #include "schedule/GridLayout.h"
 #include "schedule/ScheduleState.h"
 #include "schedule/clsMsgSchedCell.h"

@@ -14,6 +14,7 @@
 #include "schedule/ScheduleState.h"
 #include "schedule/clsMsgSchedCell.h"
 #include "schedule/clsMsgSchedSlot.h"
+#include "settings/IniLib.h"
 #include "settings/SettingsKeys.h"
 #include <QWidget>
 #include <array>

@@ -8,7 +8,7 @@
 #include "schedule/ScheduleState.h"
 #include "settings/Globals.h"
 #include "settings/IniLib.h"
-#include "tests/platform/actsim/ActSimFixture.h"
+#include "tests/support/ActSimFixture.h"
 #include "tests/support/TestSupport.h"
 #include <QFile>
 #include <QTest>
@@ -30,13 +30,7 @@ protected:
         parts.Window = &window;
     }
     void TearDown() override {
-        gActContact.reset();
-        gActActivity.reset();
-        gActUsers.reset();
-        gActFields.reset();
-        gActGroup.reset();
-        if (gActDb) gActDb->Close();
-        gActDb.reset();
+        Release_ActObjects();
         ResetScheduleState();
     }
 
