@@ -33,6 +33,7 @@ class FlexGrid;
 namespace act {
 class ActEvent;
 }
+class clsMsgSchedCell;
 
 // The window's image list: image 1 the drag icon, image 2 the no-drop icon.
 class ImageList {
@@ -157,6 +158,15 @@ public:
     void mnuFields_Click();
     void mnuDefaultactivity_Click();
 
+    // ---- ACT! commands, the hand-over to Tolvik and the auto-refresh ----
+    // False when ACT!'s Activities tab did not list the activity: the command did not run and the
+    // user was told.
+    bool Select_and_Launch_Command(const QString& ActivityID, std::int16_t Cmd, bool AllDates,
+                                   bool IncludeCleared, bool LaunchFiller);
+    void Setup_Tolvik(const clsMsgSchedCell& Cell, const QString& ActType);
+    void Ask_Refresh(bool Edited, const QString& SecondID, std::int16_t Row, std::int16_t Col);
+    void tmrRefresh_Timer();
+
     // ---- The window's placement, in twips ----
     int Left() const;
     int Top() const;
@@ -204,6 +214,7 @@ private:
     QStringList PriorityNames_;
     std::int16_t exitTicks_ = 0;
     std::int32_t AutoRefreshElapsed_ = 0;
+    bool AutoRefreshAsking_ = false; // the auto-refresh question is open
 
     InstanceLock instanceLock_;
     // What start-up has applied of the stored values; the unload stores only these, so that an

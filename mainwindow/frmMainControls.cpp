@@ -156,6 +156,7 @@ void frmMain::CreateControls() {
     // Interval 0 means no ticks: the timers run only once an interval is given.
     tmrRefresh = new QTimer(this);
     tmrRefresh->setObjectName("tmrRefresh");
+    connect(tmrRefresh, &QTimer::timeout, this, &frmMain::tmrRefresh_Timer);
     tmr2 = new QTimer(this);
     tmr2->setObjectName("tmr2");
     ActEvent1 = new act::ActEvent(this);

@@ -9,6 +9,7 @@
 #include "schedule/ActConnection.h"
 #include "schedule/ActivityFiling.h"
 #include "schedule/GridLayout.h"
+#include "schedule/LoadInProgress.h"
 #include "schedule/MainGridRoutines.h"
 #include "schedule/Recurrence.h"
 #include "schedule/ScheduleState.h"
@@ -82,6 +83,7 @@ void RewriteBlankedMarks(grid::FlexGrid& g) {
 } // namespace
 
 void Refresh_Data(frmMainParts& Main) {
+    const LoadInProgress running;
     const rt::UserAction action; // a failure met once per record shows once
     int line = 0;
     try {

@@ -8,6 +8,7 @@
 #include "platform/runtime/TextForms.h"
 #include "schedule/ActConnection.h"
 #include "schedule/ActivityLoading.h"
+#include "schedule/LoadInProgress.h"
 #include "schedule/Recurrence.h"
 #include "schedule/ScheduleState.h"
 #include "settings/IniLib.h"
@@ -81,6 +82,7 @@ void Refresh_Activity(frmMainParts& Main, const QString& ID, bool ClearCurrentCe
 namespace modRefresh {
 
 void Add_New(frmMainParts& Main, rt::DateTime Since) {
+    const LoadInProgress running;
     int line = 0;
     try {
         line = 10;

@@ -61,11 +61,23 @@ ActivityDialog::ActivityDialog(QWidget* frame, act::ActDatabase& db, Mode mode, 
     for (int i = 1, n = users->Count(); i <= n; ++i)
         users_.emplace_back(users->uniqueID(i), users->name(i));
 
+    // Whom the activity is with, as the dialog's first line.
+    QString contactID = id_;
+    if (mode_ != Mode::New) {
+        auto activity = db_.Activity();
+        contactID = activity->Goto(id_) ? activity->Data(act::fldActyContact).toString() : QString();
+    }
+    auto contacts = db_.Contact();
+    auto* with = new QLabel(contacts->Goto(contactID) ? "With: " + contacts->Data(act::fldContName).toString()
+                                                      : QStringLiteral("With: (no contact)"));
+    with->setTextFormat(Qt::PlainText);
+
     tabs_ = new QTabWidget;
     tabs_->addTab(MakeGeneralPage(), "General");
     tabs_->addTab(MakeDetailsPage(), "Details");
     tabs_->addTab(MakeRecurringPage(), "Recurring");
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(with);
     layout->addWidget(tabs_);
     layout->addWidget(MakeButtons());
 

@@ -1,6 +1,5 @@
 #include "CommandDialog.h"
 #include "ActSimSession.h"
-#include "NativeWindows.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,8 +38,6 @@ CommandDialog::CommandDialog(QWidget* frame, const QString& caption) : QDialog(f
     setWindowTitle(caption);
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    // Programs that look for ACT!'s frame by its class must never take a dialog for it.
-    SetWindowClass(this, "actsim", "ActSimDialog");
 }
 
 void CommandDialog::AddField(const QString& name, QWidget* widget) {

@@ -7,8 +7,8 @@ class QWidget;
 
 namespace actsim {
 
-// The class hint (WM_CLASS) of a top-level widget's window, which Qt gives every window of the
-// program alike; creates the window when needed.
+// Sets the class hint (WM_CLASS) of a top-level widget's window, which Qt otherwise gives every
+// window of the program alike; creates the window when needed.
 void SetWindowClass(QWidget* window, const QByteArray& instanceName, const QByteArray& className);
 
 // Makes the widget a native child window of the nearest native ancestor (mapped only while the

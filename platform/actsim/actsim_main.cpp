@@ -8,6 +8,7 @@
 #include "ActSimSession.h"
 #include "ActSimWindow.h"
 #include "CommandDialogs.h"
+#include "NativeWindows.h"
 #include "TestHooks.h"
 #include "platform/act/app/ActBus.h"
 #include "platform/act/app/AppObject.h"
@@ -81,8 +82,8 @@ int main(int argc, char** argv) {
     const QString database = parser.positionalArguments().value(0);
 
     QApplication app(argc, argv);
-    // The window class other programs find ACT!'s main window by.
-    QCoreApplication::setApplicationName("ACT3.0FrameClass");
+    // Qt gives every window of the program this class; only the frame gets ACT!'s (below).
+    QCoreApplication::setApplicationName("actsim");
 
     const bool onBus = QDBusConnection::sessionBus().isConnected();
     if (onBus && act::bus::IsRegistered()) return HandOver(database);
@@ -106,6 +107,9 @@ int main(int argc, char** argv) {
     if (onBus && actsim::TestHooks::Enabled())
         QDBusConnection::sessionBus().registerObject(act::bus::kTestHooksPath, &hooks,
                                                      QDBusConnection::ExportAllSlots);
+    // The window class other programs find ACT!'s main window by: the frame's alone, so that no
+    // dialog, menu or list popup of the program is ever taken for it.
+    actsim::SetWindowClass(&window, "actsim", "ACT3.0FrameClass");
     window.show();
     // The name goes up last: whoever sees it finds the database open and the window there.
     if (onBus && !service.Start()) {

@@ -2,13 +2,14 @@
 // of the test's own, with and without a window manager: the real program from the program
 // folder, and its load handler in process where the error box is to be read.
 #include "StandInDialog.h"
+#include "TolvikRun.h"
 #include "filler/Form1.h"
 #include "filler/HandOver.h"
 #include "filler/modEnum.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/KeySender.h"
 #include "platform/registry/Registry.h"
-#include "tests/platform/desktop/ProbeWindow.h"
+#include "tests/support/ProbeWindow.h"
 #include "tests/support/TestSupport.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,7 +18,6 @@
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <memory>
 
 // Xlib's macros clash with names in the headers above.
@@ -28,7 +28,7 @@ namespace {
 
 using kvtest::StandInDialog;
 using kvtest::StandInFrame;
-using Section = QMap<QString, QString>;
+using Section = kvtest::HandOverValues;
 
 constexpr int kWaitMs = 10000;
 
@@ -39,18 +39,16 @@ template <class F> bool Eventually(F&& condition, int ms = kWaitMs) {
     return QTest::qWaitFor(condition, ms);
 }
 
-void WriteSection(const Section& values) {
-    for (auto it = values.begin(); it != values.end(); ++it)
-        ASSERT_TRUE(reg::SetValue(HandOver::KeyPath(), it.key(), it.value()));
+Section With(Section section, const QString& name, const QString& value) {
+    section[name] = value;
+    return section;
 }
 
-// The values still in the store.
-Section StoredSection() {
-    Section out;
-    for (const QString& name : kValueNames)
-        if (auto v = reg::GetValue(HandOver::KeyPath(), name)) out[name] = *v;
-    return out;
-}
+// ACT!'s frame with its dialog open.
+struct ActWindows {
+    StandInFrame frame;
+    StandInDialog dialog{&frame};
+};
 
 const Section kMeeting = {{"Type", "M"},      {"Date", "12/24/2026"},  {"Time", "9:30:00 AM"},
                           {"Duration", "45"}, {"Regarding", "Review"}, {"Priority", "H"}};
@@ -94,29 +92,8 @@ protected:
         ASSERT_TRUE(kvtest::WaitForWindowManager()) << "the window manager did not start";
     }
 
-    // Starts the real program from the program folder.
-    void StartTolvik() {
-        tolvik = std::make_unique<QProcess>();
-        tolvik->setProcessChannelMode(QProcess::MergedChannels);
-        clock.start();
-        tolvik->start(QCoreApplication::applicationDirPath() + "/tolvik", QStringList());
-        ASSERT_TRUE(tolvik->waitForStarted(kWaitMs));
-    }
-    // Runs this process's windows until Tolvik has ended; its exit code, -1 when it did not end.
-    int WaitForTolvik(int ms = 30000) {
-        if (!Eventually([&] { return tolvik->state() == QProcess::NotRunning; }, ms)) return -1;
-        elapsedMs = clock.elapsed();
-        return tolvik->exitStatus() == QProcess::NormalExit ? tolvik->exitCode() : -1;
-    }
-    int RunTolvik() {
-        StartTolvik();
-        return WaitForTolvik();
-    }
-
     kvtest::TempEnv env;
-    std::unique_ptr<QProcess> tolvik;
-    QElapsedTimer clock;
-    qint64 elapsedMs = 0;
+    kvtest::TolvikRun tolvik;
 };
 
 struct FillCase {
@@ -134,16 +111,16 @@ TEST_F(FillerTest, FillsANewActivityIntoTheDialog) {
     };
     for (const FillCase& c : cases) {
         SCOPED_TRACE(c.name);
-        StandInFrame frame;
-        StandInDialog dialog(&frame);
+        ActWindows act;
+        StandInDialog& dialog = act.dialog;
         dialog.selectUsers->setChecked(c.labelShown);
         ASSERT_TRUE(dialog.ShowAndWait());
         Section section = kMeeting;
         section["Regarding"] = QString::fromUtf8(c.regarding);
         if (*c.user) section["For"] = QString::fromUtf8(c.user);
-        WriteSection(section);
+        ASSERT_TRUE(kvtest::WriteHandOver(section));
 
-        ASSERT_EQ(RunTolvik(), 0) << tolvik->readAll().toStdString();
+        ASSERT_EQ(tolvik.Run(), 0) << tolvik.Output();
         EXPECT_EQ(dialog.type->currentText(), "Meeting");
         EXPECT_EQ(dialog.date->text(), "12/24/2026");
         EXPECT_EQ(dialog.time->text(), "9:30:00 AM");
@@ -154,61 +131,69 @@ TEST_F(FillerTest, FillsANewActivityIntoTheDialog) {
         EXPECT_EQ(dialog.selectUsers->isChecked(), *c.user != 0 || c.labelShown);
         EXPECT_EQ(dialog.forUser->text(), QString::fromUtf8(c.user));
         EXPECT_TRUE(dialog.regarding->hasFocus()) << "the last keys go back to the regarding text";
-        EXPECT_TRUE(StoredSection().isEmpty());
+        EXPECT_TRUE(kvtest::StoredHandOver().isEmpty());
     }
 }
 
 TEST_F(FillerTest, WalksTheDialogToItsRecurringSettingsAndTypesNoValue) {
-    StandInFrame frame;
-    StandInDialog dialog(&frame);
+    ActWindows act;
+    StandInDialog& dialog = act.dialog;
     ASSERT_TRUE(dialog.ShowAndWait());
-    Section section = kMeeting;
-    section["RecurringEdit"] = "1";
-    WriteSection(section);
+    ASSERT_TRUE(kvtest::WriteHandOver(With(kMeeting, "RecurringEdit", "1")));
 
-    ASSERT_EQ(RunTolvik(), 0) << tolvik->readAll().toStdString();
+    ASSERT_EQ(tolvik.Run(), 0) << tolvik.Output();
     const QKeyCombination back(Qt::ShiftModifier, Qt::Key_Backtab), right(Qt::Key_Right);
     const std::vector<QKeyCombination> expected = {back, back, back, back, back, right,
                                                    back, back, back, back, right};
     EXPECT_EQ(dialog.keys, expected);
     EXPECT_EQ(dialog.regarding->text(), "");
     EXPECT_EQ(dialog.date->text(), "");
-    EXPECT_TRUE(StoredSection().isEmpty()) << "the new activity's values go with the section";
+    EXPECT_TRUE(kvtest::StoredHandOver().isEmpty()) << "the new activity's values go with the section";
 }
 
 // Without ACT!'s dialog nothing is typed anywhere, not even into the window that has the focus.
 TEST_F(FillerTest, TypesNothingWhenTheDialogIsNotThere) {
     kvtest::ProbeWindow probe("Some editor");
     ASSERT_TRUE(probe.ShowAndWait());
-    desk::Desktop desktop;
-    ASSERT_TRUE(desktop.Foreground(probe.winId()));
-    ASSERT_TRUE(Eventually([&] { return probe.isActiveWindow(); }));
-    probe.alpha->setFocus();
     // A dialog of that title owned by another program's window is not ACT!'s.
     StandInFrame frame;
     kvtest::ProbeWindow foreign("Schedule Activity", &probe);
     ASSERT_TRUE(foreign.ShowAndWait());
-    ASSERT_TRUE(desktop.Foreground(probe.winId()));
-    Section section = kMeeting;
-    section["For"] = "Chris Brown";
-    WriteSection(section);
+    ASSERT_TRUE(probe.Activate());
+    ASSERT_TRUE(kvtest::WriteHandOver(With(kMeeting, "For", "Chris Brown")));
 
-    ASSERT_EQ(RunTolvik(), 0) << tolvik->readAll().toStdString();
-    EXPECT_GE(elapsedMs, 500 + Form1::kDialogSearchMs);
+    ASSERT_EQ(tolvik.Run(), 0) << tolvik.Output();
+    EXPECT_GE(tolvik.ElapsedMs(), 500 + Form1::kDialogSearchMs);
     EXPECT_EQ(probe.alpha->text(), "");
     EXPECT_EQ(probe.date->text(), "");
     EXPECT_EQ(foreign.alpha->text(), "");
-    EXPECT_TRUE(StoredSection().isEmpty());
+    EXPECT_TRUE(kvtest::StoredHandOver().isEmpty());
+}
+
+// A dialog that exists but is not shown cannot take the keys: they are not typed elsewhere instead.
+TEST_F(FillerTest, TypesNothingWhenTheDialogCannotTakeTheFocus) {
+    kvtest::ProbeWindow probe("Some editor");
+    ASSERT_TRUE(probe.ShowAndWait());
+    ActWindows act;
+    act.frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&act.frame, kWaitMs));
+    act.dialog.winId(); // created, never shown
+    ASSERT_TRUE(probe.Activate());
+    ASSERT_TRUE(kvtest::WriteHandOver(kMeeting));
+
+    ASSERT_EQ(tolvik.Run(), 0) << tolvik.Output();
+    EXPECT_EQ(probe.alpha->text(), "");
+    EXPECT_EQ(probe.date->text(), "");
+    EXPECT_TRUE(kvtest::StoredHandOver().isEmpty());
 }
 
 // An error before the section is deleted shows the box, leaves the section, and ends the run.
 TEST_F(FillerTest, ShowsTheErrorBoxAndKeepsTheSection) {
-    StandInFrame frame;
-    StandInDialog dialog(&frame);
+    ActWindows act;
+    StandInDialog& dialog = act.dialog;
     ASSERT_TRUE(dialog.ShowAndWait());
-    Section section = kMeeting;
-    section["Regarding"] = QString::fromUtf8("Café");
-    WriteSection(section);
+    const Section section = With(kMeeting, "Regarding", QString::fromUtf8("Café"));
+    ASSERT_TRUE(kvtest::WriteHandOver(section));
     NoSpareKeycodes full;
     ASSERT_TRUE(full.Any()) << "the display's keyboard map has no empty keycode to take";
 
@@ -221,11 +206,11 @@ TEST_F(FillerTest, ShowsTheErrorBoxAndKeepsTheSection) {
                                        "Please contact support@kalvendo.example with this error message.");
     EXPECT_EQ(boxes.Calls()[0].title, "Tolvik error");
     EXPECT_EQ(boxes.Calls()[0].buttons, rt::vbOKOnly);
-    EXPECT_EQ(StoredSection(), section);
+    EXPECT_EQ(kvtest::StoredHandOver(), section);
     EXPECT_EQ(dialog.duration->text(), "45") << "the steps before the failing one were typed";
 
     // The real program ends once its box is closed.
-    StartTolvik();
+    ASSERT_TRUE(tolvik.Start());
     desk::Desktop desktop;
     desk::WindowId box = 0;
     ASSERT_TRUE(Eventually([&] {
@@ -233,11 +218,11 @@ TEST_F(FillerTest, ShowsTheErrorBoxAndKeepsTheSection) {
             if (desktop.IsVisible(w) && desktop.Text(w) == "Tolvik error") box = w;
         return box != 0;
     }));
-    EXPECT_EQ(tolvik->state(), QProcess::Running);
+    EXPECT_TRUE(tolvik.Running());
     ASSERT_TRUE(desktop.Foreground(box));
     desk::KeySender(desktop).Send("~");
-    EXPECT_EQ(WaitForTolvik(kWaitMs), 0);
-    EXPECT_EQ(StoredSection(), section);
+    EXPECT_EQ(tolvik.Wait(kWaitMs), 0);
+    EXPECT_EQ(kvtest::StoredHandOver(), section);
 }
 
 // The window searches of the filler among windows that look alike.
@@ -247,11 +232,11 @@ TEST_F(FillerTest, FindsTheFrameTheDialogAndTheLabel) {
         modEnum fresh(desktop);
         EXPECT_EQ(fresh.FindScheduleDialog(), 0u) << "no frame and no dialog yet";
     }
-    StandInFrame frame;
-    StandInDialog dialog(&frame);
+    ActWindows act;
+    StandInDialog& dialog = act.dialog;
     ASSERT_TRUE(dialog.ShowAndWait());
     modEnum windows(desktop);
-    EXPECT_EQ(windows.FindActFrame(), frame.winId());
+    EXPECT_EQ(windows.FindActFrame(), act.frame.winId());
     EXPECT_EQ(windows.FindScheduleDialog(), dialog.winId());
     EXPECT_FALSE(windows.IsForFieldVisible());
     dialog.selectUsers->setChecked(true);
@@ -267,21 +252,15 @@ TEST_F(FillerTest, FindsTheFrameTheDialogAndTheLabel) {
 TEST_F(FillerTest, DISABLED_TimesTheNewActivityPath) {
     std::vector<qint64> times;
     for (int i = 0; i < 10; ++i) {
-        StandInFrame frame;
-        StandInDialog dialog(&frame);
+        ActWindows act;
+        StandInDialog& dialog = act.dialog;
         ASSERT_TRUE(dialog.ShowAndWait());
-        Section section = kMeeting;
-        section["For"] = "Chris Brown";
-        WriteSection(section);
-        ASSERT_EQ(RunTolvik(), 0);
+        ASSERT_TRUE(kvtest::WriteHandOver(With(kMeeting, "For", "Chris Brown")));
+        ASSERT_EQ(tolvik.Run(), 0);
         ASSERT_EQ(dialog.forUser->text(), "Chris Brown");
-        times.push_back(elapsedMs);
+        times.push_back(tolvik.ElapsedMs());
     }
-    std::sort(times.begin(), times.end());
-    std::cout << "tolvik new-activity path, ms:";
-    for (qint64 t : times)
-        std::cout << ' ' << t;
-    std::cout << "; median " << (times[4] + times[5]) / 2 << '\n';
+    kvtest::PrintTimes("tolvik new-activity path", times);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "StandInDialog.h"
-#include "tests/platform/desktop/ProbeWindow.h"
+#include "tests/support/ProbeWindow.h"
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -2,6 +2,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <functional>
 #include <memory>
 
 namespace kvtest {
@@ -19,8 +20,8 @@ std::optional<unsigned long> CardinalProperty(Display* d, Window w, const char* 
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::optional<unsigned long> out;
-    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                           &after, &data) == Success &&
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
         data && count == 1 && format == 32)
         out = *reinterpret_cast<unsigned long*>(data);
     if (data) XFree(data);
@@ -34,7 +35,8 @@ QString Title(Display* d, Window w) {
     unsigned char* data = nullptr;
     QString title;
     if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
-                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success &&
+                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after,
+                           &data) == Success &&
         data && format == 8)
         title = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count));
     if (data) XFree(data);
@@ -48,7 +50,7 @@ QString Title(Display* d, Window w) {
     return title;
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -87,17 +89,26 @@ void CollectDescendants(Display* d, Window w, std::vector<X11Window>& out) {
 
 } // namespace
 
-std::vector<X11Window> WindowsOfProcess(std::int64_t pid) {
+std::vector<X11Window> WindowsOfProcess(std::int64_t pid, bool mappedOnly) {
     std::vector<X11Window> found;
     DisplayPtr display(XOpenDisplay(nullptr));
     if (!display) return found;
     Display* d = display.get();
-    for (Window w : Children(d, DefaultRootWindow(d))) {
+    // Under a window manager the program's window sits inside the manager's frame.
+    const std::function<void(Window, int)> visit = [&](Window w, int depth) {
         const auto windowPid = CardinalProperty(d, w, "_NET_WM_PID");
-        if (!windowPid || static_cast<std::int64_t>(*windowPid) != pid) continue;
-        X11Window described = Describe(d, w);
-        if (described.mapped) found.push_back(described);
-    }
+        if (windowPid) {
+            if (static_cast<std::int64_t>(*windowPid) != pid) return;
+            X11Window described = Describe(d, w);
+            if (described.mapped || !mappedOnly) found.push_back(described);
+            return;
+        }
+        if (depth < 3)
+            for (Window child : Children(d, w))
+                visit(child, depth + 1);
+    };
+    for (Window w : Children(d, DefaultRootWindow(d)))
+        visit(w, 0);
     return found;
 }
 
@@ -137,4 +148,4 @@ bool AskToClose(unsigned long window) {
     return true;
 }
 
-}  // namespace kvtest
+} // namespace kvtest

@@ -17,8 +17,8 @@ struct X11Window {
 
 // The mapped top-level window of the process `pid`, if it has one.
 std::optional<X11Window> FindWindowOfProcess(std::int64_t pid);
-// Every mapped top-level window of the process, in stacking order.
-std::vector<X11Window> WindowsOfProcess(std::int64_t pid);
+// Every mapped top-level window of the process (or every one, mapped or not), in stacking order.
+std::vector<X11Window> WindowsOfProcess(std::int64_t pid, bool mappedOnly = true);
 // WM_TRANSIENT_FOR of the window, 0 when it has none.
 unsigned long TransientFor(unsigned long window);
 // Every window below the window, depth first; `mapped` tells whether it is viewable.

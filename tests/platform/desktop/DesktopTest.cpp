@@ -1,9 +1,9 @@
 // Window enumeration, focus and keystrokes on an X display of the test's own, with and
 // without a window manager (the private display runs this program both ways).
 #include "platform/desktop/Desktop.h"
-#include "ProbeWindow.h"
 #include "platform/desktop/KeyNotation.h"
 #include "platform/desktop/KeySender.h"
+#include "tests/support/ProbeWindow.h"
 #include "tests/support/TestSupport.h"
 #include <QDialog>
 #include <QSignalSpy>
@@ -40,12 +40,6 @@ protected:
         ASSERT_TRUE(kvtest::WaitForWindowManager()) << "the window manager did not start";
         desktop = std::make_unique<desk::Desktop>();
         ASSERT_EQ(desktop->HasWindowManager(), kvtest::WindowManagerAsked());
-    }
-
-    // Brings the probe to the front and waits until Qt sees it active.
-    void Activate(ProbeWindow& probe) {
-        ASSERT_TRUE(desktop->Foreground(probe.winId()));
-        ASSERT_TRUE(Eventually([&] { return probe.isActiveWindow(); }));
     }
 
     std::unique_ptr<desk::Desktop> desktop;
@@ -134,7 +128,7 @@ TEST_F(DesktopTest, ForegroundMovesTheKeyboardToTheChosenWindow) {
     desk::KeySender keys(*desktop);
     const std::pair<ProbeWindow*, const char*> steps[] = {{&first, "a"}, {&second, "b"}, {&first, "c"}};
     for (const auto& [target, text] : steps) {
-        Activate(*target);
+        ASSERT_TRUE(target->Activate());
         EXPECT_EQ(desktop->FocusWindow(), target->winId());
         keys.Send(text);
         EXPECT_TRUE(Eventually([&] { return target->alpha->text().endsWith(text); }));
@@ -166,8 +160,7 @@ TEST_F(DesktopTest, TypesSequencesIntoTheFocusedWindow) {
         SCOPED_TRACE(c.sequence);
         ProbeWindow probe("Typing");
         ASSERT_TRUE(probe.ShowAndWait());
-        Activate(probe);
-        probe.alpha->setFocus();
+        ASSERT_TRUE(probe.Activate());
         desk::KeySender keys(*desktop);
         keys.Send(QString::fromUtf8(c.sequence));
         Eventually([&] { return probe.alpha->text() == QString::fromUtf8(c.alpha); });
@@ -180,8 +173,7 @@ TEST_F(DesktopTest, TypesSequencesIntoTheFocusedWindow) {
 TEST_F(DesktopTest, EnterPressesTheDefaultAction) {
     ProbeWindow probe("Enter");
     ASSERT_TRUE(probe.ShowAndWait());
-    Activate(probe);
-    probe.alpha->setFocus();
+    ASSERT_TRUE(probe.Activate());
     QSignalSpy entered(probe.alpha, &QLineEdit::returnPressed);
     desk::KeySender keys(*desktop);
     keys.Send("a~b{ENTER}");
@@ -197,8 +189,7 @@ TEST_F(DesktopTest, TypesLiteralAndUnmappedCharactersAsTheyAre) {
     const QString foreign = QString::fromUtf8("Café € Straße ÀÉ — ok");
     ProbeWindow probe("Literal");
     ASSERT_TRUE(probe.ShowAndWait());
-    Activate(probe);
-    probe.alpha->setFocus();
+    ASSERT_TRUE(probe.Activate());
     {
         desk::KeySender keys(*desktop);
         keys.Send(desk::EscapeLiteral(literal));
@@ -217,8 +208,7 @@ TEST_F(DesktopTest, TypesLiteralAndUnmappedCharactersAsTheyAre) {
 TEST_F(DesktopTest, ABadSequenceTypesNothing) {
     ProbeWindow probe("Bad");
     ASSERT_TRUE(probe.ShowAndWait());
-    Activate(probe);
-    probe.alpha->setFocus();
+    ASSERT_TRUE(probe.Activate());
     desk::KeySender keys(*desktop);
     EXPECT_EQ(kvtest::ErrorOf([&] { keys.Send("abc{NOPE}"); }), rt::errInvalidCall);
     keys.Send("z");

@@ -20,6 +20,9 @@ public:
 
     // Shows the window and waits until the X server has mapped it.
     bool ShowAndWait();
+    // Brings the shown window to the foreground, waits until it is active and puts the
+    // keyboard focus into its first field.
+    bool Activate();
 };
 
 // Gives a native widget's X window a text (_NET_WM_NAME and WM_NAME), as a control's caption.

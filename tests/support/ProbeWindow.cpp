@@ -49,6 +49,13 @@ bool ProbeWindow::ShowAndWait() {
     return desktop.IsVisible(forLabel->winId());
 }
 
+bool ProbeWindow::Activate() {
+    if (!desk::Desktop().Foreground(winId())) return false;
+    if (!QTest::qWaitFor([this] { return isActiveWindow(); }, 10000)) return false;
+    alpha->setFocus();
+    return true;
+}
+
 void SetNativeText(QWidget* widget, const QString& text) {
     widget->winId();
     widget->windowHandle()->setTitle(text);

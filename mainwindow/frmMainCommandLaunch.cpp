@@ -1,0 +1,235 @@
+// frmMain: running ACT!'s commands on an activity, the hand-over of a new activity to Tolvik, the
+// refresh after a command and the auto-refresh.
+#include "frmMain.h"
+#include "mainwindow/ActivitiesTabFilter.h"
+#include "platform/act/app/ActBus.h"
+#include "platform/grid/FlexGrid.h"
+#include "platform/runtime/ErrorBox.h"
+#include "platform/runtime/MsgBox.h"
+#include "platform/runtime/Numbers.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Shell.h"
+#include "platform/runtime/TextForms.h"
+#include "schedule/ActConnection.h"
+#include "schedule/LoadInProgress.h"
+#include "schedule/ScheduleState.h"
+#include "schedule/clsMsgSchedCell.h"
+#include "schedule/clsMsgSchedSlot.h"
+#include "schedule/modRefresh.h"
+#include "settings/CRegSettings.h"
+#include "settings/IniLib.h"
+#include <cmath>
+
+namespace {
+
+const char* const kModule = "frmMain";
+const char* const kHandOver = "Activity";
+const char* const kFillerProgram = "tolvik";
+constexpr std::int32_t kRefreshTickMs = 60000;
+
+// Tolvik is started without waiting; a missing program goes unnoticed and ACT!'s dialog opens unfilled.
+void StartTolvik() {
+    rt::StartProgram(QString::fromLatin1(kFillerProgram));
+}
+
+// Set while it lives.
+class ScopedFlag {
+public:
+    explicit ScopedFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~ScopedFlag() { flag_ = false; }
+    ScopedFlag(const ScopedFlag&) = delete;
+    ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// The contact view's tab and Activities-tab filter as the user had them, put back on every path.
+class HeldContactView {
+public:
+    HeldContactView(std::shared_ptr<act::ContactView> view, std::shared_ptr<act::ActivitiesTab> tab,
+                    QString tabName)
+        : view_(std::move(view)), tab_(std::move(tab)), tabName_(std::move(tabName)) {
+        tab_->GetFilter(flags_, range_, userID_);
+        held_ = true;
+    }
+    void Restore() {
+        if (!held_) return;
+        held_ = false;
+        tab_->SetFilter(flags_, range_, userID_);
+        view_->SetActiveTab(tabName_);
+    }
+
+private:
+    std::shared_ptr<act::ContactView> view_;
+    std::shared_ptr<act::ActivitiesTab> tab_;
+    QString tabName_;
+    int flags_ = 0;
+    QString range_, userID_;
+    bool held_ = false;
+};
+
+} // namespace
+
+bool frmMain::Select_and_Launch_Command(const QString& ActivityID, std::int16_t Cmd, bool AllDates,
+                                        bool IncludeCleared, bool LaunchFiller) {
+    int line = 0;
+    bool found = false;
+    std::optional<HeldContactView> held;
+    // Drawing resumes and the window comes back to the front, whatever happened in ACT!.
+    const auto backToWindow = [this] {
+        grid::EndWindowUpdateLocks(this);
+        raise();
+        activateWindow();
+    };
+    try {
+        line = 10;
+        // Held here: a refresh run while ACT!'s dialog is open replaces gActActivity.
+        const auto activity = gActActivity;
+        act::ActivityTable& table = rt::Deref(activity);
+        table.Goto(ActivityID);
+        line = 20;
+        const int flags = ActivitiesTabFlags(table.Data(act::fldActyType).toInt(), IncludeCleared);
+        const QString recordID = table.Data(act::fldActyID).toString();
+        const QString userID = table.Data(act::fldActyScheduledFor).toString();
+        line = 30;
+        const QString contactID = table.Data(act::fldActyContact).toString();
+        act::ContactView& view = rt::Deref(gContactView);
+        if (view.Goto(contactID) != contactID) {
+            line = 40;
+            rt::Deref(gActApp).Command(act::actCmdResetLookup);
+            view.Goto(contactID);
+        }
+        line = 50;
+        const QString tabName = view.GetActiveTab();
+        view.SetActiveTab("Activities");
+        const auto tab = view.Activities();
+        line = 60;
+        held.emplace(gContactView, tab, tabName);
+        line = 70;
+        tab->SetFilter(flags, ActivitiesTabRange(AllDates, gFirstDate, gNbDays), userID);
+        line = 80;
+        int row = -1;
+        for (int r = 0, n = tab->GetRowCount(); r < n && row < 0; ++r)
+            if (tab->GetField(1, r) == recordID) row = r;
+        line = 90;
+        if (row >= 0) {
+            found = true;
+            tab->SelectRow(row, true);
+            if (LaunchFiller) StartTolvik();
+            line = 100;
+            rt::Deref(gActApp).Command(Cmd);
+        }
+        line = 110;
+        held->Restore();
+        backToWindow();
+        if (!found)
+            rt::MsgBox(
+                "ACT! could not show this activity in its Activities tab, so the command was not run.\n"
+                "The activity may have been changed or deleted in ACT!.",
+                rt::vbOKOnly | rt::vbExclamation);
+    } catch (...) {
+        rt::ReportError({kModule, "Sub", "Select_and_Launch_Command"}, line);
+        // ACT!'s contact view goes back to the tab and filter the user had.
+        try {
+            if (held) held->Restore();
+        } catch (...) {
+        }
+        backToWindow();
+    }
+    return found;
+}
+
+void frmMain::Setup_Tolvik(const clsMsgSchedCell& Cell, const QString& ActType) {
+    int line = 0;
+    try {
+        CRegSettings reg;
+        line = 10;
+        // A recurring-settings request that no Tolvik took must not turn this new activity into one.
+        reg.DeleteSetting(kHandOver, "RecurringEdit");
+        reg.SaveSetting(kHandOver, "Type", ActType);
+        line = 20;
+        // Always a time of day in the long time form: a slot at midnight would otherwise read as
+        // a date, and one past midnight (24:00 and later) falls on the next day.
+        const rt::DateTime start = Cell.DateTime();
+        const double days = std::floor(start.Value());
+        reg.SaveSetting(kHandOver, "Date", rt::Format(Cell.DateDay() + days, "Short Date"));
+        reg.SaveSetting(kHandOver, "Time", rt::Format(start - days, "Long Time"));
+        reg.SaveSetting(kHandOver, "Duration", Cell.Duration());
+        line = 30;
+        reg.SaveSetting(kHandOver, "Regarding", IniLib::GetKeyValue("Settings", "ActyRegarding", ""));
+        reg.SaveSetting(kHandOver, "Priority", IniLib::GetKeyValue("Settings", "ActyPriority", "L"));
+        line = 40;
+        if (gOneRowPerUser)
+            reg.SaveSetting(kHandOver, "For", Cell.User());
+        else
+            reg.DeleteSetting(kHandOver, "For"); // also when there is none
+        line = 50;
+        StartTolvik();
+    } catch (...) {
+        rt::ReportError({kModule, "Sub", "Setup_Tolvik"}, line);
+    }
+}
+
+void frmMain::Ask_Refresh(bool Edited, const QString& SecondID, std::int16_t Row, std::int16_t Col) {
+    int line = 0;
+    try {
+        line = 10;
+        const std::shared_ptr<clsMsgSchedCell> cell = gCurrentCell;
+        const clsMsgSchedCell& held = rt::Deref(cell);
+        raise();
+        activateWindow();
+        line = 20;
+        if (Edited) {
+            const QString id = held.ActivityID();
+            gSlots(held.Slot(), held.Col()).DeleteCell(id);
+            line = 30;
+            Refresh_Activity(Parts_, id, false);
+            if (!SecondID.isEmpty()) {
+                line = 40;
+                gCurrentCell = gCells.Ref(Row, Col);
+                Refresh_Activity(Parts_, SecondID, true);
+            }
+        } else {
+            line = 50;
+            modRefresh::Add_New(Parts_, gLastRefresh);
+        }
+    } catch (...) {
+        rt::ReportError({kModule, "Sub", "Ask_Refresh"}, line);
+    }
+}
+
+void frmMain::tmrRefresh_Timer() {
+    int line = 0;
+    try {
+        line = 10;
+        if (gAutoRefreshMs == 0) return;
+        if (AutoRefreshElapsed_ < gAutoRefreshMs) {
+            AutoRefreshElapsed_ += kRefreshTickMs;
+            return;
+        }
+        // The question of an earlier tick is still open, or a load is under way (a tick that
+        // arrives while a load shows an error box): the next tick tries again.
+        if (AutoRefreshAsking_ || LoadInProgress::Any()) return;
+        line = 20;
+        const double prompt = rt::CDbl(IniLib::GetKeyValue("Settings", "AutoRefreshPrompt", "1"));
+        line = 30;
+        if (prompt == 1) {
+            int answer = rt::vbNo;
+            {
+                const ScopedFlag asking(AutoRefreshAsking_);
+                answer = rt::MsgBox("Do you want to refresh your calendar?", rt::vbYesNo | rt::vbQuestion,
+                                    "Auto-refresh");
+            }
+            line = 40;
+            if (answer == rt::vbYes) modRefresh::Add_New(Parts_, gLastRefresh);
+        } else {
+            line = 50;
+            modRefresh::Add_New(Parts_, gLastRefresh);
+        }
+        line = 60;
+        AutoRefreshElapsed_ = kRefreshTickMs;
+    } catch (...) {
+        rt::ReportError({kModule, "Sub", "tmrRefresh_Timer"}, line);
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The running stand-in's test hooks: its open command dialog, read and driven as a person would.
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace kvtest::hooks {
+
+QVariantList Call(const char* method, const QVariantList& args = {});
+int OpenCommand(); // 0 when no dialog is open
+QString OpenDialog();
+QString Tab();
+QString Field(const QString& name);
+void Set(const QString& name, const QString& value);
+QString Press(const QString& button); // "" when the dialog closed
+QString Focused();
+// Waits until the command's dialog is open.
+bool WaitOpen(int command, int ms = 20000);
+
+} // namespace kvtest::hooks
