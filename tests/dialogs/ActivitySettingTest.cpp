@@ -98,10 +98,7 @@ TEST_F(ActivitySettingTest, CancelAndEscWriteNothing) {
         dlg.cboType->setCurrentIndex(1);
         emit dlg.cboType->activated(1);
         QTest::keyClicks(dlg.txtRegarding, "x");
-        if (byEsc)
-            QTest::keyClick(&dlg, Qt::Key_Escape);
-        else
-            dlg.cmdCancel->click();
+        CloseWithoutOk(dlg, byEsc);
         EXPECT_FALSE(dlg.isVisible());
         EXPECT_EQ(FileBytes(), before);
     }

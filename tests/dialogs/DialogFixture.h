@@ -2,6 +2,7 @@
 // The settings dialogs against a private settings file and the stand-in ACT!'s demo database,
 // opened in this process as start-up opens it, with a seam of a bare window for their flags and
 // message boxes answered by script.
+#include "dialogs/SettingsDialog.h"
 #include "platform/act/ActDatabase.h"
 #include "schedule/ActConnection.h"
 #include "schedule/MainWindowSeam.h"
@@ -11,6 +12,7 @@
 #include "tests/support/ActSimFixture.h"
 #include "tests/support/TestSupport.h"
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -38,6 +40,14 @@ protected:
     template <class Dialog> void Show(Dialog& dlg) {
         dlg.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    }
+
+    // Closes the dialog without OK: by its Cancel button or by Esc.
+    static void CloseWithoutOk(SettingsDialog& dlg, bool byEsc) {
+        if (byEsc)
+            QTest::keyClick(&dlg, Qt::Key_Escape);
+        else
+            dlg.cmdCancel->click();
     }
 
     void WriteIni(const QString& section, const QString& key, const QString& value) {

@@ -137,10 +137,7 @@ TEST_F(FieldsTest, CancelWritesNothingAndReportsNoChange) {
         EXPECT_EQ(dlg.cboFields[0]->currentText(), "_Activity Date");
         ASSERT_NO_FATAL_FAILURE(Choose(dlg.cboFields[1], xfNone));
         QTest::keyClicks(dlg.txtLabel[7], "x");
-        if (byEsc)
-            QTest::keyClick(&dlg, Qt::Key_Escape);
-        else
-            dlg.cmdCancel->click();
+        CloseWithoutOk(dlg, byEsc);
         EXPECT_FALSE(dlg.isVisible());
         EXPECT_EQ(FileBytes(), before);
         EXPECT_FALSE(main.SettingsChanged);

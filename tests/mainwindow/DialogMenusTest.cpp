@@ -28,12 +28,9 @@ using kvtest::MainWindowTest;
 
 class DialogMenusTest : public MainWindowTest {
 protected:
-    void Start() {
-        ASSERT_TRUE(StartAct());
-        Load();
-        ASSERT_FALSE(main->Unloaded());
-        main->Form_Activate();
-        ASSERT_EQ(boxes.Count(), 0) << boxes.Calls()[0].prompt.toStdString();
+    // The window started, with a week that shows activities.
+    void StartWithActivities() {
+        ASSERT_NO_FATAL_FAILURE(Start());
         ASSERT_GT(FilledDayCells(), 0) << "the demo week shows activities";
     }
 
@@ -91,7 +88,7 @@ protected:
 };
 
 TEST_F(DialogMenusTest, FilterOfTypesOnlyReloadsWithoutRebuilding) {
-    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(StartWithActivities());
     const auto cell = FirstDayCell();
     const QStringList users = UserList();
     WhenShown<frmFilter>([](frmFilter& dlg) {
@@ -113,7 +110,7 @@ TEST_F(DialogMenusTest, FilterOfTypesOnlyReloadsWithoutRebuilding) {
 }
 
 TEST_F(DialogMenusTest, FilterOfUsersRebuildsTheUserRowsAndTheGridFirst) {
-    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(StartWithActivities());
     ASSERT_TRUE(gOneRowPerUser);
     const auto cell = FirstDayCell();
     const int rowsBefore = main->msgSched->Rows();
@@ -138,7 +135,7 @@ TEST_F(DialogMenusTest, FilterOfUsersRebuildsTheUserRowsAndTheGridFirst) {
 }
 
 TEST_F(DialogMenusTest, CancelledDialogsRedrawNothing) {
-    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(StartWithActivities());
     // A text the next load would overwrite.
     main->msgSched->SetTextMatrix(1, gFirstDayCol, "untouched");
     WhenShown<frmFilter>([](frmFilter& dlg) {
@@ -157,7 +154,7 @@ TEST_F(DialogMenusTest, CancelledDialogsRedrawNothing) {
 }
 
 TEST_F(DialogMenusTest, ExtraFieldsReloadTheGrid) {
-    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(StartWithActivities());
     const QStringList before = GridTexts();
     const auto cell = FirstDayCell();
     WhenShown<frmFields>([](frmFields& dlg) {
@@ -182,7 +179,7 @@ TEST_F(DialogMenusTest, ExtraFieldsReloadTheGrid) {
 }
 
 TEST_F(DialogMenusTest, DefaultActivityWritesItsKeysAndRedrawsNothing) {
-    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(StartWithActivities());
     main->msgSched->SetTextMatrix(1, gFirstDayCol, "untouched");
     WhenShown<frmActivitySetting>([](frmActivitySetting& dlg) {
         dlg.cboType->setCurrentIndex(2);
