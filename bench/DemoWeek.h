@@ -6,6 +6,7 @@
 #include "platform/act/ActDatabase.h"
 #include "platform/actsim/DemoMaker.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/runtime/TextForms.h"
 #include "schedule/ActConnection.h"
 #include "schedule/ActivityLoading.h"
 #include "schedule/Colors.h"
@@ -21,12 +22,26 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
 #include <utime.h>
 
 namespace kvbench {
+
+// Before the application object: the offscreen platform when there is no display, its notice
+// that it cannot raise a window (given at every load) kept out of the figures' output, and the
+// locale pinned so that the figures do not depend on the machine's.
+inline void PrepareQt() {
+    rt::SetSystemLocaleForTesting(QLocale(QLocale::English, QLocale::UnitedStates));
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+        if (!msg.contains(QLatin1String("does not support raise")))
+            std::fprintf(stderr, "%d %s\n", type, qPrintable(msg));
+    });
+}
 
 inline const rt::DateTime kToday = rt::DateSerial(2024, 6, 12); // a Wednesday
 

@@ -7,6 +7,8 @@
 //
 // The settings file exists and is settled before the run, so that every read of it is served
 // from IniLib's parsed copy.
+#include "bench/DemoWeek.h"
+#include "bench/RatioReporter.h"
 #include "platform/act/ActDatabase.h"
 #include "platform/actsim/DemoMaker.h"
 #include "platform/grid/FlexGrid.h"
@@ -21,7 +23,6 @@
 #include "schedule/frmMainParts.h"
 #include "schedule/modRefresh.h"
 #include "settings/IniLib.h"
-#include "bench/DemoWeek.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -203,51 +204,11 @@ BENCHMARK(BM_RawSqliteReadIdAndCreatedAfterAChange)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
 
-// The console output, plus the ratios of the medians to their yardsticks.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.aggregate_name != "median") continue;
-            const double ms = r.GetAdjustedRealTime(); // in the run's unit, milliseconds here
-            medians_[r.run_name.function_name] = ms;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\n");
-        Ratio("Full load of the week", "BM_FullLoadWeek", "raw SQLite read of its rows",
-              "BM_RawSqliteReadWeek");
-        Ratio("Full load with recurrence", "BM_FullLoadWeekWithRecurrence",
-              "raw SQLite read of its rows and series", "BM_RawSqliteReadWeekAndSeries");
-        Ratio("Quick refresh after one activity added elsewhere", "BM_QuickRefreshAfterOneAdded",
-              "raw SQLite read of every ID and created stamp after a change",
-              "BM_RawSqliteReadIdAndCreatedAfterAChange");
-    }
-
-private:
-    void Ratio(const char* what, const char* bench, const char* yardstick, const char* raw) {
-        const auto b = medians_.find(bench), r = medians_.find(raw);
-        if (b == medians_.end() || r == medians_.end() || r->second <= 0) return;
-        std::printf("%s, median: %.2f ms; %s, median: %.3f ms; ratio %.1f\n", what, b->second, yardstick,
-                    r->second, b->second / r->second);
-    }
-    std::map<std::string, double> medians_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform cannot raise a window; it says so at every load.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
-        if (!msg.contains(QLatin1String("does not support raise")))
-            std::fprintf(stderr, "%d %s\n", type, qPrintable(msg));
-    });
+    kvbench::PrepareQt();
     QApplication app(argc, argv);
-    rt::SetSystemLocaleForTesting(QLocale(QLocale::English, QLocale::UnitedStates));
     benchmark::Initialize(&argc, argv);
     auto setup = std::make_unique<Setup>(10);
     gSetup = setup.get();
@@ -255,7 +216,14 @@ int main(int argc, char** argv) {
                 TheSetup().summary.activities, TheSetup().summary.series, TheSetup().summary.contacts,
                 qPrintable(rt::Format(gFirstDate, "Short Date")),
                 qPrintable(rt::Format(gLastDate, "Short Date")), TheSetup().cboUsers->count());
-    RatioReporter reporter;
+    kvbench::RatioReporter reporter({
+        {"Full load of the week", "BM_FullLoadWeek", "raw SQLite read of its rows", "BM_RawSqliteReadWeek"},
+        {"Full load with recurrence", "BM_FullLoadWeekWithRecurrence",
+         "raw SQLite read of its rows and series", "BM_RawSqliteReadWeekAndSeries"},
+        {"Quick refresh after one activity added elsewhere", "BM_QuickRefreshAfterOneAdded",
+         "raw SQLite read of every ID and created stamp after a change",
+         "BM_RawSqliteReadIdAndCreatedAfterAChange"},
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

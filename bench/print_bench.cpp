@@ -4,6 +4,7 @@
 // the same run. The ratio of the two medians is printed at the end. No CUPS printer is asked
 // for: the PDF printer writes into a private documents folder.
 #include "bench/DemoWeek.h"
+#include "bench/RatioReporter.h"
 #include "output/modPrint.h"
 #include "platform/printing/Printer.h"
 #include "platform/printing/Printers.h"
@@ -22,12 +23,12 @@ namespace {
 
 constexpr int kLandscape = 2;
 
-kvbench::DemoWeek* gWeek = nullptr;  // made in main, after the application object
+kvbench::DemoWeek* gWeek = nullptr; // made in main, after the application object
 QString gDocs;
 
 // The rows of each page as the print lays them out (landscape, quarter-inch margins, no titles).
 std::vector<std::pair<int, int>> PageRows(const grid::FlexGrid& g, int pageHeight) {
-    std::vector<std::pair<int, int>> pages;  // source y and height of each page's data rows
+    std::vector<std::pair<int, int>> pages; // source y and height of each page's data rows
     const int header = g.RowHeight(0);
     int y = header, r = 1;
     while (r < g.Rows()) {
@@ -44,7 +45,8 @@ int PdfPages(const QString& file) {
     QProcess p;
     p.start("pdfinfo", {file});
     p.waitForFinished(60000);
-    const auto m = QRegularExpression(R"(Pages:\s+(\d+))").match(QString::fromUtf8(p.readAllStandardOutput()));
+    const auto m =
+        QRegularExpression(R"(Pages:\s+(\d+))").match(QString::fromUtf8(p.readAllStandardOutput()));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
@@ -64,7 +66,10 @@ void BM_PrintDemoWeekToPdfPrinter(benchmark::State& state) {
     }
     state.counters["pages"] = pages;
 }
-BENCHMARK(BM_PrintDemoWeekToPdfPrinter)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PrintDemoWeekToPdfPrinter)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
 
 // The same picture, the same rows per page, drawn by a bare QPainter onto a QPdfWriter.
 void BM_QPainterSamePictureOntoPdfPages(benchmark::State& state) {
@@ -97,29 +102,7 @@ BENCHMARK(BM_QPainterSamePictureOntoPdfPages)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    bool ReportContext(const Context& context) override { return ConsoleReporter::ReportContext(context); }
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median") medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double print = medians_["BM_PrintDemoWeekToPdfPrinter"];
-        const double yard = medians_["BM_QPainterSamePictureOntoPdfPages"];
-        if (yard > 0)
-            std::printf("\nPrinting the demo week to the PDF printer, median: %.1f ms; QPainter drawing the same "
-                        "picture onto as many PDF pages, median: %.1f ms; ratio %.2f\n",
-                        print, yard, print / yard);
-    }
-
-private:
-    std::map<std::string, double> medians_;
-};
-
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -128,10 +111,11 @@ int main(int argc, char** argv) {
     QDir().mkpath(gDocs);
     QDir().mkpath(home.filePath("config"));
     QFile dirs(home.filePath("config/user-dirs.dirs"));
-    if (dirs.open(QIODevice::WriteOnly)) dirs.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\n").arg(gDocs).toUtf8());
+    if (dirs.open(QIODevice::WriteOnly))
+        dirs.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\n").arg(gDocs).toUtf8());
     dirs.close();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
-    qputenv("CUPS_SERVER", QFile::encodeName(home.filePath("no-cups.sock")));  // our PDF printer alone
+    qputenv("CUPS_SERVER", QFile::encodeName(home.filePath("no-cups.sock"))); // our PDF printer alone
     QApplication app(argc, argv);
     rt::SetSystemLocaleForTesting(QLocale(QLocale::English, QLocale::UnitedStates));
     rt::SetMsgBoxHandler([](const rt::MsgBoxCall& call) {
@@ -142,10 +126,13 @@ int main(int argc, char** argv) {
     auto week = std::make_unique<kvbench::DemoWeek>(1);
     gWeek = week.get();
     std::printf("Demo week %s - %s: %d grid rows, %d columns, %d users in rows, printer \"%s\"\n",
-                qPrintable(rt::Format(gFirstDate, "Short Date")), qPrintable(rt::Format(gLastDate, "Short Date")),
-                gWeek->msgSched->Rows(), gWeek->msgSched->Cols(), gWeek->cboUsers->count(),
+                qPrintable(rt::Format(gFirstDate, "Short Date")),
+                qPrintable(rt::Format(gLastDate, "Short Date")), gWeek->msgSched->Rows(),
+                gWeek->msgSched->Cols(), gWeek->cboUsers->count(),
                 qPrintable(printing::CurrentPrinter().DeviceName()));
-    RatioReporter reporter;
+    kvbench::RatioReporter reporter(
+        {{"Printing the demo week to the PDF printer", "BM_PrintDemoWeekToPdfPrinter",
+          "QPainter drawing the same picture onto as many PDF pages", "BM_QPainterSamePictureOntoPdfPages"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -147,6 +147,8 @@ public:
     // ---- Menu commands of this window ----
     void mnuRefresh_Click();
     void mnuFullRefresh_Click();
+    // File menu, output commands (frmMainOutputMenus.cpp).
+    void mnuExport_Click();
     void mnuExit_Click();
     void mnuResetRowHeight_Click();
     void mnuResetColumnWidth_Click();

@@ -2,6 +2,7 @@
 // refresh after a command and the auto-refresh.
 #include "frmMain.h"
 #include "mainwindow/ActivitiesTabFilter.h"
+#include "mainwindow/frmMainShared.h"
 #include "platform/act/app/ActBus.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/runtime/ErrorBox.h"
@@ -20,9 +21,10 @@
 #include "settings/IniLib.h"
 #include <cmath>
 
+using namespace frmMainShared;
+
 namespace {
 
-const char* const kModule = "frmMain";
 const char* const kHandOver = "Activity";
 const char* const kFillerProgram = "tolvik";
 constexpr std::int32_t kRefreshTickMs = 60000;

@@ -111,6 +111,7 @@ void frmMain::CreateMenus() {
     connect(mnuExit, &QAction::triggered, this, &frmMain::mnuExit_Click);
     connect(mnuResetRowHeight, &QAction::triggered, this, &frmMain::mnuResetRowHeight_Click);
     connect(mnuResetColumnWidth, &QAction::triggered, this, &frmMain::mnuResetColumnWidth_Click);
+    connect(mnuExport, &QAction::triggered, this, &frmMain::mnuExport_Click);
     connect(mnuPageSetup, &QAction::triggered, this, &frmMain::mnuPageSetup_Click);
     connect(mnuPrint, &QAction::triggered, this, &frmMain::mnuPrint_Click);
 }

@@ -2,6 +2,7 @@
 #include "frmMain.h"
 #include "mainwindow/frmMainShared.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/runtime/MsgBox.h"
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/TextForms.h"
@@ -14,6 +15,7 @@
 using namespace frmMainShared;
 
 void frmMain::mnuRefresh_Click() {
+    const rt::UserAction action;
     int line = 0;
     try {
         line = 10;
@@ -24,6 +26,7 @@ void frmMain::mnuRefresh_Click() {
 }
 
 void frmMain::mnuFullRefresh_Click() {
+    const rt::UserAction action;
     int line = 0;
     try {
         line = 10;

@@ -5,6 +5,7 @@
 #include "mainwindow/JumpTo.h"
 #include "mainwindow/frmMainShared.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/runtime/MsgBox.h"
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/Hourglass.h"
 #include "platform/runtime/RuntimeError.h"
@@ -35,6 +36,7 @@ void frmMain::cmdNext_Click() {
 
 // The body of both arrow buttons; the error box names the button's handler.
 void frmMain::MoveByPeriod(int Direction, const char* Procedure) {
+    const rt::UserAction action;
     int line = 0;
     try {
         line = 10;
@@ -81,6 +83,7 @@ void frmMain::Move_Start(std::int16_t Days) {
 
 void frmMain::chkView_Click(std::int16_t Index) {
     if (Parts_.Loading) return;
+    const rt::UserAction action;
     int line = 0;
     try {
         line = 10;
@@ -124,6 +127,7 @@ void frmMain::chkView_Click(std::int16_t Index) {
 }
 
 void frmMain::Switch_View(std::int16_t Col) {
+    const rt::UserAction action;
     int line = 0;
     try {
         line = 10;
@@ -174,6 +178,7 @@ void frmMain::cboGoTo_KeyPress(std::int16_t& KeyAscii) {
 
 void frmMain::cboGoTo_Click() {
     if (Parts_.Loading) return;
+    const rt::UserAction action;
     int line = 0;
     try {
         line = 10;

@@ -15,6 +15,7 @@
 #include "schedule/ScheduleState.h"
 #include "schedule/Startup.h"
 #include "settings/SettingsKeys.h"
+#include "settings/StoredValueCheck.h"
 #include "settings/SupportAddress.h"
 #include "settings/modFolderFileExists.h"
 #include <QComboBox>
@@ -28,6 +29,7 @@ using namespace frmMainShared;
 
 void frmMain::Form_Load() {
     const rt::UserAction action; // start-up is one action: a box it meets again is not repeated
+    SettingsKeys::ForgetReportedValues();
     LoadSupportAddress();
     const QString title = rt::App().title;
     int line = 0;
@@ -60,8 +62,11 @@ void frmMain::Form_Load() {
         line = 50;
         PriorityNames_ = act::PriorityNames();
 
+        // A stored value that cannot be used shows its message while reading, which lets
+        // ACT!'s events in as any box does.
         line = 60;
         Startup::ReadFieldSettings();
+        if (unloadedMeanwhile()) return;
 
         line = 90;
         // A deleted or damaged database would only give an empty window: say why and end.
@@ -80,6 +85,7 @@ void frmMain::Form_Load() {
 
         line = 110;
         Startup::ReadView();
+        if (unloadedMeanwhile()) return;
         if (gNbDays == 1) {
             chkView[0]->setChecked(true);
             chkView[1]->setChecked(false);
@@ -92,6 +98,7 @@ void frmMain::Form_Load() {
 
         line = 130;
         Startup::ReadGridSettings();
+        if (unloadedMeanwhile()) return;
 
         // Steps 180 to 200.
         const bool loaded = Startup::FirstLoad(Parts_, rt::Now(), line, [&](int step) {
@@ -102,6 +109,7 @@ void frmMain::Form_Load() {
 
         line = 210;
         Startup::ReadAutoRefresh();
+        if (unloadedMeanwhile()) return;
         if (gAutoRefreshMs > 0) {
             tmrRefresh->start(60000);
             AutoRefreshElapsed_ = 60000;
@@ -114,6 +122,7 @@ void frmMain::Form_Load() {
         // From here the window's placement is the user's, also when a stored value is unusable.
         placementApplied_ = true;
         ApplyPlacement();
+        if (unloadedMeanwhile()) return;
 
         line = 250;
         show();

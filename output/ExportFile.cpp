@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ExportFile {
@@ -55,6 +56,15 @@ QString SaveNew(const sheet::Workbook& Book, const QString& BaseName) {
             75, QStringLiteral("The exported workbook could not be written into \"%1\".").arg(folder.path()));
     part.close();
     Book.SaveCopyAs(part.fileName());
+    // The hidden file is private to us; the export is an ordinary document of the user's.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(QFile::encodeName(part.fileName()).constData(), 0666 & ~mask);
+    // On disk before it gets its name, so that a crash never leaves a named but empty workbook.
+    if (part.open()) {
+        ::fsync(part.handle());
+        part.close();
+    }
     const QByteArray from = QFile::encodeName(part.fileName());
     for (int n = 1; n < 10000; ++n) {
         const QString name =

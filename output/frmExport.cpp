@@ -8,14 +8,13 @@
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Shell.h"
-#include "settings/IniLib.h"
+#include "settings/SettingsKeys.h"
 #include "settings/modDataValidation.h"
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,20 +27,19 @@ namespace {
 
 constexpr const char* kForm = "frmExport";
 
-// The check boxes of a template section: key, default, box.
+// The check boxes of a template section and their keys.
 struct BoxKey {
-    const char* key;
-    const char* defaultValue;
+    const SettingsKeys::Key& key;
     QCheckBox* frmExport::*box;
 };
 const std::array<BoxKey, 7> kBoxKeys = {{
-    {"DateRow", "1", &frmExport::chkDateRow},
-    {"TimeCol", "1", &frmExport::chkTimeCol},
-    {"ExportColors", "1", &frmExport::chkColors},
-    {"ExportForeColors", "0", &frmExport::chkForeColor},
-    {"Borders", "1", &frmExport::chkBorders},
-    {"ExportSizes", "0", &frmExport::chkCellSize},
-    {"Tooltip", "0", &frmExport::chkTooltip},
+    {SettingsKeys::TemplateDateRow, &frmExport::chkDateRow},
+    {SettingsKeys::TemplateTimeCol, &frmExport::chkTimeCol},
+    {SettingsKeys::TemplateColors, &frmExport::chkColors},
+    {SettingsKeys::TemplateForeColors, &frmExport::chkForeColor},
+    {SettingsKeys::TemplateBorders, &frmExport::chkBorders},
+    {SettingsKeys::TemplateSizes, &frmExport::chkCellSize},
+    {SettingsKeys::TemplateExtraFields, &frmExport::chkTooltip},
 }};
 
 // A box state from its stored number: 0 unchecked, 1 checked, 2 greyed; anything else is refused.
@@ -92,7 +90,7 @@ QString DefaultTemplate() {
     return rt::JoinPath(rt::ProgramFolder(), QStringLiteral("kalvendo_template.xltx"));
 }
 
-frmExport::frmExport(frmMainParts& Main, QWidget* parent) : QDialog(parent), Main_(Main) {
+frmExport::frmExport(MainWindowSeam& Main, QWidget* parent) : QDialog(parent), Main_(Main) {
     setWindowTitle(QStringLiteral("Export Settings"));
     setObjectName("frmExport");
 
@@ -134,7 +132,7 @@ frmExport::frmExport(frmMainParts& Main, QWidget* parent) : QDialog(parent), Mai
     txtTopLeftCol = new QLineEdit(fraTopCell);
     for (QLineEdit* box : {txtTopLeftRow, txtTopLeftCol}) {
         box->setMaximumWidth(60);
-        box->installEventFilter(this);
+        box->installEventFilter(this); // leaving the box
     }
     OnKeyPress(txtTopLeftRow, [this](std::int16_t& k) { txtTopLeftRow_KeyPress(k); });
     OnKeyPress(txtTopLeftCol, [this](std::int16_t& k) { txtTopLeftCol_KeyPress(k); });
@@ -176,7 +174,7 @@ void frmExport::Form_Load() {
     int line = 0;
     try {
         line = 10;
-        txtTemplate->setText(IniLib::GetKeyValue("Excel", "Template", DefaultTemplate()));
+        txtTemplate->setText(SettingsKeys::ReadOr(SettingsKeys::ExcelTemplate, DefaultTemplate()));
         line = 20;
         Populate();
     } catch (...) {
@@ -192,13 +190,13 @@ void frmExport::Populate() {
         line = 20;
         for (const BoxKey& k : kBoxKeys) {
             QCheckBox* box = this->*k.box;
-            const Qt::CheckState state = BoxState(IniLib::GetKeyValue(section, k.key, k.defaultValue));
+            const Qt::CheckState state = BoxState(SettingsKeys::ReadIn(section, k.key));
             box->setTristate(state == Qt::PartiallyChecked);
             box->setCheckState(state);
         }
         line = 30;
-        txtTopLeftRow->setText(IniLib::GetKeyValue(section, "TopLeftRow", "1"));
-        txtTopLeftCol->setText(IniLib::GetKeyValue(section, "TopLeftCol", "A"));
+        txtTopLeftRow->setText(SettingsKeys::ReadIn(section, SettingsKeys::TemplateTopLeftRow));
+        txtTopLeftCol->setText(SettingsKeys::ReadIn(section, SettingsKeys::TemplateTopLeftCol));
     } catch (...) {
         rt::ReportError({kForm, "Sub", "Populate"}, line);
     }
@@ -267,16 +265,25 @@ bool frmExport::eventFilter(QObject* watched, QEvent* e) {
         QWidget* next = QApplication::focusWidget();
         if (withinDialog && next != cmdCancel && isVisible()) {
             const bool ok = box == txtTopLeftRow ? txtTopLeftRow_Validate() : txtTopLeftCol_Validate();
-            if (!ok) QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });
+            if (!ok) {
+                leaveRefused_ = true;
+                QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });
+            }
         }
     }
     return QDialog::eventFilter(watched, e);
 }
 
 void frmExport::cmdOK_Click() {
-    // An empty box cannot be left: OK does nothing until it is filled.
-    if (!txtTopLeftRow_Validate()) return txtTopLeftRow->setFocus();
-    if (!txtTopLeftCol_Validate()) return txtTopLeftCol->setFocus();
+    // An empty box cannot be left: OK does nothing until it is filled. A click on OK that left
+    // the box has had its beep already.
+    const bool beeped = std::exchange(leaveRefused_, false);
+    for (QLineEdit* box : {txtTopLeftRow, txtTopLeftCol}) {
+        if (!box->text().isEmpty()) continue;
+        if (!beeped) rt::Beep();
+        box->setFocus();
+        return;
+    }
     int line = 0;
     try {
         line = 10;
@@ -284,12 +291,15 @@ void frmExport::cmdOK_Click() {
         const QString path = txtTemplate->text();
         const QString section = Extract_Name(path);
         line = 20;
-        bool written = IniLib::WriteKeyValue("Excel", "Template", path);
+        bool written = SettingsKeys::Write(SettingsKeys::ExcelTemplate, path);
         for (const BoxKey& k : kBoxKeys)
             written =
-                IniLib::WriteKeyValue(section, k.key, QString::number(BoxValue(this->*k.box))) && written;
-        written = IniLib::WriteKeyValue(section, "TopLeftRow", txtTopLeftRow->text()) && written;
-        written = IniLib::WriteKeyValue(section, "TopLeftCol", txtTopLeftCol->text().toUpper()) && written;
+                SettingsKeys::WriteIn(section, k.key, QString::number(BoxValue(this->*k.box))) && written;
+        written = SettingsKeys::WriteIn(section, SettingsKeys::TemplateTopLeftRow, txtTopLeftRow->text()) &&
+                  written;
+        written = SettingsKeys::WriteIn(section, SettingsKeys::TemplateTopLeftCol,
+                                        txtTopLeftCol->text().toUpper()) &&
+                  written;
         if (!written)
             rt::Raise(75, QStringLiteral("The export options could not be stored in the settings file."));
         line = 30;

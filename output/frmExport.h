@@ -2,7 +2,7 @@
 // "Export Settings": the template and the export options, kept per template in the settings file
 // (a section named after the template, Extract_Name) with the template itself in [Excel]; OK
 // stores them and runs the export.
-#include "schedule/frmMainParts.h"
+#include "schedule/MainWindowSeam.h"
 #include <QDialog>
 #include <QString>
 #include <cstdint>
@@ -22,7 +22,7 @@ QString DefaultTemplate();
 class frmExport : public QDialog {
     Q_OBJECT
 public:
-    explicit frmExport(frmMainParts& Main, QWidget* parent = nullptr);
+    explicit frmExport(MainWindowSeam& Main, QWidget* parent = nullptr);
 
     QGroupBox* fraTemplate = nullptr;
     QLineEdit* txtTemplate = nullptr;
@@ -60,5 +60,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    frmMainParts& Main_;
+    MainWindowSeam& Main_;
+    bool leaveRefused_ = false; // the last attempt to leave an empty box was refused
 };

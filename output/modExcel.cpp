@@ -12,7 +12,6 @@
 #include "schedule/ActivityLoading.h"
 #include "schedule/GridLayout.h"
 #include "schedule/ScheduleState.h"
-#include "settings/CRegSettings.h"
 #include "settings/IniLib.h"
 #include "settings/SettingsKeys.h"
 #include <QFileInfo>
@@ -30,7 +29,6 @@ QString gExportFile;
 namespace {
 
 constexpr const char* kModule = "modExcel";
-const QString kSection = QStringLiteral("Exporting");
 
 // Whether each icon file can be used in the running export: checked once, so that a missing file
 // gives one message rather than one per cell that wants it.
@@ -54,27 +52,40 @@ private:
     std::shared_ptr<clsMsgSchedCell> saved_;
 };
 
-// Closes the workbook and quits the application unless the export got to its normal end: a
-// failure leaves neither screen updating off nor a half-built workbook behind.
+// Once the export starts its application (Arm), quits it and closes the workbook it made unless
+// the export got to its normal end: a failure leaves neither screen updating off nor a half-built
+// workbook behind. A workbook of an earlier export that was never replaced stays.
 class SubstituteRelease {
 public:
     SubstituteRelease() = default;
     ~SubstituteRelease() {
-        if (!kept_) Release();
+        if (!armed_ || kept_) return;
+        const bool replaced = gExcelBook != before_;
+        if (!replaced) gExcelBook.reset(); // kept out of Release, then put back
+        Release();
+        if (!replaced) gExcelBook = before_;
     }
     SubstituteRelease(const SubstituteRelease&) = delete;
     SubstituteRelease& operator=(const SubstituteRelease&) = delete;
+    void Arm() {
+        armed_ = true;
+        before_ = gExcelBook;
+    }
     void Keep() { kept_ = true; }
 
+    // Closes the export's workbook, quits the application (screen updating comes back on with
+    // it) and lets go of both.
     static void Release() {
         if (gExcelBook) gExcelBook->Close();
-        if (gExcelApp) gExcelApp->Quit(); // screen updating comes back on with it
+        if (gExcelApp) gExcelApp->Quit();
         gExcelBook.reset();
         gExcelApp.reset();
     }
 
 private:
+    bool armed_ = false;
     bool kept_ = false;
+    std::shared_ptr<sheet::Workbook> before_;
 };
 
 QString VariantText(const QVariant& value) {
@@ -116,8 +127,10 @@ std::vector<QString> ExtraFieldLines() {
     std::vector<QString> lines(1);
     for (size_t i = 0; i <= 5; ++i) {
         const QString n = QString::number(i);
-        const QString flag = IniLib::GetKeyValue("Fields", view + "NewLine" + n, gNewLineDefaults[first + i]);
-        const QString code = IniLib::GetKeyValue("Fields", view + "Field" + n, gFieldDefaults[first + i]);
+        const QString flag =
+            SettingsKeys::ReadOr(SettingsKeys::Fields, gNewLineDefaults[first + i], view + "NewLine" + n);
+        const QString code =
+            SettingsKeys::ReadOr(SettingsKeys::Fields, gFieldDefaults[first + i], view + "Field" + n);
         if (flag != QLatin1String("0")) {
             lines.push_back(code);
         } else {
@@ -154,12 +167,11 @@ bool IconUsable(int index) {
 
 } // namespace
 
-void Launch_Excel(frmMainParts& Main, const QString& Template, bool TimeCol, bool DateRow, bool BackColors,
-                  bool ForeColors, bool ColWidths, bool Borders, bool ExtraFields, std::int32_t TopLeftRow,
-                  const QString& TopLeftCol) {
+void Launch_Excel(const MainWindowSeam& Main, const QString& Template, bool TimeCol, bool DateRow,
+                  bool BackColors, bool ForeColors, bool ColWidths, bool Borders, bool ExtraFields,
+                  std::int32_t TopLeftRow, const QString& TopLeftCol) {
     const CurrentCellKeeper keepCurrentCell;
     SubstituteRelease release;
-    CRegSettings reg;
     int firstRow = 0, firstCol = 0, rows = 0, cols = 0, mainField = 0;
     std::vector<QString> lines;
     int shapesBefore = 0;
@@ -177,6 +189,7 @@ void Launch_Excel(frmMainParts& Main, const QString& Template, bool TimeCol, boo
             gExportLineCount = static_cast<std::int16_t>(lines.size() - 1);
         }
         line = 40;
+        release.Arm();
         gExcelApp = sheet::Application::Create(QStringLiteral("Excel.Application"));
         gExcelBook = gExcelApp->Workbooks_Open(Template, false);
         Initialize_colors();
@@ -188,10 +201,10 @@ void Launch_Excel(frmMainParts& Main, const QString& Template, bool TimeCol, boo
         line = 70;
         mainField = act::fldContCompany + rt::CInt(SettingsKeys::Read(SettingsKeys::DisplayContactExport));
         line = 80;
-        rows = Main.Grid().Rows();
-        cols = Main.Grid().Cols();
+        rows = Main.msgSched().Rows();
+        cols = Main.msgSched().Cols();
         line = 90;
-        reg.DeleteSetting(kSection);
+        SettingsKeys::DeleteSection(SettingsKeys::ExportProgress);
     } catch (...) {
         rt::ReportError({kModule, "Sub", "Launch_Excel"}, line);
         return;
@@ -199,7 +212,7 @@ void Launch_Excel(frmMainParts& Main, const QString& Template, bool TimeCol, boo
 
     // From here on the caller hears of every failure.
     const double total = double(rows) * double(cols);
-    reg.SaveSetting(kSection, "Progress", "0");
+    SettingsKeys::Write(SettingsKeys::ExportProgress, "0");
     rt::StartProgram(QStringLiteral("_zorvel"));
 
     sheet::Worksheet& sheet = Sheet1();
@@ -222,7 +235,7 @@ void Launch_Excel(frmMainParts& Main, const QString& Template, bool TimeCol, boo
                 for (int j = 1; j <= gExportLineCount; ++j) {
                     QString extra;
                     if (withValues)
-                        extra = IniLib::GetKeyValue("Fields", "Label" + QString::number(j), "") +
+                        extra = SettingsKeys::Read(SettingsKeys::ExportLineLabel, j) +
                                 GetFieldValue(lines[static_cast<size_t>(j)], r, c);
                     Export_Cell(Main, extra, sheetRow, sheetCol, r, c, BackColors, ForeColors, ColWidths,
                                 Borders, false, ExtraFields, j);
@@ -230,8 +243,8 @@ void Launch_Excel(frmMainParts& Main, const QString& Template, bool TimeCol, boo
                 }
             }
             ++visited;
-            reg.SaveSetting(kSection, "Progress", ProgressText(double(visited) * 100.0 / total));
-            if (rt::CDbl(reg.GetSetting(kSection, "Stopped", "0")) == 1) {
+            SettingsKeys::Write(SettingsKeys::ExportProgress, ProgressText(double(visited) * 100.0 / total));
+            if (rt::CDbl(SettingsKeys::Read(SettingsKeys::ExportStopped)) == 1) {
                 Close_Excel();
                 return;
             }
@@ -243,7 +256,7 @@ void Launch_Excel(frmMainParts& Main, const QString& Template, bool TimeCol, boo
         sheet.Shapes(k).IncrementTop(1.5);
     const QString file = ExportFile::SaveNew(*gExcelBook, ExportFile::BaseName(gFirstDate, gLastDate));
     gExportFile = file;
-    reg.SaveSetting(kSection, "End", "1");
+    SettingsKeys::Write(SettingsKeys::ExportEnd, "1");
     gExcelApp->SetScreenUpdating(true);
     release.Keep();
     gExcelApp.reset();
@@ -251,7 +264,7 @@ void Launch_Excel(frmMainParts& Main, const QString& Template, bool TimeCol, boo
         rt::MsgBox(QStringLiteral("The schedule was exported to \"%1\".").arg(file), rt::vbInformation);
 }
 
-QString Export_Cell(frmMainParts& Main, const QString& Text, int SheetRow, int SheetCol, int GridRow,
+QString Export_Cell(const MainWindowSeam& Main, const QString& Text, int SheetRow, int SheetCol, int GridRow,
                     int GridCol, bool BackColors, bool ForeColors, bool ColWidths, bool Borders, bool Bold,
                     bool ExtraFields, int LineNumber) {
     QString value;
@@ -276,8 +289,8 @@ QString Export_Cell(frmMainParts& Main, const QString& Text, int SheetRow, int S
         cell.SetWrapText(true);
         line = 60;
         if (ColWidths)
-            Sheet1().SetColumnWidth(SheetCol,
-                                    Main.Grid().ColWidth(GridCol) / rt::Deref(gExcelApp).InchesToPoints(1));
+            Sheet1().SetColumnWidth(SheetCol, Main.msgSched().ColWidth(GridCol) /
+                                                  rt::Deref(gExcelApp).InchesToPoints(1));
         line = 70;
         if (BackColors) cell.Interior().SetColorIndex(record.BackColor());
         line = 80;
@@ -336,9 +349,9 @@ QString GetFieldValue(const QString& Code, int GridRow, int GridCol) {
                 static const char* names[] = {"High", "Medium", "Low"};
                 if (priority >= 0 && priority <= 2) value = QString::fromLatin1(names[priority]);
             } else if (f == QLatin1String("28")) {
-                value = GetDate(GridCol);
+                value = ::GetDate(GridCol);
             } else if (f == QLatin1String("29")) {
-                value = GetTime(GridRow);
+                value = ::GetTime(GridRow);
             } else if (f == QLatin1String("30")) {
                 value = VariantText(activity.Data(f)) + QStringLiteral(" minutes");
             } else if (f == QLatin1String("37")) {
@@ -428,7 +441,8 @@ void Initialize_colors() {
         for (int i = 0; i < 18; ++i)
             book.SetColors(6 + i, kFixedColors[i]);
         line = 30;
-        const QStringList keys = IniLib::Extract_Keys(SettingsKeys::UserColor.section).value_or(QStringList());
+        const QStringList keys =
+            IniLib::Extract_Keys(SettingsKeys::UserColor.section).value_or(QStringList());
         for (int k = 0; k < keys.size(); ++k) {
             line = 40;
             const QString value = SettingsKeys::Read(SettingsKeys::UserColor, keys[k]);

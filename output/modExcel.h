@@ -7,7 +7,7 @@
 // (ExportFile.h) and opened with the desktop's program for workbooks; a cancelled or failed
 // export writes no file.
 #include "platform/sheet/Excel.h"
-#include "schedule/frmMainParts.h"
+#include "schedule/MainWindowSeam.h"
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -25,12 +25,12 @@ extern QString gExportFile;                           // where the last finished
 // The whole export. Errors up to the hand-over to the progress program show the error box and end
 // it; later ones reach the caller, with the workbook closed and nothing written. The shared
 // gCurrentCell is the user's again on every path.
-void Launch_Excel(frmMainParts& Main, const QString& Template, bool TimeCol, bool DateRow, bool BackColors,
-                  bool ForeColors, bool ColWidths, bool Borders, bool ExtraFields, std::int32_t TopLeftRow,
-                  const QString& TopLeftCol);
+void Launch_Excel(const MainWindowSeam& Main, const QString& Template, bool TimeCol, bool DateRow,
+                  bool BackColors, bool ForeColors, bool ColWidths, bool Borders, bool ExtraFields,
+                  std::int32_t TopLeftRow, const QString& TopLeftCol);
 
 // Writes one sheet cell and returns the text it holds afterwards ("" after a failure).
-QString Export_Cell(frmMainParts& Main, const QString& Text, int SheetRow, int SheetCol, int GridRow,
+QString Export_Cell(const MainWindowSeam& Main, const QString& Text, int SheetRow, int SheetCol, int GridRow,
                     int GridCol, bool BackColors, bool ForeColors, bool ColWidths, bool Borders, bool Bold,
                     bool ExtraFields, int LineNumber);
 // The value of one code, or of a ","-joined list of codes, for the record behind gCurrentCell.

@@ -4,11 +4,14 @@
 #include "schedule/clsMsgSchedCell.h"
 #include "schedule/clsMsgSchedSlot.h"
 #include "settings/SettingsKeys.h"
+#include "settings/StoredValueCheck.h"
+#include "settings/StoredValueCheck.h"
 
 void ResetScheduleState() {
     gScheduleState = ScheduleState();
     gSettingsFile.clear();
     gIsMilitary = false;
+    SettingsKeys::ForgetReportedValues();
 }
 
 void SetFieldDefaults() {

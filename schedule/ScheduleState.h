@@ -111,8 +111,8 @@ inline int& gNbDays = gScheduleState.NbDays;
 inline bool& gRestartAct = gScheduleState.RestartAct;
 
 // Every value above (and gSettingsFile, gIsMilitary) back to its state before start-up:
-// empty text, 0, False, no records, no object. The ACT! objects have their own release
-// (Release_ActObjects).
+// empty text, 0, False, no records, no object; unusable stored values are reported anew. The
+// ACT! objects have their own release (Release_ActObjects).
 void ResetScheduleState();
 
 // Start-up's extra fields of the cells while section "Fields" has none: the same six for both

@@ -3,6 +3,7 @@
 #include "platform/act/app/IdList.h"
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/Hourglass.h"
+#include "platform/runtime/MsgBox.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/TextForms.h"
@@ -83,6 +84,8 @@ namespace modRefresh {
 
 void Add_New(frmMainParts& Main, rt::DateTime Since) {
     const LoadInProgress running;
+    // An action of its own, also when a timer runs it while another action's box is open.
+    const rt::UserAction action(rt::UserAction::Own);
     int line = 0;
     try {
         line = 10;

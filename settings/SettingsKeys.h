@@ -68,7 +68,8 @@ inline constexpr Key Color2 = FileKey("Settings", "Color2", "&H0", Type::Color);
 inline constexpr Key Color3 = FileKey("Settings", "Color3", "&HFFC0C0", Type::Color);
 inline constexpr Key Color4 = FileKey("Settings", "Color4", "&H40C0", Type::Color);
 inline constexpr Key ShowIcons = FileKey("Settings", "ShowIcons", "1", Type::Truth);
-inline constexpr Key ShowActyColors = FileKey("Settings", "ShowActyColors", "0", Type::Integer, 0, 2);
+// 0, 1 or 2; the loading gives any other number the text colour 0.
+inline constexpr Key ShowActyColors = FileKey("Settings", "ShowActyColors", "0", Type::Integer);
 inline constexpr Key DailyStdColWidth = FileKey("Settings", "DailyStdColWidth", "", Type::Long, 0);
 inline constexpr Key DailyStdRowHeight = FileKey("Settings", "DailyStdRowHeight", "", Type::Long, 0);
 inline constexpr Key WeeklyStdColWidth = FileKey("Settings", "WeeklyStdColWidth", "", Type::Long, 0);
@@ -76,11 +77,13 @@ inline constexpr Key WeeklyStdRowHeight = FileKey("Settings", "WeeklyStdRowHeigh
 inline constexpr Key AutoRefresh = FileKey("Settings", "AutoRefresh", "15", Type::Number, 0, 60);
 inline constexpr Key AutoRefreshPrompt = FileKey("Settings", "AutoRefreshPrompt", "1", Type::Number);
 inline constexpr Key OneRowPerUser = FileKey("Settings", "OneRowPerUser", "1", Type::Truth);
-inline constexpr Key CellsPerSlot = FileKey("Settings", "CellsPerSlot", "4", Type::Integer, 1);
+// Rows per slot times up to 32 slots: more than 99 gives a grid nobody can use.
+inline constexpr Key CellsPerSlot = FileKey("Settings", "CellsPerSlot", "4", Type::Integer, 1, 99);
 // The standard sizes in twips: start-up reads them with their defaults; the reset commands read
 // them with the running value as the default (given on the call).
-inline constexpr Key StdColWidth = FileKey("Settings", "StdColWidth", "1800", Type::Long, 0);
-inline constexpr Key StdRowHeight = FileKey("Settings", "StdRowHeight", "820", Type::Long, 0);
+// A size of 0 would hide every day column or grid row.
+inline constexpr Key StdColWidth = FileKey("Settings", "StdColWidth", "1800", Type::Long, 1);
+inline constexpr Key StdRowHeight = FileKey("Settings", "StdRowHeight", "820", Type::Long, 1);
 inline constexpr Key PM = FileKey("Settings", "PM", "12:00:00PM", Type::Time);
 // The defaults of the activities the program creates: the first letter of the entry chosen.
 inline constexpr Key ActyType = FileKey("Settings", "ActyType", "M");         // "C", "M" or "T"
@@ -118,6 +121,24 @@ inline constexpr const char* NewLineRowDefaults[6] = {"1", "1", "0", "1", "0", "
 inline constexpr Key UserColor = FileKey("Colors", "", "0", Type::Color); // user name
 inline constexpr Key Holiday = FileKey("Holidays", "", "");               // the holidays file: date
 
+// ---- Settings file, the export ----
+// The template's full path; its default, the shipped template in the program folder, is given on
+// the call.
+inline constexpr Key ExcelTemplate = FileKey("Excel", "Template", "");
+// The options of a template, in the section named after the template (ReadIn, WriteIn). The
+// check-box keys hold a box state: 0 unchecked, 1 checked, 2 greyed.
+inline constexpr Key TemplateDateRow = FileKey("", "DateRow", "1", Type::Integer, 0, 2);
+inline constexpr Key TemplateTimeCol = FileKey("", "TimeCol", "1", Type::Integer, 0, 2);
+inline constexpr Key TemplateColors = FileKey("", "ExportColors", "1", Type::Integer, 0, 2);
+inline constexpr Key TemplateForeColors = FileKey("", "ExportForeColors", "0", Type::Integer, 0, 2);
+inline constexpr Key TemplateBorders = FileKey("", "Borders", "1", Type::Integer, 0, 2);
+inline constexpr Key TemplateSizes = FileKey("", "ExportSizes", "0", Type::Integer, 0, 2);
+inline constexpr Key TemplateExtraFields = FileKey("", "Tooltip", "0", Type::Integer, 0, 2);
+inline constexpr Key TemplateTopLeftRow = FileKey("", "TopLeftRow", "1", Type::Long, 1);
+inline constexpr Key TemplateTopLeftCol = FileKey("", "TopLeftCol", "A");
+// The label in front of the export's extra-field line j: key "Label<j>" of section "Fields".
+inline constexpr Key ExportLineLabel = FileKey("Fields", "Label", "");
+
 // ---- Settings file, section "Print" ----
 // Numbered keys: 0 the header, the left margin, the row limit; 1 the footer, the top and bottom
 // margin, the column limit. Truth values are stored as "True" and "False". The page setup shows a footer and
@@ -140,7 +161,7 @@ inline constexpr Key TitleFontForeColor = FileKey("Print", "FontForeColor", "0",
 
 // ---- Registry store, section "Settings" ----
 inline constexpr Key SettingsFile = RegKey("SettingsFile", "");
-inline constexpr Key WeeklyView = RegKey("WeeklyView", "1", Type::Number);
+inline constexpr Key WeeklyView = RegKey("WeeklyView", "1", Type::Number, 0, 1);
 inline constexpr Key WindowState = RegKey("WindowState", "0", Type::Integer, 0, 2);
 // The window's placement in twips; their defaults depend on the screen (given on the call).
 inline constexpr Key Left = RegKey("Left", "", Type::Long);
@@ -153,8 +174,14 @@ inline constexpr Key MiniCalTop = RegKey("MiniCalTop", "500", Type::Long);
 inline constexpr Key MiniCalLeft = RegKey("MiniCalLeft", "500", Type::Long);
 inline constexpr Key SupportAddress = RegKey("SupportAddress", "");
 
+// ---- Registry store, section "Exporting": the export's hand-over to its progress program ----
+inline constexpr Key ExportProgress = {Store::Registry, "Exporting", "Progress", "", Type::Number};
+inline constexpr Key ExportStopped = {Store::Registry, "Exporting", "Stopped", "0", Type::Number};
+inline constexpr Key ExportEnd = {Store::Registry, "Exporting", "End", ""};
+
 // The stored value of the key (with suffix behind its name), or the key's default when it is
-// missing. File keys come from the settings file gSettingsFile unless File is given.
+// missing, or when the stored value is not of the key's type and range (reported once per start,
+// see StoredValueCheck.h). File keys come from the settings file gSettingsFile unless File is given.
 QString Read(const Key& key, const QString& suffix = {}, const QString& File = {});
 QString Read(const Key& key, int n);
 // The same with a default of the reader's own.
@@ -163,5 +190,11 @@ QString ReadOr(const Key& key, const QString& def, const QString& suffix = {});
 bool Write(const Key& key, const QString& value, const QString& suffix = {});
 // Removes a registry value; false when it was not there. File keys are not removed one by one.
 bool Delete(const Key& key, const QString& suffix = {});
+// Removes the key's whole registry section; false when it was not there.
+bool DeleteSection(const Key& key);
+
+// A file key of a section named by data (a template's options): read with its default, written.
+QString ReadIn(const QString& section, const Key& key);
+bool WriteIn(const QString& section, const Key& key, const QString& value);
 
 } // namespace SettingsKeys

@@ -7,24 +7,24 @@ cd "$(dirname "$0")/.."
 source tools/packages.sh
 kv_install_packages
 
-BUILD=${KV_BUILD_DIR:-build}
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$BUILD" -j"$(nproc)"
-
-# The tests' own runtime folder, private to the user as the desktop's is.
+# The tests' own runtime folder, private to the user as the desktop's is (the build lists the
+# tests by running them, so it is set before the build).
 RUNTIME=$(mktemp -d)
 chmod 700 "$RUNTIME"
 trap 'rm -rf "$RUNTIME"' EXIT
 export XDG_RUNTIME_DIR=$RUNTIME
 
+BUILD=${KV_BUILD_DIR:-build}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$BUILD" -j"$(nproc)"
+
 LOG="$BUILD/Testing/test-output.log"
 mkdir -p "$BUILD/Testing"
 echo "Running the tests (whole output: $LOG)"
 status=0
-# The bus daemon's note that it may not raise its file limit says nothing about the tests.
+# Everything, the bus daemon's and the display's notes too, goes to the log.
 dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1200x24" \
-  ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" --timeout 300 \
-  2> >(grep -v "Failed to set fd limit" >&2) >"$LOG" || status=$?
+  ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" --timeout 300 >"$LOG" 2>&1 || status=$?
 # Failures as the log names them, then per label the tests run and failed.
 FAILED=$(sed -n '/^The following tests FAILED:/,$ s/^[[:space:]]*[0-9]* - \([^ ]*\) .*/\1/p' "$LOG")
 grep -E "^[[:space:]]*[0-9]+/[0-9]+ Test +#[0-9]+: [^ ]+ \.+ *(\*\*\*|Not Run)" "$LOG" || true

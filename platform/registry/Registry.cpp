@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <mutex>
 #include <sqlite3.h>
+#include <unordered_map>
 
 namespace reg {
 
@@ -22,10 +23,15 @@ QString Fold(const QString& s) {
     return s.toCaseFolded();
 }
 
+// A use of one of the connection's prepared statements (Store::Prepared); left reset and unbound.
 class Stmt {
 public:
-    Stmt(sqlite3* db, const char* sql) { ok_ = sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) == SQLITE_OK; }
-    ~Stmt() { sqlite3_finalize(st_); }
+    explicit Stmt(sqlite3_stmt* st) : st_(st), ok_(st != nullptr) {}
+    ~Stmt() {
+        if (!st_) return;
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+    }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
 
@@ -87,7 +93,7 @@ public:
         Close();
         if (path.isEmpty()) return nullptr;
         if (qEnvironmentVariableIsEmpty("KALVENDO_REGISTRY"))
-            QDir().mkpath(QFileInfo(path).absolutePath());  // only the default place is ours to create
+            QDir().mkpath(QFileInfo(path).absolutePath()); // only the default place is ours to create
         sqlite3* db = nullptr;
         const int rc =
             sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
@@ -107,6 +113,17 @@ public:
     // Why the last opening failed.
     const QString& Problem() const { return problem_; }
 
+    // The statement of this text on the open connection, compiled once: the export writes its
+    // progress after every cell, and compiling costs more than the write itself.
+    sqlite3_stmt* Prepared(const char* sql) {
+        sqlite3_stmt*& st = statements_[sql];
+        if (!st && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            st = nullptr;
+        }
+        return st;
+    }
+
 private:
     static bool Prepare(sqlite3* db) {
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -124,6 +141,9 @@ private:
     }
 
     void Close() {
+        for (const auto& [sql, st] : statements_)
+            sqlite3_finalize(st);
+        statements_.clear();
         if (db_) sqlite3_close(db_);
         db_ = nullptr;
         path_.clear();
@@ -131,6 +151,7 @@ private:
 
     sqlite3* db_ = nullptr;
     QString path_;
+    std::unordered_map<const char*, sqlite3_stmt*> statements_; // by the text's address
     QString problem_;
 };
 
@@ -139,7 +160,7 @@ Store& TheStore() {
     return store;
 }
 
-}  // namespace
+} // namespace
 
 QString StorePath() {
     const QString fromEnv = qEnvironmentVariable("KALVENDO_REGISTRY");
@@ -165,11 +186,11 @@ bool SetValue(const QString& keyPath, const QString& name, const QString& value)
     const QString path = CleanPath(keyPath);
     WriteTransaction tx(db);
     if (!tx.Begun()) return false;
-    Stmt key(db, "INSERT INTO reg_keys(fold, path) VALUES(?1, ?2) ON CONFLICT(fold) DO NOTHING");
+    Stmt key(store.Prepared("INSERT INTO reg_keys(fold, path) VALUES(?1, ?2) ON CONFLICT(fold) DO NOTHING"));
     if (key.Bind(1, Fold(path)).Bind(2, path).Step() != SQLITE_DONE) return false;
     // An existing value keeps the spelling of its name, as the registry does.
-    Stmt val(db, "INSERT INTO reg_values(key_fold, name_fold, name, value) VALUES(?1, ?2, ?3, ?4)"
-                 " ON CONFLICT(key_fold, name_fold) DO UPDATE SET value = excluded.value");
+    Stmt val(store.Prepared("INSERT INTO reg_values(key_fold, name_fold, name, value) VALUES(?1, ?2, ?3, ?4)"
+                            " ON CONFLICT(key_fold, name_fold) DO UPDATE SET value = excluded.value"));
     if (val.Bind(1, Fold(path)).Bind(2, Fold(name)).Bind(3, name).Bind(4, value).Step() != SQLITE_DONE)
         return false;
     return tx.Commit();
@@ -180,7 +201,7 @@ std::optional<QString> GetValue(const QString& keyPath, const QString& name) {
     std::lock_guard lock(store.mutex);
     sqlite3* db = store.Db();
     if (!db) return std::nullopt;
-    Stmt get(db, "SELECT value FROM reg_values WHERE key_fold = ?1 AND name_fold = ?2");
+    Stmt get(store.Prepared("SELECT value FROM reg_values WHERE key_fold = ?1 AND name_fold = ?2"));
     if (get.Bind(1, Fold(CleanPath(keyPath))).Bind(2, Fold(name)).Step() != SQLITE_ROW) return std::nullopt;
     return get.Column(0);
 }
@@ -190,7 +211,7 @@ bool DeleteValue(const QString& keyPath, const QString& name) {
     std::lock_guard lock(store.mutex);
     sqlite3* db = store.Db();
     if (!db) return false;
-    Stmt del(db, "DELETE FROM reg_values WHERE key_fold = ?1 AND name_fold = ?2");
+    Stmt del(store.Prepared("DELETE FROM reg_values WHERE key_fold = ?1 AND name_fold = ?2"));
     if (del.Bind(1, Fold(CleanPath(keyPath))).Bind(2, Fold(name)).Step() != SQLITE_DONE) return false;
     return sqlite3_changes(db) > 0;
 }
@@ -205,13 +226,14 @@ bool DeleteKey(const QString& keyPath) {
     WriteTransaction tx(db);
     if (!tx.Begun()) return false;
     // Subkeys are the paths between "key\" and "key]" (']' follows '\' in code order).
-    Stmt keys(db, "DELETE FROM reg_keys WHERE fold = ?1 OR (fold > ?1 || '\\' AND fold < ?1 || ']')");
+    Stmt keys(
+        store.Prepared("DELETE FROM reg_keys WHERE fold = ?1 OR (fold > ?1 || '\\' AND fold < ?1 || ']')"));
     if (keys.Bind(1, fold).Step() != SQLITE_DONE) return false;
     const bool existed = sqlite3_changes(db) > 0;
-    Stmt vals(
-        db, "DELETE FROM reg_values WHERE key_fold = ?1 OR (key_fold > ?1 || '\\' AND key_fold < ?1 || ']')");
+    Stmt vals(store.Prepared(
+        "DELETE FROM reg_values WHERE key_fold = ?1 OR (key_fold > ?1 || '\\' AND key_fold < ?1 || ']')"));
     if (vals.Bind(1, fold).Step() != SQLITE_DONE) return false;
     return tx.Commit() && existed;
 }
 
-}  // namespace reg
+} // namespace reg

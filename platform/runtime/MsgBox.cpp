@@ -85,12 +85,22 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
     return answer;
 }
 
-UserAction::UserAction() {
-    ++Action().depth;
+UserAction::UserAction(Kind kind) : kind_(kind) {
+    ActionBoxes& action = Action();
+    if (kind_ == Own) {
+        outerDepth_ = std::exchange(action.depth, 0);
+        outerAnswers_ = std::exchange(action.answers, {});
+    }
+    ++action.depth;
 }
 
 UserAction::~UserAction() {
-    if (--Action().depth == 0) Action().answers.clear();
+    ActionBoxes& action = Action();
+    if (--action.depth == 0) action.answers.clear();
+    if (kind_ == Own) {
+        action.depth = outerDepth_;
+        action.answers = std::move(outerAnswers_);
+    }
 }
 
 void Beep() {

@@ -1,6 +1,7 @@
 #pragma once
 // Every message box and beep of the program goes through here, so that tests can answer
 // boxes by script and never wait on a real modal box.
+#include <QHash>
 #include <QString>
 #include <functional>
 
@@ -32,14 +33,21 @@ void Beep();
 
 // One user action (a start-up, a load, a navigation) while it runs: a box whose text, buttons
 // and title were shown already during it is not shown again and answers as the first one did,
-// so that a failure met once per record gives one box, not one per record. Actions nest; the
-// outermost one decides when the shown boxes are forgotten.
+// so that a failure met once per record gives one box, not one per record. An action started
+// inside another one joins it (a load inside start-up); one of its own (a quick refresh run by a
+// timer while a box is open) starts afresh and gives the outer one back when it ends.
 class UserAction {
 public:
-    UserAction();
+    enum Kind { Joins, Own };
+    explicit UserAction(Kind kind = Joins);
     ~UserAction();
     UserAction(const UserAction&) = delete;
     UserAction& operator=(const UserAction&) = delete;
+
+private:
+    Kind kind_;
+    int outerDepth_ = 0;
+    QHash<QString, int> outerAnswers_;
 };
 
 // Install a handler; an empty one restores the real box. Returns the previous handler.

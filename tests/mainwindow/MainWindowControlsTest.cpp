@@ -6,7 +6,9 @@
 #include "platform/runtime/RuntimeError.h"
 #include "tests/support/TestSupport.h"
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -112,6 +114,26 @@ TEST_F(MainWindowControlsTest, MenusWithTheirItems) {
                            "mnupopLookup=Create Lookup"}));
     EXPECT_EQ(captionsOf(main.mnupopSchedule),
               QStringList({"mnupopCall=Call", "mnupopMeeting=Meeting", "mnupopTodo=To-do"}));
+}
+
+TEST_F(MainWindowControlsTest, ExportToExcelShowsExportSettingsModallyOwnedByNoWindow) {
+    QString title;
+    QWidget* owner = &main;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            title = dialog->windowTitle();
+            owner = dialog->parentWidget();
+            modal = dialog->isModal();
+            dialog->reject();
+        }
+    });
+    main.mnuExport->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(title, "Export Settings");
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "closed again";
 }
 
 TEST_F(MainWindowControlsTest, DropDownOfSeventeenItemsKeepsPlaceAndWidth) {

@@ -197,9 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The box of a missing settings file, before the view is read.
         EarlyUnloadCase{"SettingsFileBox", "SettingsFile", nullptr, "gone/elsewhere.ini", false},
-        // An error box after the view was read, before the grid is built.
+        // The message of an unusable stored value after the view was read, before the grid.
         EarlyUnloadCase{"ErrorBoxBeforeTheGrid", nullptr, "StdColWidth", "wide", false},
-        // An error box after the grid was built and loaded, before the placement is applied.
+        // The same after the grid was built and loaded, before the placement is applied.
         EarlyUnloadCase{"ErrorBoxBeforeThePlacement", nullptr, "AutoRefresh", "99999999", true}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -73,7 +73,7 @@ protected:
         QString col = "A";
     };
     void Export(const Options& o) {
-        modExcel::Launch_Excel(main, templatePath, o.timeCol, o.dateRow, o.backColors, o.foreColors,
+        modExcel::Launch_Excel(seam, templatePath, o.timeCol, o.dateRow, o.backColors, o.foreColors,
                                o.colWidths, o.borders, o.extraFields, o.row, o.col);
     }
     // The file the last export opened, read back.
@@ -99,6 +99,7 @@ protected:
         return CRegSettings().GetSetting("Exporting", name, "<none>");
     }
 
+    MainWindowSeam seam{main};
     QString home, templatePath;
     QStringList launches, opened;
     std::function<void()> onProgressStart;

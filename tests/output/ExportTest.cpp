@@ -5,7 +5,9 @@
 #include "platform/runtime/TextForms.h"
 #include "schedule/Colors.h"
 #include "tests/output/ExportFixture.h"
+#include "tests/output/SyncCounter.h"
 #include <QFileInfo>
+#include <sys/stat.h>
 
 using namespace kvtest;
 using modExcel::gExcelApp;
@@ -175,6 +177,8 @@ TEST_F(ExportWeekTest, TheHandOverTheFileAndTheStateAfterANormalEnd) {
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(QFileInfo(opened[0]).fileName(), base + ".xlsx");
     EXPECT_EQ(QFileInfo(opened[1]).fileName(), base + " (2).xlsx");
+    EXPECT_TRUE(QFileInfo(opened[0]).permissions() & QFileDevice::ReadGroup)
+        << "an ordinary document, as umask has it";
     QFile t(templatePath);
     ASSERT_TRUE(t.open(QIODevice::ReadOnly));
     EXPECT_EQ(t.readAll(), templateBefore) << "the template is never written";
@@ -185,11 +189,63 @@ TEST_F(ExportWeekTest, TheHandOverTheFileAndTheStateAfterANormalEnd) {
     EXPECT_TRUE(gExcelBook->IsOpen());
 }
 
+TEST_F(ExportWeekTest, TheProgressOfEveryCellIsNotSyncedToDisk) {
+    // A store of its own, opened through the counting layer.
+    const QByteArray previous = qgetenv("KALVENDO_REGISTRY");
+    SyncCounter counter;
+    qputenv("KALVENDO_REGISTRY", QFile::encodeName(env.Path("progress.sqlite")));
+    CRegSettings().SaveSetting("Exporting", "Progress", "");
+    const int before = counter.Syncs();
+    Export({});
+    Export({});
+    const int syncs = counter.Syncs() - before;
+    qputenv("KALVENDO_REGISTRY", previous);
+    EXPECT_EQ(Exporting("Progress"), "<none>") << "back on the test's store";
+    // 90 cells wrote their progress; only the store's occasional checkpoints sync.
+    EXPECT_LE(syncs, 4);
+}
+
 TEST_F(ExportWeekTest, WithoutADocumentsFolderTheHomeFolderTakesIt) {
     ASSERT_TRUE(QDir(home + "/Documents").removeRecursively());
     Export({});
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(QFileInfo(opened[0]).absolutePath(), QFileInfo(home).absoluteFilePath());
+}
+
+TEST_F(ExportWeekTest, NeverIntoTheProgramFolder) {
+    // A documents folder that is the program folder: the home folder takes the file instead.
+    for (const char* icon : {"call.gif", "meeting.gif"})
+        ASSERT_TRUE(QFile::copy(BuildProgramFolder() + "/" + icon, home + "/Documents/" + icon));
+    rt::SetProgramFolderForTesting(home + "/Documents");
+    Export({});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(QFileInfo(opened[0]).absolutePath(), QFileInfo(home).absoluteFilePath());
+    EXPECT_EQ(QDir(home + "/Documents").entryList(QDir::Files | QDir::Hidden).size(), 2) << "the icons only";
+}
+
+TEST_F(ExportWeekTest, ABinaryTemplateEndsTheExportWithABoxNamingItsFormat) {
+    Export({});
+    const auto lastBook = gExcelBook;
+    ASSERT_NE(lastBook, nullptr);
+    launches.clear();
+    const QStringList before = FilesInHome();
+    templatePath = env.Path("Old.xlt");
+    QFile old(templatePath);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'));
+    old.close();
+    ScriptedMsgBoxes boxes;
+    Export({});
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(ErrorSiteLine(boxes.Calls()[0]), "in modExcel: Sub Launch_Excel - Line # 40");
+    EXPECT_TRUE(boxes.Calls()[0].prompt.contains("binary Excel 97-2003 format (.xlt)"))
+        << boxes.Calls()[0].prompt.toStdString();
+    EXPECT_TRUE(launches.isEmpty()) << "no progress window for an export that never began";
+    EXPECT_EQ(FilesInHome(), before);
+    EXPECT_EQ(gExcelApp, nullptr);
+    EXPECT_EQ(gExcelBook, lastBook) << "the last export's workbook stays";
+    EXPECT_TRUE(lastBook->IsOpen());
+    EXPECT_EQ(gCurrentCell, userCell);
 }
 
 TEST_F(ExportWeekTest, TimeColumnLeftOutFromC) {
@@ -265,14 +321,19 @@ TEST_F(ExportWeekTest, ActivityPseudoFieldsInExtraLines) {
 }
 
 TEST_F(ExportWeekTest, AFirstFieldRowThatBeginsNoLineEndsTheExportBeforeItStarts) {
+    Export({});
+    const auto lastBook = gExcelBook;
+    launches.clear();
     WriteSetting("Fields", "WeeklyNewLine0", "0");
     ScriptedMsgBoxes boxes;
     Export({.extraFields = true});
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(ErrorSiteLine(boxes.Calls()[0]), "in modExcel: Sub Launch_Excel - Line # 30");
     EXPECT_TRUE(launches.isEmpty());
-    EXPECT_TRUE(FilesInHome().isEmpty());
+    EXPECT_EQ(FilesInHome().size(), 1) << "the first export's file alone";
     EXPECT_EQ(gExcelApp, nullptr);
+    EXPECT_EQ(gExcelBook, lastBook) << "the last export's workbook stays";
+    EXPECT_TRUE(gExcelBook->IsOpen());
     EXPECT_EQ(gCurrentCell, userCell);
 }
 
@@ -292,14 +353,17 @@ TEST_F(ExportWeekTest, CancelAfterTheFirstCellWritesNoFile) {
 TEST_F(ExportWeekTest, AFailureInTheWalkReachesTheCallerAndWritesNoFile) {
     // A "Stopped" text that reads as no number fails the walk after the first cell.
     std::shared_ptr<sheet::Application> app;
+    std::shared_ptr<sheet::Workbook> book;
     onProgressStart = [&] {
         CRegSettings().SaveSetting("Exporting", "Stopped", "soon");
         app = gExcelApp;
+        book = gExcelBook;
         app->SetScreenUpdating(false);
     };
     EXPECT_EQ(ErrorOf([&] { Export({}); }), rt::errTypeMismatch);
     ASSERT_NE(app, nullptr);
     EXPECT_FALSE(app->Running()) << "the substitute is released";
+    EXPECT_FALSE(book->IsOpen()) << "the half-built workbook is closed";
     EXPECT_TRUE(app->ScreenUpdating());
     EXPECT_EQ(gExcelApp, nullptr);
     EXPECT_EQ(gExcelBook, nullptr);

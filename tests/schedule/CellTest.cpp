@@ -76,9 +76,13 @@ TEST_F(ScheduleTest, DayTimeAndDurationComeFromThePositionAndTheSettingsFile) {
     gFirstDate = rt::DateSerial(2024, 2, 1);
     EXPECT_EQ(cell.DateDay(), rt::DateSerial(2024, 2, 3));
 
-    // A value that is no time reaches the caller as Type mismatch.
+    // A value that is no time is reported once and read as the slot's default.
     WriteSetting("Slots", "Slot1", "half past nine");
-    EXPECT_EQ(ErrorOf([&] { cell.Time(); }), rt::errTypeMismatch);
+    ScriptedMsgBoxes boxes;
+    EXPECT_EQ(cell.Time(), rt::TimeSerial(9, 0, 0));
+    EXPECT_EQ(cell.Time(), rt::TimeSerial(9, 0, 0));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Calls()[0].prompt.contains("[Slots] Slot1 = \"half past nine\""));
 }
 
 TEST_F(ScheduleTest, ARecordNeverInitialisedRaisesDivisionByZeroInsteadOfCrashing) {

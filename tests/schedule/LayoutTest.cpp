@@ -302,7 +302,9 @@ TEST_F(LayoutTest, FailuresShowTheBoxesOfFrmMain) {
     EXPECT_TRUE(boxes.Calls()[2].prompt.startsWith("Error 6: 'Overflow'"));
     EXPECT_EQ(ErrorSiteLine(boxes.Calls()[3]), "in frmMain: Function GetTime - Line # 10");
     EXPECT_TRUE(boxes.Calls()[3].prompt.startsWith("Error 11: 'Division by zero'"));
-    EXPECT_EQ(ErrorSiteLine(boxes.Calls()[4]), "in frmMain: Sub Initialize_Dates - Line # 10");
+    // A first day that is no number is no failure: its one message, and Sunday.
+    EXPECT_TRUE(boxes.Calls()[4].prompt.contains("[Settings] 1stday = \"x\""));
+    EXPECT_EQ(gFirstDayOfWeek, 1);
 
     // The rebuild without a grid, and GetSpan without slots, raise instead of crashing.
     main.msgSched = nullptr;

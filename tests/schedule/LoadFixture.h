@@ -2,6 +2,7 @@
 // A small ACT! database of our own for each test (users, contacts, activities written through
 // the database side), connected as start-up connects it, around the layout fixture.
 #include "platform/act/ActDatabase.h"
+#include "platform/act/detail/Sqlite.h"
 #include "schedule/ActConnection.h"
 #include "schedule/ActivityLoading.h"
 #include "tests/schedule/LayoutFixture.h"
@@ -111,6 +112,13 @@ protected:
     template <class F> void ForEachFiled(F&& f) const {
         for (int col = gFirstDayCol; col < grid->Cols(); ++col)
             ForEachFiled(col, f);
+    }
+
+    // Writes a type into the activity's record that no 16-bit number holds, as a damaged
+    // database might: reading the activity fails in the loader, not in the database.
+    void DamageType(const QString& id) {
+        auto conn = act::detail::Connection::Open(dbPath, false);
+        conn->Prepare("UPDATE activity SET type = 99999 WHERE uid = ?1").Bind(1, id).Run();
     }
 
     // The activities filed in the slots of one day column, in slot order.

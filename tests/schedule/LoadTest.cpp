@@ -558,11 +558,11 @@ TEST_F(LoadTest, FailuresReleaseTheLockAndTheHourglassAndCostOnlyTheirActivity) 
     Build(7, kMonday);
     ScriptedMsgBoxes boxes;
 
-    // The 8:00 slot's length cannot be read: its activity fails alone.
-    WriteSetting("Slots", "DurationSlot0", "long");
+    // The 8:00 activity's type was damaged in the database: it fails alone.
+    DamageType(early);
     Refresh_Data(main);
     ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(ErrorSiteLine(boxes.Calls()[0]), "in frmMain: Sub Treat_Activity - Line # 30");
+    EXPECT_EQ(ErrorSiteLine(boxes.Calls()[0]), "in frmMain: Sub Treat_Activity - Line # 20");
     EXPECT_EQ(Shown(), QSet<QString>{later});
     EXPECT_TRUE(gGridIDs.contains(later));
     EXPECT_FALSE(gGridIDs.contains(early));

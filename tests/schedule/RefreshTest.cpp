@@ -190,13 +190,11 @@ TEST_F(RefreshTest, AStaleCellOfAVanishedActivityLeavesTheActivityNowThereAlone)
 }
 
 TEST_F(RefreshTest, AQuickRefreshWhileAnErrorBoxIsOpenLeavesTheInterruptedLoadSound) {
-    // Ann's activities cannot be filed (her colour is no number). While the first of their error
+    // Ann's activities cannot be filed (their type is damaged). While the first of their error
     // boxes is open, a tick of the auto-refresh runs a quick refresh. Reporting every activity, it
     // re-reads them all, which puts a new table into gActActivity under the load or re-read that
     // showed the box; reporting none, it still walks the table that load stands on to its end.
     const QString bob = AddUser("Bob");
-    WriteSetting("Settings", "ShowActyColors", "2");
-    WriteSetting("Colors", "Ann", "notacolour");
     enum Kind { FullLoad, FullLoadOfSeries, ReReadOfASeries };
     struct Case {
         Kind kind;
@@ -208,6 +206,7 @@ TEST_F(RefreshTest, AQuickRefreshWhileAnErrorBoxIsOpenLeavesTheInterruptedLoadSo
         const rt::DateTime from = kind == FullLoad ? kMonday : kMonday - 3;
         const QString annsOne =
             AddActivity({.user = ann, .contact = contact, .start = At(from, 9, 0), .recurring = recurring});
+        DamageType(annsOne);
         QStringList expected, bobs;
         for (int d = 1; d <= 4; ++d) {
             // Single ones on Tuesday to Friday; series all from the Friday before.
@@ -253,8 +252,10 @@ TEST_F(RefreshTest, AQuickRefreshWhileAnErrorBoxIsOpenLeavesTheInterruptedLoadSo
             for (const QString& record : filed)
                 EXPECT_TRUE(expected.contains(record)) << kind << " " << record.toStdString();
         }
+        // Filing fails on the type; a re-read of the record fails on it sooner, in its filter.
         for (const QString& site : sites)
-            EXPECT_TRUE(site.startsWith("in frmMain: Sub Treat_Activity"))
+            EXPECT_TRUE(site.startsWith("in frmMain: Sub Treat_Activity") ||
+                        site.startsWith("in frmMain: Sub Refresh_Activity - Line # 40"))
                 << kind << " " << site.toStdString();
 
         for (const QString& id : bobs + QStringList{annsOne}) {

@@ -329,10 +329,11 @@ TEST_F(SlotTest, MissingIconFilesLeaveCellsWithoutPicturesButWithTextAndRecord) 
 TEST_F(SlotTest, FailuresShowTheBoxesOfTheSlot) {
     Shape(2, 2, 1);
     ScriptedMsgBoxes boxes;
+    // A stored start that is no time: its one message, and the slot's default start.
     WriteSetting("Slots", "Slot1", "not a time");
-    EXPECT_EQ(gSlots(1, 1).Time().Value(), 0.0);
+    EXPECT_EQ(gSlots(1, 1).Time(), rt::TimeSerial(9, 0, 0));
     ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(ErrorSiteLine(boxes.Calls()[0]), "in clsMsgSchedSlot: Property Get Time - Line # 10");
+    EXPECT_TRUE(boxes.Calls()[0].prompt.contains("[Slots] Slot1 = \"not a time\""));
 
     // A slot whose rows lie outside the grid: the drawing stops with its box, Changed stays.
     clsMsgSchedSlot stray;

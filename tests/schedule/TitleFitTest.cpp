@@ -3,16 +3,18 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/grid/GridDrawing.h"
 #include "platform/runtime/DateTime.h"
+#include "platform/runtime/Numbers.h"
 #include "platform/runtime/ProgramFont.h"
 #include "schedule/GridLayout.h"
+#include "settings/SettingsKeys.h"
 #include <QFontMetrics>
 #include <gtest/gtest.h>
 
 namespace {
 
-// The defaults of "StdColWidth" and "StdRowHeight", in twips.
-constexpr int kStdColWidth = 1800;
-constexpr int kStdRowHeight = 820;
+// The standard sizes as a first start reads them, in twips.
+const int kStdColWidth = rt::CLng(QLatin1String(SettingsKeys::StdColWidth.def));
+const int kStdRowHeight = rt::CLng(QLatin1String(SettingsKeys::StdRowHeight.def));
 
 TEST(TitleFit, WidestDayTitleOfTheYearFitsTheDefaultColumnInTheTitleRow) {
     grid::FlexGrid g;

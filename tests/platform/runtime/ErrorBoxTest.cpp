@@ -48,7 +48,7 @@ TEST(ErrorBox, ReportErrorKeepsTheRuntimeNumberAndTitlesTheBox) {
 // text in the next action, is shown.
 TEST(ErrorBox, OneUserActionShowsEachBoxOnce) {
     kvtest::ScriptedMsgBoxes boxes;
-    for (int answer : {vbOK, vbOK, vbNo})
+    for (int answer : {vbOK, vbOK, vbOK, vbNo})
         boxes.Answer(answer);
     const auto failOnce = [](int line) {
         try {
@@ -66,20 +66,27 @@ TEST(ErrorBox, OneUserActionShowsEachBoxOnce) {
             UserAction nested; // joins the running action
             failOnce(30);
         }
+        {
+            UserAction own(UserAction::Own); // a timer's refresh inside it: its own boxes
+            failOnce(30);
+            failOnce(30);
+        }
+        failOnce(30); // the outer action still knows its box
         failOnce(40);
         // A question answers again as it was answered the first time.
         EXPECT_EQ(MsgBox("Go on?", vbYesNo), vbNo);
         EXPECT_EQ(MsgBox("Go on?", vbYesNo), vbNo);
     }
-    EXPECT_EQ(boxes.Count(), 3);
+    EXPECT_EQ(boxes.Count(), 4);
     failOnce(30); // outside any action every box shows
     failOnce(30);
     {
         UserAction next;
         failOnce(30);
     }
-    ASSERT_EQ(boxes.Count(), 6);
+    ASSERT_EQ(boxes.Count(), 7);
     EXPECT_TRUE(boxes.Calls()[0].prompt.contains("Line # 30"));
     EXPECT_TRUE(boxes.Calls()[1].prompt.contains("Line # 40"));
-    EXPECT_EQ(boxes.Calls()[2].prompt, "Go on?");
+    EXPECT_TRUE(boxes.Calls()[2].prompt.contains("Line # 30"));
+    EXPECT_EQ(boxes.Calls()[3].prompt, "Go on?");
 }
