@@ -9,6 +9,7 @@
 #include "schedule/ScheduleState.h"
 #include "settings/Globals.h"
 #include "settings/IniLib.h"
+#include "settings/StoredValueCheck.h"
 #include "tests/support/ActSimFixture.h"
 #include "tests/support/TestSupport.h"
 #include <QFile>
@@ -24,6 +25,7 @@ class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetScheduleState();
+        SettingsKeys::ForgetReportedValues();
         SetFieldDefaults();
         gSettingsFile = env.Path("Kalvendo.ini");
         gActDb = std::make_shared<act::ActDatabase>();

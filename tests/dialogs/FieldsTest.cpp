@@ -167,6 +167,23 @@ TEST_F(FieldsTest, AFieldListThatCannotBeReadLosesNoStoredField) {
     EXPECT_EQ(Value("Fields", "DailyNewLine2"), "0") << "loaded rows are written";
 }
 
+TEST_F(FieldsTest, ABadStoredValueShowsItsDefaultAfterOneMessage) {
+    ASSERT_NO_FATAL_FAILURE(WriteIni("Fields", "DailyNewLine2", "yes"));
+    ASSERT_NO_FATAL_FAILURE(WriteIni("Fields", "WeeklyField1", "City"));
+    ASSERT_NO_FATAL_FAILURE(WriteIni("Fields", "WeeklyLabel5", "last"));
+    frmFields dlg(main);
+    ASSERT_EQ(boxes.Count(), 2) << "one message for each bad value";
+    EXPECT_THAT(boxes.Calls()[0].prompt.toStdString(), HasSubstr("DailyNewLine2"));
+    EXPECT_THAT(boxes.Calls()[1].prompt.toStdString(), HasSubstr("WeeklyField1"));
+    EXPECT_FALSE(dlg.chkNewLine[2]->isChecked()) << "row 2's default";
+    EXPECT_EQ(dlg.cboFields[7]->currentText(), "City") << "row 1's default, field 30";
+    EXPECT_EQ(dlg.txtLabel[11]->text(), "last") << "the rows after them are loaded";
+    dlg.cmdOK->click();
+    EXPECT_EQ(Value("Fields", "DailyNewLine2"), "0");
+    EXPECT_EQ(Value("Fields", "WeeklyField1"), "30");
+    EXPECT_EQ(Value("Fields", "WeeklyLabel5"), "last");
+}
+
 TEST_F(FieldsTest, AFailedSaveLeavesTheSectionAsItWas) {
     ASSERT_NO_FATAL_FAILURE(UseUnwritableSettingsFile("[Fields]\r\nDailyField0=928\r\nLabel1=x\r\n"));
     const QByteArray before = FileBytes();

@@ -196,6 +196,39 @@ TEST_F(FilterTest, AUserWhoseIdEndsInABlankIsFoundAgain) {
     EXPECT_EQ(boxes.Count(), 0);
 }
 
+TEST_F(FilterTest, ABadStoredValueShowsItsDefaultAfterOneMessage) {
+    const struct {
+        const char* key;
+        const char* stored;
+        const char* written;
+    } cases[] = {
+        {"Type1", "x", "1"},
+        {"Priority2", "7", "1"},
+        {"ShowCleared", "-1", "0"},
+        {"All", "all", "1"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(WriteIni("Filter", c.key, c.stored));
+        ASSERT_NO_FATAL_FAILURE(WriteIni("Filter", "Type0", "0"));
+        const int before = boxes.Count();
+        frmFilter dlg(main);
+        ASSERT_EQ(boxes.Count(), before + 1) << c.key;
+        EXPECT_THAT(boxes.Calls().back().prompt.toStdString(), HasSubstr(c.stored));
+        EXPECT_FALSE(dlg.chkType[0]->isChecked()) << c.key << ": the rest is loaded";
+        EXPECT_EQ(dlg.lstUsers->count(), gActUsers->Count()) << c.key;
+        dlg.cmdOK->click();
+        EXPECT_EQ(Value("Filter", c.key), c.written) << c.key << ": the default shown is written";
+        EXPECT_EQ(Value("Filter", "Type0"), "0") << c.key;
+        IniLib::DeleteSection("Filter");
+    }
+    // Reported once in a run: the same value met again shows its default without a message.
+    ASSERT_NO_FATAL_FAILURE(WriteIni("Filter", "Type1", "x"));
+    const int before = boxes.Count();
+    frmFilter again(main);
+    EXPECT_EQ(boxes.Count(), before);
+    EXPECT_TRUE(again.chkType[1]->isChecked());
+}
+
 TEST_F(FilterTest, AUserListThatCannotBeReadLosesNoStoredUser) {
     const QString users = gActUsers->uniqueID(1) + gActUsers->uniqueID(3);
     ASSERT_NO_FATAL_FAILURE(WriteIni("Filter", "All", "0"));
