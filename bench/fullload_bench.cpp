@@ -18,6 +18,7 @@
 #include "schedule/Colors.h"
 #include "schedule/GridLayout.h"
 #include "schedule/ScheduleState.h"
+#include "schedule/clsMsgSchedSlot.h"
 #include "schedule/Startup.h"
 #include "schedule/clsMsgSchedCell.h"
 #include "schedule/frmMainParts.h"

@@ -15,35 +15,39 @@
 
 namespace {
 
-QPixmap DrawDragIcon() {
+// A 32 by 32 icon on a transparent ground, drawn by draw(painter).
+template <class Draw> QPixmap DrawIcon(Draw&& draw) {
     QPixmap p(32, 32);
     p.fill(Qt::transparent);
     QPainter g(&p);
     g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(QPen(Qt::black, 1));
-    g.setBrush(QColor(255, 255, 224));
-    g.drawRect(QRectF(8.5, 10.5, 20, 14));
-    g.setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
-    g.drawLine(QPointF(11, 15.5), QPointF(26, 15.5));
-    g.drawLine(QPointF(11, 19.5), QPointF(22, 19.5));
-    // The arrow of the pointer at the top left.
-    g.setPen(QPen(Qt::black, 1));
-    g.setBrush(Qt::white);
-    const QPointF arrow[] = {{1, 1}, {1, 12}, {4, 9}, {7, 14}, {9, 13}, {6, 8}, {10, 8}};
-    g.drawPolygon(arrow, 7);
+    draw(g);
     return p;
 }
 
+QPixmap DrawDragIcon() {
+    return DrawIcon([](QPainter& g) {
+        g.setPen(QPen(Qt::black, 1));
+        g.setBrush(QColor(255, 255, 224));
+        g.drawRect(QRectF(8.5, 10.5, 20, 14));
+        g.setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
+        g.drawLine(QPointF(11, 15.5), QPointF(26, 15.5));
+        g.drawLine(QPointF(11, 19.5), QPointF(22, 19.5));
+        // The arrow of the pointer at the top left.
+        g.setPen(QPen(Qt::black, 1));
+        g.setBrush(Qt::white);
+        const QPointF arrow[] = {{1, 1}, {1, 12}, {4, 9}, {7, 14}, {9, 13}, {6, 8}, {10, 8}};
+        g.drawPolygon(arrow, 7);
+    });
+}
+
 QPixmap DrawNoDropIcon() {
-    QPixmap p(32, 32);
-    p.fill(Qt::transparent);
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(QPen(QColor(200, 0, 0), 3));
-    g.setBrush(Qt::NoBrush);
-    g.drawEllipse(QRectF(5, 5, 22, 22));
-    g.drawLine(QPointF(9, 23), QPointF(23, 9));
-    return p;
+    return DrawIcon([](QPainter& g) {
+        g.setPen(QPen(QColor(200, 0, 0), 3));
+        g.setBrush(Qt::NoBrush);
+        g.drawEllipse(QRectF(5, 5, 22, 22));
+        g.drawLine(QPointF(9, 23), QPointF(23, 9));
+    });
 }
 
 } // namespace

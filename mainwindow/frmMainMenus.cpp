@@ -4,6 +4,7 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/runtime/MsgBox.h"
 #include "platform/runtime/ErrorBox.h"
+#include "platform/runtime/MsgBox.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/TextForms.h"
 #include "schedule/ActivityLoading.h"

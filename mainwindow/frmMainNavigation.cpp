@@ -8,12 +8,14 @@
 #include "platform/runtime/MsgBox.h"
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/Hourglass.h"
+#include "platform/runtime/MsgBox.h"
 #include "platform/runtime/RuntimeError.h"
 #include "schedule/ActivityLoading.h"
-#include "schedule/Colors.h"
 #include "schedule/CalendarSetup.h"
+#include "schedule/Colors.h"
 #include "schedule/GridLayout.h"
 #include "schedule/ScheduleState.h"
+#include "schedule/clsMsgSchedCell.h"
 #include "schedule/modColorOffSlot.h"
 #include <QComboBox>
 #include <QLabel>

@@ -12,6 +12,8 @@
 #include "schedule/ActivityLoading.h"
 #include "schedule/GridLayout.h"
 #include "schedule/ScheduleState.h"
+#include "schedule/clsMsgSchedCell.h"
+#include "settings/CRegSettings.h"
 #include "settings/IniLib.h"
 #include "settings/SettingsKeys.h"
 #include <QFileInfo>

@@ -1,8 +1,6 @@
 #include "schedule/ScheduleState.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/TextForms.h"
-#include "schedule/clsMsgSchedCell.h"
-#include "schedule/clsMsgSchedSlot.h"
 #include "settings/SettingsKeys.h"
 #include "settings/StoredValueCheck.h"
 #include "settings/StoredValueCheck.h"

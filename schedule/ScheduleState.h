@@ -7,8 +7,6 @@
 // i * gRowsPerSlot + 1 to (i + 1) * gRowsPerSlot.
 #include "platform/runtime/DateTime.h"
 #include "schedule/RecordArray2D.h"
-#include "schedule/clsMsgSchedCell.h"
-#include "schedule/clsMsgSchedSlot.h"
 #include "settings/Globals.h" // gSettingsFile, gIsMilitary
 #include <QHash>
 #include <QString>
@@ -17,6 +15,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+
+// The records are held by shared references; their classes read this state.
+class clsMsgSchedCell;
+class clsMsgSchedSlot;
 
 // Keyed map of texts; keys compare exactly (upper and lower case differ).
 using KeyedMap = QHash<QString, QString>;

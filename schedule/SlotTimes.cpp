@@ -1,7 +1,6 @@
 #include "schedule/SlotTimes.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/TextForms.h"
-#include "schedule/ScheduleState.h"
 #include "settings/SettingsKeys.h"
 #include <cmath>
 
@@ -44,10 +43,4 @@ int SecondOfDay(rt::DateTime t) {
     // A default slot start past midnight (24:00 and later) counts on beyond the day's last second.
     const int daysAfter = t.Value() >= 1.0 ? static_cast<int>(std::floor(t.Value())) : 0;
     return daysAfter * 86400 + rt::Hour(t) * 3600 + rt::Minute(t) * 60 + rt::Second(t);
-}
-
-rt::DateTime SlotStart(int i) {
-    const clsMsgSchedSlot& slot = gSlots(i, gFirstDayCol);
-    if (const auto time = ReadSlotStartTime(slot.TimeSlot())) return *time;
-    return slot.Time(); // a text that is no time: the slot reports it itself
 }

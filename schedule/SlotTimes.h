@@ -18,6 +18,3 @@ QString SlotStartText(int slot);
 // The time of day in whole seconds, as the slot bounds compare times; a default slot start past
 // midnight counts on from 86400.
 int SecondOfDay(rt::DateTime t);
-// Start of slot object (i, gFirstDayCol), its Time: key "Slot<i>" of section "Slots", read on
-// every call; a text that cannot be read is left to the slot, which reports it.
-rt::DateTime SlotStart(int i);

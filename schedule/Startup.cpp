@@ -8,6 +8,7 @@
 #include "schedule/Colors.h"
 #include "schedule/GridLayout.h"
 #include "schedule/ScheduleState.h"
+#include "schedule/clsMsgSchedCell.h"
 #include "settings/SettingsKeys.h"
 #include "settings/modLocaleINfo.h"
 

@@ -300,3 +300,9 @@ QString clsMsgSchedSlot::Write_To_Grid(grid::FlexGrid& Grid, const QString& Sele
     }
     return result;
 }
+
+rt::DateTime SlotStart(int i) {
+    const clsMsgSchedSlot& slot = gSlots(i, gFirstDayCol);
+    if (const auto time = ReadSlotStartTime(slot.TimeSlot())) return *time;
+    return slot.Time(); // a text that is no time: the slot reports it itself
+}

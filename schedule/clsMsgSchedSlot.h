@@ -64,3 +64,7 @@ private:
     std::vector<SlotCell> SlotCells_;
     bool Changed_ = false;
 };
+
+// Start of slot object (i, gFirstDayCol), its Time: key "Slot<i>" of section "Slots", read on
+// every call; a text that cannot be read is left to the slot, which reports it.
+rt::DateTime SlotStart(int i);

@@ -12,6 +12,8 @@
 #include "schedule/LoadInProgress.h"
 #include "schedule/Recurrence.h"
 #include "schedule/ScheduleState.h"
+#include "schedule/clsMsgSchedCell.h"
+#include "schedule/clsMsgSchedSlot.h"
 #include "settings/IniLib.h"
 #include <optional>
 #include <unordered_map>

@@ -66,6 +66,9 @@ QString Checked(const Key& key, const QString& suffix, const QString& value, con
                 const QString& file) {
     // The default is the reader's own choice: only a stored value can be wrong.
     if (value == def || IsUsable(key, value)) return value;
+    // The hand-overs between programs (registry sections other than "Settings") are messages
+    // of the moment, not kept settings: their readers deal with them.
+    if (key.store == Store::Registry && QLatin1String(key.section) != QLatin1String("Settings")) return value;
     const QString name = key.Name(suffix);
     const QString id = QStringLiteral("%1|%2|%3|%4")
                            .arg(int(key.store))

@@ -2,7 +2,8 @@
 // Stored values that a reader cannot use. The settings file is edited by hand and registry
 // values can be damaged: a value that does not convert to its key's type, or lies outside the
 // key's range, is reported once per start, naming where it is, the value and the default used,
-// and the reader goes on with that default. Nothing is written back.
+// and the reader goes on with that default. Nothing is written back. The registry's hand-over
+// sections between programs ("Activity", "Exporting") are not settings and are left as read.
 #include "settings/SettingsKeys.h"
 #include <QString>
 

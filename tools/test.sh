@@ -22,8 +22,9 @@ LOG="$BUILD/Testing/test-output.log"
 mkdir -p "$BUILD/Testing"
 echo "Running the tests (whole output: $LOG)"
 status=0
-# Everything, the bus daemon's and the display's notes too, goes to the log.
-dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1200x24" \
+# Everything, the bus daemon's and the display's notes too, goes to the log. -noreset: the server
+# would otherwise reset whenever its last client left, refusing a test that connects just then.
+dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" \
   ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" --timeout 300 >"$LOG" 2>&1 || status=$?
 # Failures as the log names them, then per label the tests run and failed.
 FAILED=$(sed -n '/^The following tests FAILED:/,$ s/^[[:space:]]*[0-9]* - \([^ ]*\) .*/\1/p' "$LOG")

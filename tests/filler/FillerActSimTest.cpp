@@ -3,25 +3,17 @@
 // stand-in's test hooks, and the activity read back from ACT!'s database. Runs on an X display
 // of its own, with and without a window manager.
 #include "TolvikRun.h"
-#include "filler/HandOver.h"
 #include "platform/act/ActDatabase.h"
 #include "platform/act/app/ActBus.h"
 #include "platform/act/app/AppObject.h"
 #include "platform/desktop/Desktop.h"
-#include "platform/registry/Registry.h"
 #include "platform/runtime/TextForms.h"
 #include "tests/support/ActSimFixture.h"
+#include "tests/support/ActSimHooks.h"
 #include "tests/support/ProbeWindow.h"
 #include "tests/support/TestSupport.h"
-#include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusPendingCall>
-#include <QElapsedTimer>
 #include <QMap>
-#include <QProcess>
 #include <QTest>
-#include <algorithm>
-#include <climits>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -35,34 +27,8 @@ template <class F> bool Eventually(F&& condition, int ms = kWaitMs) {
     return QTest::qWaitFor(condition, ms);
 }
 
-QVariantList Hook(const char* method, const QVariantList& args = {}) {
-    return act::bus::Call(act::bus::kTestHooksPath, act::bus::kTestHooksInterface, method, args);
-}
-QString Field(const QString& name) {
-    return Hook("GetField", {name}).value(0).toString();
-}
-
-// ACT!'s command sent without waiting, as Kalvendo's call blocks while the dialog is open.
-class PendingCommand {
-public:
-    explicit PendingCommand(int command) : pending_(Send(command)) {}
-    bool Answered() {
-        return Eventually([&] { return pending_.isFinished(); });
-    }
-
-private:
-    static QDBusPendingCall Send(int command) {
-        QDBusMessage call = QDBusMessage::createMethodCall(act::bus::ServiceName(), act::bus::kAppPath,
-                                                           act::bus::kAppInterface, "Command");
-        call.setArguments({command});
-        return QDBusConnection::sessionBus().asyncCall(call, INT_MAX);
-    }
-    QDBusPendingCall pending_;
-};
-
-bool WaitOpen(int command) {
-    return Eventually([&] { return Hook("OpenCommand").value(0).toInt() == command; });
-}
+using kvtest::hooks::Field;
+using kvtest::hooks::PendingCommand;
 
 class FillerActSimTest : public ::testing::Test {
 protected:
@@ -133,16 +99,23 @@ TEST_F(FillerActSimTest, ScheduledActivityGetsTheHandedOverValues) {
         if (c.labelShown) {
             // The dialog is open, with its user selection on, before Tolvik looks at it.
             command = std::make_unique<PendingCommand>(act::actCmdSchedule);
-            ASSERT_TRUE(WaitOpen(act::actCmdSchedule));
-            Hook("SetField", {"SelectUsers", "1"});
+            ASSERT_TRUE(kvtest::hooks::WaitOpen(act::actCmdSchedule));
+            kvtest::hooks::Set("SelectUsers", "1");
             ASSERT_TRUE(tolvik.Start());
         } else {
             // Kalvendo's order: Tolvik first, then the command that opens the dialog.
             ASSERT_TRUE(tolvik.Start());
             command = std::make_unique<PendingCommand>(act::actCmdSchedule);
-            ASSERT_TRUE(WaitOpen(act::actCmdSchedule));
+            ASSERT_TRUE(kvtest::hooks::WaitOpen(act::actCmdSchedule));
         }
         ASSERT_EQ(tolvik.Wait(), 0) << tolvik.Output();
+        // Tolvik's last keys may still be on their way to ACT!: the priority, the user selection,
+        // the user and the return to the regarding field come last, in that order.
+        const QString selected = c.oneRowPerUser || c.labelShown ? "1" : "0";
+        EXPECT_TRUE(Eventually([&] {
+            return Field("Priority") == "High" && Field("SelectUsers") == selected &&
+                   kvtest::hooks::Focused() == "Regarding";
+        }));
 
         EXPECT_EQ(Field("Type"), "Meeting");
         EXPECT_EQ(Field("Date"), rt::Format(day, "Short Date"));
@@ -151,14 +124,14 @@ TEST_F(FillerActSimTest, ScheduledActivityGetsTheHandedOverValues) {
         EXPECT_EQ(Field("Regarding"), regarding);
         EXPECT_EQ(Field("Priority"), "High");
         // With the label already shown, "%S" would have switched the user selection off again.
-        EXPECT_EQ(Field("SelectUsers"), c.oneRowPerUser || c.labelShown ? "1" : "0");
+        EXPECT_EQ(Field("SelectUsers"), selected);
         if (c.oneRowPerUser) {
             EXPECT_EQ(Field("ScheduledFor"), userName);
         }
-        EXPECT_EQ(Hook("FocusedField").value(0).toString(), "Regarding");
+        EXPECT_EQ(kvtest::hooks::Focused(), "Regarding");
         EXPECT_TRUE(kvtest::StoredHandOver().isEmpty());
 
-        ASSERT_EQ(Hook("Press", {"OK"}).value(0).toString(), "");
+        ASSERT_EQ(kvtest::hooks::Press("OK"), "");
         ASSERT_TRUE(command->Answered());
         std::shared_ptr<act::ActivityTable> added;
         ASSERT_TRUE(FindAdded(regarding, added));
@@ -196,24 +169,25 @@ TEST_F(FillerActSimTest, RecurringEditEndsOnTheRecurringTabWithNothingChanged) {
     tab->SelectRow(row, true);
 
     HandOver("Not to be typed", userName);
-    ASSERT_TRUE(reg::SetValue(HandOver::KeyPath(), "RecurringEdit", "1"));
+    ASSERT_TRUE(kvtest::WriteHandOver({{"RecurringEdit", "1"}}));
     PendingCommand command(act::actCmdEdit);
-    ASSERT_TRUE(WaitOpen(act::actCmdEdit));
-    const QStringList names = Hook("FieldNames").value(0).toStringList();
+    ASSERT_TRUE(kvtest::hooks::WaitOpen(act::actCmdEdit));
+    const QStringList names = kvtest::hooks::Call("FieldNames").value(0).toStringList();
     QStringList before;
     for (const QString& n : names)
         before << Field(n);
-    ASSERT_EQ(Hook("CurrentTab").value(0).toString(), "General");
+    ASSERT_EQ(kvtest::hooks::Tab(), "General");
 
     ASSERT_TRUE(tolvik.Start());
     ASSERT_EQ(tolvik.Wait(), 0) << tolvik.Output();
-    EXPECT_EQ(Hook("CurrentTab").value(0).toString(), "Recurring");
+    EXPECT_TRUE(Eventually([] { return kvtest::hooks::Tab() == "Recurring"; }));
+    EXPECT_EQ(kvtest::hooks::Tab(), "Recurring");
     QStringList after;
     for (const QString& n : names)
         after << Field(n);
     EXPECT_EQ(after, before);
     EXPECT_TRUE(kvtest::StoredHandOver().isEmpty());
-    Hook("Press", {"Cancel"});
+    kvtest::hooks::Press("Cancel");
     EXPECT_TRUE(command.Answered());
 }
 
@@ -226,8 +200,7 @@ TEST_F(FillerActSimTest, NothingIsTypedWithoutTheDialog) {
 
     ASSERT_TRUE(tolvik.Start());
     ASSERT_EQ(tolvik.Wait(), 0) << tolvik.Output();
-    EXPECT_EQ(probe.alpha->text(), "");
-    EXPECT_EQ(probe.date->text(), "");
+    EXPECT_EQ(probe.TextAfterMarker(), "#") << "only the test's own marker is typed";
     EXPECT_TRUE(kvtest::StoredHandOver().isEmpty());
 }
 
@@ -238,15 +211,15 @@ TEST_F(FillerActSimTest, DISABLED_TimesTheNewActivityPath) {
         HandOver(QString("Timing %1").arg(i), userName);
         ASSERT_TRUE(tolvik.Start());
         PendingCommand command(act::actCmdSchedule);
-        ASSERT_TRUE(WaitOpen(act::actCmdSchedule));
+        ASSERT_TRUE(kvtest::hooks::WaitOpen(act::actCmdSchedule));
         ASSERT_EQ(tolvik.Wait(), 0);
-        ASSERT_EQ(Field("ScheduledFor"), userName);
+        ASSERT_TRUE(Eventually([&] { return Field("ScheduledFor") == userName; }));
         times.push_back(tolvik.ElapsedMs());
         if (i == 0 && !qEnvironmentVariableIsEmpty("KV_SHOT")) {
             // A picture of the filled dialog just before OK.
             QProcess::execute("/usr/bin/import", {"-window", "root", qEnvironmentVariable("KV_SHOT")});
         }
-        Hook("Press", {"Cancel"});
+        kvtest::hooks::Press("Cancel");
         ASSERT_TRUE(command.Answered());
     }
     kvtest::PrintTimes("tolvik new-activity path against actsim", times);

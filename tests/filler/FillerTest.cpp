@@ -164,8 +164,7 @@ TEST_F(FillerTest, TypesNothingWhenTheDialogIsNotThere) {
 
     ASSERT_EQ(tolvik.Run(), 0) << tolvik.Output();
     EXPECT_GE(tolvik.ElapsedMs(), 500 + Form1::kDialogSearchMs);
-    EXPECT_EQ(probe.alpha->text(), "");
-    EXPECT_EQ(probe.date->text(), "");
+    EXPECT_EQ(probe.TextAfterMarker(), "#") << "only the test's own marker is typed";
     EXPECT_EQ(foreign.alpha->text(), "");
     EXPECT_TRUE(kvtest::StoredHandOver().isEmpty());
 }
@@ -182,8 +181,7 @@ TEST_F(FillerTest, TypesNothingWhenTheDialogCannotTakeTheFocus) {
     ASSERT_TRUE(kvtest::WriteHandOver(kMeeting));
 
     ASSERT_EQ(tolvik.Run(), 0) << tolvik.Output();
-    EXPECT_EQ(probe.alpha->text(), "");
-    EXPECT_EQ(probe.date->text(), "");
+    EXPECT_EQ(probe.TextAfterMarker(), "#") << "only the test's own marker is typed";
     EXPECT_TRUE(kvtest::StoredHandOver().isEmpty());
 }
 

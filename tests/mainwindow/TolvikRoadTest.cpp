@@ -1,65 +1,150 @@
-// The road of one new activity, on an X display of the test's own: the main window hands it
-// over, the real Tolvik types it into the stand-in ACT!'s "Schedule Activity" dialog, and the
-// quick refresh shows it in the cell it was scheduled from.
+// The road of one new activity, on an X display of the test's own (with and without a window
+// manager): the main window hands it over, the real Tolvik types it into the stand-in ACT!'s
+// "Schedule Activity" dialog, and the quick refresh shows it in the cell it was scheduled from.
+// And the road of "Edit Recurring Settings...", which ends on the dialog's "Recurring" tab.
 #include "CommandLaunchFixture.h"
+#include "platform/act/FieldNumbers.h"
 #include "platform/runtime/TextForms.h"
 #include "schedule/clsMsgSchedCell.h"
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 
 namespace {
 
 using namespace kvtest;
 
-TEST_F(HandOverTest, TolvikFillsActsScheduleDialogAndTheGridShowsTheNewActivity) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "Tolvik types on an X display";
-    WriteIni("Settings", "ActyRegarding", "Handed over");
-    WriteIni("Settings", "ActyPriority", "H");
-    Start(true);
-    // The real Tolvik, in the program folder the main window starts it from.
-    ASSERT_TRUE(QFile::link(QCoreApplication::applicationDirPath() + "/tolvik",
-                            rt::JoinPath(rt::ProgramFolder(), "tolvik")));
-    // A free cell of the third shown day.
-    int row = -1;
-    const int col = gFirstDayCol + 2;
-    for (int r = 1; r < main->msgSched->Rows() && row < 0; ++r)
-        if (gCells(r, col).ActivityID().isEmpty() && main->msgSched->TextMatrix(r, col).trimmed().isEmpty())
-            row = r;
-    ASSERT_GT(row, 0);
-    gCurrentCell = gCells.Ref(row, col);
-    const clsMsgSchedCell& cell = *gCurrentCell;
-    const QString expectedDate = rt::Format(cell.DateDay(), "Short Date");
+class TolvikRoadTest : public HandOverTest {
+protected:
+    void StartWithTolvik() {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "Tolvik types on an X display";
+        Start(true);
+        // The real Tolvik, in the program folder the main window starts it from.
+        ASSERT_TRUE(QFile::link(QCoreApplication::applicationDirPath() + "/tolvik",
+                                rt::JoinPath(rt::ProgramFolder(), "tolvik")));
+    }
+    bool HandedOver() { return Value("Type") == "<missing>" && Value("RecurringEdit") == "<missing>"; }
+};
 
-    // As the popup's "Schedule", "Meeting" runs it, except that Tolvik starts once ACT!'s dialog is
-    // open: Tolvik gives ACT! a fixed half second, which a loaded machine need not keep.
-    DialogDriver driver(act::actCmdSchedule, [&] {
-        main->Setup_Tolvik(cell, "M");
-        const bool filled = QTest::qWaitFor(
-            [&] { return hooks::Field("ScheduledFor") == cell.User() && hooks::Focused() == "Regarding"; },
-            20000);
-        EXPECT_TRUE(filled) << hooks::Field("ScheduledFor").toStdString();
-        EXPECT_EQ(hooks::Field("Type"), "Meeting");
-        EXPECT_EQ(hooks::Field("Date"), expectedDate);
-        EXPECT_EQ(hooks::Field("Priority"), "High");
-        EXPECT_EQ(hooks::Field("Regarding"), "Handed over");
+struct RoadCase {
+    const char* name;
+    const char* regarding; // [Settings] "ActyRegarding"
+    bool labelShown;       // ACT!'s dialog shows "Scheduled &for:" before Tolvik looks at it
+};
+
+TEST_F(TolvikRoadTest, TolvikFillsActsScheduleDialogAndTheGridShowsTheNewActivity) {
+    WriteIni("Settings", "ActyPriority", "H");
+    StartWithTolvik();
+    if (IsSkipped()) return;
+    const RoadCase cases[] = {
+        {"plain", "Handed over", false},
+        {"notation characters typed literally", "50% off ~ (x)+{y} [z]^2", false},
+        {"characters the keyboard lacks, label already shown", "Café € Straße — Ærø", true},
+    };
+    int day = 0;
+    for (const RoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString regarding = QString::fromUtf8(c.regarding);
+        WriteIni("Settings", "ActyRegarding", regarding);
+        // A free cell of a shown day of its own.
+        int row = -1;
+        const int col = gFirstDayCol + (day++ % gNbDays);
+        for (int r = 1; r < main->msgSched->Rows() && row < 0; ++r)
+            if (gCells(r, col).ActivityID().isEmpty() &&
+                main->msgSched->TextMatrix(r, col).trimmed().isEmpty())
+                row = r;
+        ASSERT_GT(row, 0);
+        gCurrentCell = gCells.Ref(row, col);
+        const clsMsgSchedCell& cell = *gCurrentCell;
+
+        const auto fillAndPressOK = [&] {
+            // Tolvik's last keys come in this order: the priority, the user selection, the user,
+            // and back to the regarding text.
+            const bool filled = QTest::qWaitFor(
+                [&] {
+                    return hooks::Field("Priority") == "High" && hooks::Field("SelectUsers") == "1" &&
+                           hooks::Focused() == "Regarding" && HandedOver();
+                },
+                20000);
+            EXPECT_TRUE(filled);
+            EXPECT_EQ(hooks::Field("Type"), "Meeting");
+            EXPECT_EQ(hooks::Field("Date"), rt::Format(cell.DateDay(), "Short Date"));
+            EXPECT_EQ(hooks::Field("Regarding"), regarding);
+            EXPECT_EQ(hooks::Field("ScheduledFor"), cell.User());
+            EXPECT_EQ(hooks::Press("OK"), "");
+        };
+        if (c.labelShown) {
+            // The user selection is on before Tolvik starts, so Tolvik must not switch it off.
+            DialogDriver driver(act::actCmdSchedule, [&] {
+                hooks::Set("SelectUsers", "1");
+                main->Setup_Tolvik(cell, "M");
+                fillAndPressOK();
+            });
+            gActApp->Command(act::actCmdSchedule);
+            ASSERT_TRUE(driver.Opened());
+        } else {
+            // The popup's "Schedule", "Meeting": the hand-over and Tolvik's start, then ACT!'s
+            // command, which opens the dialog while Tolvik looks for it.
+            main->Setup_Tolvik(cell, "M");
+            DialogDriver driver(act::actCmdSchedule, fillAndPressOK);
+            gActApp->Command(act::actCmdSchedule);
+            ASSERT_TRUE(driver.Opened());
+        }
+        main->Ask_Refresh(false, "", 0, 0);
+
+        // In ACT!'s database, and in the grid in the cell it was scheduled from.
+        ASSERT_EQ(gCells(row, col).ActivityID().size(), 12)
+            << main->msgSched->TextMatrix(row, col).toStdString();
+        auto t = db.Activity();
+        ASSERT_TRUE(t->Goto(gCells(row, col).ActivityID()));
+        EXPECT_EQ(t->Data(act::fldActyType).toInt(), act::actyMeeting);
+        EXPECT_EQ(t->Data(act::fldActyRegarding).toString(), regarding);
+        EXPECT_EQ(t->Data(act::fldActyPriority).toInt(), act::priHigh);
+        EXPECT_EQ(t->Data(act::fldActyStart).value<rt::DateTime>(), cell.DateDay() + cell.DateTime().Value());
+        EXPECT_EQ(t->Data(act::fldActyDuration).toString(), cell.Duration());
+        EXPECT_EQ(t->Data(act::fldActyScheduledFor).toString(), gUserIDs.value(cell.User()));
+    }
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// "Edit Recurring Settings...": the hand-over says so, the main window selects the series in ACT!
+// and starts Tolvik, and ACT!'s edit dialog ends on its "Recurring" tab with nothing changed.
+TEST_F(TolvikRoadTest, EditRecurringSettingsEndsOnTheRecurringTabWithNothingChanged) {
+    StartWithTolvik();
+    if (IsSkipped()) return;
+    QString series;
+    auto t = db.Activity();
+    for (auto it = gGridIDs.begin(); it != gGridIDs.end() && series.isEmpty(); ++it)
+        if (t->Goto(it.key()) && t->isRecurring() && !t->Data(act::fldActyContact).toString().isEmpty())
+            series = it.key();
+    ASSERT_FALSE(series.isEmpty());
+    ASSERT_TRUE(t->Goto(series));
+    const QStringList typeNames = {"Call", "Meeting", "To-do"};
+    const QString regarding = t->Data(act::fldActyRegarding).toString();
+    const QString duration = t->Data(act::fldActyDuration).toString();
+    const QString type = typeNames.value(t->Data(act::fldActyType).toInt());
+    const QString priority = act::PriorityNames().value(t->Data(act::fldActyPriority).toInt());
+    const rt::DateTime start = t->Data(act::fldActyStart).value<rt::DateTime>();
+    const int kind = t->recurringType(), frequency = t->GetRecurringFrequency();
+
+    reg.SaveSetting("Activity", "RecurringEdit", "1");
+    DialogDriver driver(act::actCmdEdit, [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hooks::Tab() == "Recurring" && HandedOver(); }, 20000));
+        EXPECT_EQ(hooks::Tab(), "Recurring");
+        EXPECT_EQ(hooks::Field("Regarding"), regarding);
+        EXPECT_EQ(hooks::Field("Duration"), duration);
+        EXPECT_EQ(hooks::Field("Type"), type);
+        EXPECT_EQ(hooks::Field("Priority"), priority);
         EXPECT_EQ(hooks::Press("OK"), "");
     });
-    gActApp->Command(act::actCmdSchedule);
+    EXPECT_TRUE(main->Select_and_Launch_Command(series, act::actCmdEdit, true, false, true));
     ASSERT_TRUE(driver.Opened());
-    // Tolvik took the hand-over (it deletes it after its last keys, maybe after OK was pressed).
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return reg.GetSetting("Activity", "Type", "<deleted>") == "<deleted>"; }, 10000));
-    main->Ask_Refresh(false, "", 0, 0);
-
-    // In ACT!'s database, and in the grid in the cell it was scheduled from.
-    ASSERT_EQ(gCells(row, col).ActivityID().size(), 12) << main->msgSched->TextMatrix(row, col).toStdString();
-    auto t = db.Activity();
-    ASSERT_TRUE(t->Goto(gCells(row, col).ActivityID()));
-    EXPECT_EQ(t->Data(act::fldActyType).toInt(), act::actyMeeting);
-    EXPECT_EQ(t->Data(act::fldActyStart).value<rt::DateTime>(), cell.DateDay() + cell.DateTime().Value());
-    EXPECT_EQ(t->Data(act::fldActyDuration).toString(), cell.Duration());
-    EXPECT_EQ(t->Data(act::fldActyScheduledFor).toString(), gUserIDs.value(cell.User()));
+    // OK wrote back what the dialog held: the series is as it was.
+    auto after = db.Activity();
+    ASSERT_TRUE(after->Goto(series));
+    EXPECT_EQ(after->recurringType(), kind);
+    EXPECT_EQ(after->GetRecurringFrequency(), frequency);
+    EXPECT_EQ(after->Data(act::fldActyStart).value<rt::DateTime>(), start);
+    EXPECT_EQ(after->Data(act::fldActyRegarding).toString(), regarding);
     EXPECT_EQ(boxes.Count(), 0);
 }
 

@@ -351,16 +351,16 @@ TEST_F(ExportWeekTest, CancelAfterTheFirstCellWritesNoFile) {
 }
 
 TEST_F(ExportWeekTest, AFailureInTheWalkReachesTheCallerAndWritesNoFile) {
-    // A "Stopped" text that reads as no number fails the walk after the first cell.
+    // The workbook closed under the export fails the walk after the first cell.
     std::shared_ptr<sheet::Application> app;
     std::shared_ptr<sheet::Workbook> book;
     onProgressStart = [&] {
-        CRegSettings().SaveSetting("Exporting", "Stopped", "soon");
         app = gExcelApp;
         book = gExcelBook;
         app->SetScreenUpdating(false);
+        book->Close();
     };
-    EXPECT_EQ(ErrorOf([&] { Export({}); }), rt::errTypeMismatch);
+    EXPECT_EQ(ErrorOf([&] { Export({}); }), rt::errAutomation);
     ASSERT_NE(app, nullptr);
     EXPECT_FALSE(app->Running()) << "the substitute is released";
     EXPECT_FALSE(book->IsOpen()) << "the half-built workbook is closed";

@@ -157,7 +157,7 @@ TEST_F(frmExportTest, OkStoresTheOptionsUnderTheTemplateExportsAndReopensWithThe
 }
 
 TEST_F(frmExportTest, AFailureInTheExportIsShownByOkAndTheDialogStaysWithItsOptionsStored) {
-    onProgressStart = [] { CRegSettings().SaveSetting("Exporting", "Stopped", "soon"); };
+    onProgressStart = [] { modExcel::gExcelBook->Close(); }; // the walk fails at its next cell
     ScriptedMsgBoxes boxes;
     frmExport f(seam);
     QTest::mouseClick(f.cmdOK, Qt::LeftButton);

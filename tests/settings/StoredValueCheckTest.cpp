@@ -94,6 +94,9 @@ TEST_F(CheckedReadTest, RegistryValuesAndOtherFilesAreNamedAsSuch) {
     ASSERT_TRUE(reg.SaveSetting("Settings", "Top", "abc"));
     EXPECT_EQ(ReadOr(Top, "120"), "120");
     EXPECT_EQ(reg.GetSetting("Settings", "Top"), "abc");
+    // A hand-over between programs is no setting: its reader deals with it.
+    ASSERT_TRUE(reg.SaveSetting("Exporting", "Stopped", "soon"));
+    EXPECT_EQ(Read(ExportStopped), "soon");
     const QString other = env.Path("other.ini");
     ASSERT_TRUE(IniLib::WriteKeyValue("Settings", "Color0", "blue", other));
     EXPECT_EQ(Read(Color0, {}, other), "&H00FFFFFF");

@@ -1,6 +1,8 @@
 #include "tests/support/ActSimHooks.h"
 #include "platform/act/app/ActBus.h"
+#include <QDBusConnection>
 #include <QTest>
+#include <climits>
 
 namespace kvtest::hooks {
 
@@ -31,6 +33,23 @@ QString Focused() {
 
 bool WaitOpen(int command, int ms) {
     return QTest::qWaitFor([&] { return OpenCommand() == command; }, ms);
+}
+
+namespace {
+
+QDBusPendingCall SendCommand(int command) {
+    QDBusMessage call = QDBusMessage::createMethodCall(act::bus::ServiceName(), act::bus::kAppPath,
+                                                       act::bus::kAppInterface, "Command");
+    call.setArguments({command});
+    return QDBusConnection::sessionBus().asyncCall(call, INT_MAX);
+}
+
+} // namespace
+
+PendingCommand::PendingCommand(int command) : pending_(SendCommand(command)) {}
+
+bool PendingCommand::Answered(int ms) {
+    return QTest::qWaitFor([&] { return pending_.isFinished(); }, ms);
 }
 
 } // namespace kvtest::hooks

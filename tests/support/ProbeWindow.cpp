@@ -1,5 +1,6 @@
 #include "ProbeWindow.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/KeySender.h"
 #include <QDeadlineTimer>
 #include <QFormLayout>
 #include <QTest>
@@ -54,6 +55,14 @@ bool ProbeWindow::Activate() {
     if (!QTest::qWaitFor([this] { return isActiveWindow(); }, 10000)) return false;
     alpha->setFocus();
     return true;
+}
+
+QString ProbeWindow::TextAfterMarker() {
+    desk::Desktop desktop;
+    desk::KeySender(desktop).Send("#");
+    if (!QTest::qWaitFor([this] { return (alpha->text() + date->text()).contains('#'); }, 10000))
+        return alpha->text() + date->text() + " (the marker did not arrive)";
+    return alpha->text() + date->text();
 }
 
 void SetNativeText(QWidget* widget, const QString& text) {

@@ -23,6 +23,9 @@ public:
     // Brings the shown window to the foreground, waits until it is active and puts the
     // keyboard focus into its first field.
     bool Activate();
+    // Types a "#" into the window and waits until it is in one of the fields: every key that
+    // other programs sent before it has arrived by then. The fields' text, run together.
+    QString TextAfterMarker();
 };
 
 // Gives a native widget's X window a text (_NET_WM_NAME and WM_NAME), as a control's caption.

@@ -1,17 +1,14 @@
 #pragma once
 // A real stand-in ACT! on a demo database, its command dialogs opened through Command as Kalvendo
 // runs them and driven through the test hooks; the database read directly to check them.
-#include "tests/support/ActSimFixture.h"
-#include "tests/support/ActSimHooks.h"
 #include "platform/act/ActDatabase.h"
 #include "platform/act/app/ActBus.h"
 #include "platform/act/app/AppObject.h"
 #include "platform/actsim/ActivityValues.h"
 #include "platform/runtime/TextForms.h"
-#include <QDBusConnection>
-#include <QDBusPendingCall>
+#include "tests/support/ActSimFixture.h"
+#include "tests/support/ActSimHooks.h"
 #include <QTest>
-#include <climits>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -21,25 +18,7 @@ inline QVariantList Hook(const char* method, const QVariantList& args = {}) {
     return kvtest::hooks::Call(method, args);
 }
 
-// Command sent without waiting, so that the test can work in the dialog meanwhile.
-class PendingCommand {
-public:
-    explicit PendingCommand(int command) : pending_(Send(command)) {}
-    bool Answered(int ms = 20000) {
-        return QTest::qWaitFor([&] { return pending_.isFinished(); }, ms);
-    }
-    bool Failed() { return pending_.isError(); }
-    QString Error() { return pending_.error().message(); }
-
-private:
-    static QDBusPendingCall Send(int command) {
-        QDBusMessage call = QDBusMessage::createMethodCall(act::bus::ServiceName(), act::bus::kAppPath,
-                                                           act::bus::kAppInterface, "Command");
-        call.setArguments({command});
-        return QDBusConnection::sessionBus().asyncCall(call, INT_MAX);
-    }
-    QDBusPendingCall pending_;
-};
+using hooks::PendingCommand;
 
 inline QString ShortDate(rt::DateTime d) {
     return rt::Format(d, "Short Date");
