@@ -7,6 +7,7 @@
 #include "tests/support/ActSimFixture.h"
 #include "tests/support/TestSupport.h"
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -95,6 +96,22 @@ TEST_F(IntegrateTest, EveryBoxAddsAndRemovesItsPlace) {
         EXPECT_EQ(Placed(i), 0) << i;
     }
     EXPECT_TRUE(aux->AuxCommandExists("Kalvendo")); // defined by the first click
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(IntegrateTest, UncheckingACommandActDoesNotKnowDefinesItFirst) {
+    Define();
+    ASSERT_EQ(aux->AddAuxCommandToToolsMenu(3, "Kalvendo"), 0);
+    ScriptedMsgBoxes boxes;
+    auto d = Open();
+    ASSERT_TRUE(d->chkScreen[8]->isChecked());
+    // ACT! forgets everything while the dialog is open.
+    ASSERT_TRUE(QFile::remove(sim.SettingsPath()));
+    ASSERT_FALSE(aux->AuxCommandExists("Kalvendo"));
+    QTest::mouseClick(d->chkScreen[8], Qt::LeftButton);
+    EXPECT_TRUE(aux->AuxCommandExists("Kalvendo"));
+    EXPECT_EQ(InMenu(3), 0);
+    EXPECT_FALSE(d->chkScreen[8]->isChecked());
     EXPECT_EQ(boxes.Count(), 0);
 }
 
