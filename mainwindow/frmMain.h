@@ -159,6 +159,10 @@ public:
     void cmdFilter_Click();
     void mnuFields_Click();
     void mnuDefaultactivity_Click();
+    // Calendar settings, time slots and the settings file (frmMainSettingsMenus.cpp).
+    void mnuOptions_Click();
+    void mnuTimeSlots_Click();
+    void mnuSettingsFile_Click();
 
     // ---- ACT! commands, the hand-over to Tolvik and the auto-refresh ----
     // False when ACT!'s Activities tab did not list the activity: the command did not run and the

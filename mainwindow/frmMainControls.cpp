@@ -118,6 +118,9 @@ void frmMain::CreateMenus() {
     connect(mnuExport, &QAction::triggered, this, &frmMain::mnuExport_Click);
     connect(mnuPageSetup, &QAction::triggered, this, &frmMain::mnuPageSetup_Click);
     connect(mnuPrint, &QAction::triggered, this, &frmMain::mnuPrint_Click);
+    connect(mnuOptions, &QAction::triggered, this, &frmMain::mnuOptions_Click);
+    connect(mnuTimeSlots, &QAction::triggered, this, &frmMain::mnuTimeSlots_Click);
+    connect(mnuSettingsFile, &QAction::triggered, this, &frmMain::mnuSettingsFile_Click);
 }
 
 void frmMain::CreateControls() {
