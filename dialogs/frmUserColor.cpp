@@ -21,7 +21,7 @@ namespace K = SettingsKeys;
 } // namespace
 
 frmUserColor::frmUserColor() : SettingsDialog(kForm, QStringLiteral("Color Assignments")) {
-    fraColors = new QGroupBox(QStringLiteral("You may assign a color to each user of your database:"));
+    fraColors = new QGroupBox(QStringLiteral("You may assign a color to each user of your database:"), this);
     fraColors->setObjectName("fraColors");
     // The rows at their twip positions: two columns, left to right and then down.
     for (int k = 0; k < kMaxUsers; ++k) {

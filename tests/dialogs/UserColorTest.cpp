@@ -126,6 +126,9 @@ TEST_F(UserColorTest, TheWindowIsAsHighAsItsRowsOfUsers) {
     frmUserColor dlg;
     ASSERT_NO_FATAL_FAILURE(Show(dlg));
     EXPECT_EQ(ShownRows(dlg), 5);
+    EXPECT_TRUE(dlg.picColor[4]->isVisible());
+    EXPECT_TRUE(dlg.Label2[4]->isVisible());
+    EXPECT_FALSE(dlg.picColor[5]->isVisible());
     // Rows fill two columns: user 4 starts the third row, on the left.
     EXPECT_EQ(dlg.picColor[4]->x(), dlg.picColor[0]->x());
     EXPECT_GT(dlg.picColor[1]->x(), dlg.Label2[0]->x());
