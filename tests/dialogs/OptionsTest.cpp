@@ -334,4 +334,20 @@ TEST_F(OptionsTest, SetResizesTheGridAtOnce) {
     parts.msgSched = nullptr;
 }
 
+// A file that cannot be written: nothing of the section changes and no running value is set.
+TEST_F(OptionsTest, AFileThatCannotBeWrittenSetsNoRunningValue) {
+    UseUnwritableSettingsFile("[Settings]\r\nAutoRefresh=30\r\n");
+    frmOptions dlg(main);
+    ASSERT_NO_FATAL_FAILURE(Show(dlg));
+    ChangeEverything(dlg);
+    dlg.cmdOK->click();
+    EXPECT_TRUE(dlg.isVisible());
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_THAT(boxes.Calls()[0].prompt.toStdString(), HasSubstr("Sub cmdOK_Click"));
+    EXPECT_EQ(FileBytes(), "[Settings]\r\nAutoRefresh=30\r\n");
+    EXPECT_EQ(gStdColWidth, 1800);
+    EXPECT_EQ(gAutoRefreshMs, 0);
+    EXPECT_EQ(gMainFieldID, 0);
+}
+
 } // namespace

@@ -152,4 +152,18 @@ TEST_F(UserColorTest, CancelAndACancelledColourDialogStoreNothing) {
     EXPECT_EQ(FileBytes(), "<missing>");
 }
 
+TEST_F(UserColorTest, AFileThatCannotBeWrittenKeepsEveryColour) {
+    SetColourableUsers(3);
+    UseUnwritableSettingsFile("[Colors]\r\nUser 0=5\r\n");
+    frmUserColor dlg;
+    ASSERT_NO_FATAL_FAILURE(Show(dlg));
+    pick = 0x00FF00;
+    dlg.picColor[0]->doubleClicked();
+    dlg.cmdOK->click();
+    EXPECT_TRUE(dlg.isVisible());
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_THAT(boxes.Calls()[0].prompt.toStdString(), HasSubstr("Sub cmdOK_Click"));
+    EXPECT_EQ(FileBytes(), "[Colors]\r\nUser 0=5\r\n");
+}
+
 } // namespace
