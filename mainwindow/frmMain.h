@@ -159,6 +159,10 @@ public:
     void cmdFilter_Click();
     void mnuFields_Click();
     void mnuDefaultactivity_Click();
+    // Calendar settings, time slots and the settings file (frmMainSettingsMenus.cpp).
+    void mnuOptions_Click();
+    void mnuTimeSlots_Click();
+    void mnuSettingsFile_Click();
     // Options and Help menu items (frmMainHelpMenus.cpp).
     void mnuIntegrate_Click();
     void mnuUsers_Click();

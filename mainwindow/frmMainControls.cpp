@@ -120,6 +120,9 @@ void frmMain::CreateMenus() {
     connect(mnuExport, &QAction::triggered, this, &frmMain::mnuExport_Click);
     connect(mnuPageSetup, &QAction::triggered, this, &frmMain::mnuPageSetup_Click);
     connect(mnuPrint, &QAction::triggered, this, &frmMain::mnuPrint_Click);
+    connect(mnuOptions, &QAction::triggered, this, &frmMain::mnuOptions_Click);
+    connect(mnuTimeSlots, &QAction::triggered, this, &frmMain::mnuTimeSlots_Click);
+    connect(mnuSettingsFile, &QAction::triggered, this, &frmMain::mnuSettingsFile_Click);
     connect(mnuIntegrate, &QAction::triggered, this, &frmMain::mnuIntegrate_Click);
     connect(mnuUsers, &QAction::triggered, this, &frmMain::mnuUsers_Click);
 }

@@ -2,9 +2,13 @@
 // main window: each opens its dialog modally, owned by no window, and afterwards redraws as far
 // as the dialog's flags ask. The grid's contents are checked against a full load made afterwards.
 #include "MainWindowFixture.h"
+#include "dialogs/ColorBox.h"
 #include "dialogs/frmActivitySetting.h"
 #include "dialogs/frmFields.h"
 #include "dialogs/frmFilter.h"
+#include "dialogs/frmLocations.h"
+#include "dialogs/frmOptions.h"
+#include "dialogs/frmTimeSlots.h"
 #include "schedule/ActivityLoading.h"
 #include "schedule/CalendarSetup.h"
 #include "schedule/GridLayout.h"
@@ -195,6 +199,99 @@ TEST_F(DialogMenusTest, DefaultActivityWritesItsKeysAndRedrawsNothing) {
     EXPECT_EQ(IniLib::GetKeyValue("Settings", "ActyRegarding"), "Follow-up");
     EXPECT_EQ(main->msgSched->TextMatrix(1, gFirstDayCol), "untouched");
     EXPECT_EQ(boxes.Count(), 0);
+}
+
+// The colour changed last decides the repaint before the reload: the slot backgrounds repaint the
+// bands, the user-name colour only the row titles.
+TEST_F(DialogMenusTest, CalendarSettingsRepaintByTheColourChangedLast) {
+    ASSERT_NO_FATAL_FAILURE(StartWithActivities());
+    ASSERT_TRUE(gOneRowPerUser);
+    constexpr std::int32_t green = 0x00FF00, blue = 0xFF0000;
+    auto backOfFirstDay = [this] {
+        main->msgSched->SetRow(1);
+        main->msgSched->SetCol(gFirstDayCol);
+        return main->msgSched->CellBackColor();
+    };
+    auto foreOfFirstUser = [this] {
+        main->msgSched->SetRow(1);
+        main->msgSched->SetCol(1);
+        return main->msgSched->CellForeColor();
+    };
+    ASSERT_FALSE(main->msgSched->TextMatrix(1, 1).isEmpty()) << "row 1 names a user";
+    std::vector<std::optional<std::int32_t>> picks;
+    const auto previous = ColorDialog::SetHandler([&picks](std::int32_t) {
+        const auto c = picks.front();
+        picks.erase(picks.begin());
+        return c;
+    });
+    // Slot background, then the user names: only the titles are repainted.
+    picks = {green, blue};
+    WhenShown<frmOptions>([](frmOptions& dlg) {
+        dlg.picColor[0]->doubleClicked();
+        dlg.picColor[4]->doubleClicked();
+        dlg.cmdOK->click();
+    });
+    main->mnuOptions->trigger();
+    EXPECT_EQ(shownOwner_, nullptr);
+    EXPECT_EQ(main->Seam().ChangedColorIndex, 4);
+    EXPECT_FALSE(main->Seam().SettingsChanged);
+    EXPECT_NE(backOfFirstDay(), green);
+    EXPECT_EQ(foreOfFirstUser(), blue);
+    // The slot background alone: the bands are repainted.
+    picks = {green};
+    WhenShown<frmOptions>([](frmOptions& dlg) {
+        dlg.picColor[0]->doubleClicked();
+        dlg.cmdOK->click();
+    });
+    main->mnuOptions->trigger();
+    EXPECT_EQ(backOfFirstDay(), green);
+    const QStringList after = GridTexts();
+    EXPECT_EQ(after, ReloadedTexts());
+    ColorDialog::SetHandler(previous);
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(DialogMenusTest, CalendarSettingsRebuildTheWeekAndAnnounceARestart) {
+    ASSERT_NO_FATAL_FAILURE(StartWithActivities());
+    ASSERT_EQ(rt::Weekday(gFirstDate, 1), 1) << "the week starts on Sunday";
+    WhenShown<frmOptions>([](frmOptions& dlg) {
+        dlg.opt1stday[1]->click();
+        dlg.optRows[1]->click();
+        dlg.cmdOK->click();
+    });
+    main->mnuOptions->trigger();
+    EXPECT_EQ(rt::Weekday(gFirstDate, 1), 2) << "the week starts on Monday";
+    EXPECT_TRUE(main->Seam().CalendarChanged);
+    EXPECT_FALSE(main->Seam().RestartNeeded);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Calls()[0].prompt,
+              "You will need to restart the program for the changes to take effect.");
+    EXPECT_EQ(boxes.Calls()[0].buttons, rt::vbInformation | rt::vbCancelTryContinue);
+    EXPECT_TRUE(gOneRowPerUser) << "the rows mode waits for the restart";
+    const QStringList after = GridTexts();
+    EXPECT_EQ(after, ReloadedTexts());
+}
+
+TEST_F(DialogMenusTest, TimeSlotsAndSettingsFileOpenFromTheMenuAndRedrawNothing) {
+    ASSERT_NO_FATAL_FAILURE(StartWithActivities());
+    main->msgSched->SetTextMatrix(1, gFirstDayCol, "untouched");
+    WhenShown<frmTimeSlots>([](frmTimeSlots& dlg) { dlg.cmdOK->click(); });
+    main->mnuTimeSlots->trigger();
+    EXPECT_EQ(shownOwner_, nullptr);
+    EXPECT_TRUE(shownModal_);
+    EXPECT_EQ(IniLib::GetKeyValue("Slots", "SlotsCount"), QString::number(gNbSlots));
+    ASSERT_EQ(boxes.Count(), 1) << "the restart notice";
+    WhenShown<frmLocations>([](frmLocations& dlg) {
+        dlg.txtPath->setText("/elsewhere/k.ini");
+        dlg.cmdOK->click();
+    });
+    main->mnuSettingsFile->trigger();
+    EXPECT_EQ(shownOwner_, nullptr);
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Calls()[1].prompt,
+              "You will need to close and re-start the program for any changes to take effect.");
+    EXPECT_NE(gSettingsFile, "/elsewhere/k.ini") << "the file in use stays";
+    EXPECT_EQ(main->msgSched->TextMatrix(1, gFirstDayCol), "untouched");
 }
 
 } // namespace
