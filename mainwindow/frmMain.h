@@ -155,6 +155,10 @@ public:
     // Printing menu items (frmMainPrintMenus.cpp).
     void mnuPageSetup_Click();
     void mnuPrint_Click();
+    // Settings dialogs and their redraws (frmMainDialogMenus.cpp).
+    void cmdFilter_Click();
+    void mnuFields_Click();
+    void mnuDefaultactivity_Click();
 
     // ---- ACT! commands, the hand-over to Tolvik and the auto-refresh ----
     // False when ACT!'s Activities tab did not list the activity: the command did not run and the
@@ -191,6 +195,7 @@ protected:
 
 private:
     void CreateControls();
+    void ConnectDialogMenus();
     void CreateMenus();
     void LayoutControls();
     bool AskActReady();

@@ -1,0 +1,15 @@
+#pragma once
+// Stored values as the standard controls take them.
+#include <QString>
+
+class QCheckBox;
+
+namespace ControlValues {
+
+// A check box's state from a stored number: 0 unchecked, 1 checked, 2 greyed. Text that is not
+// a number raises error 13; another number raises error 380, as the box refuses it.
+void SetCheckValue(QCheckBox& box, const QString& stored);
+// The state as the number stored for it: "0", "1" or "2".
+QString CheckValue(const QCheckBox& box);
+
+} // namespace ControlValues
