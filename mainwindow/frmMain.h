@@ -159,6 +159,9 @@ public:
     void cmdFilter_Click();
     void mnuFields_Click();
     void mnuDefaultactivity_Click();
+    // Days off and inactive slots (frmMainDaysOffMenus.cpp).
+    void mnuHolidays_Click();
+    void mnuInactive_Click();
 
     // ---- ACT! commands, the hand-over to Tolvik and the auto-refresh ----
     // False when ACT!'s Activities tab did not list the activity: the command did not run and the
@@ -196,6 +199,7 @@ protected:
 private:
     void CreateControls();
     void ConnectDialogMenus();
+    void ConnectDaysOffMenus();
     void CreateMenus();
     void LayoutControls();
     bool AskActReady();
