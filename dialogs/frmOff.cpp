@@ -56,6 +56,8 @@ void frmOff::Form_Load() {
         for (int r = 0; r < msgOff->Rows(); ++r)
             msgOff->SetRowHeight(r, kRowHeight);
         msgOff->SetHeight(kRowHeight * (gNbSlots + 1) + 60);
+        // The layout keeps the whole week and every slot in view.
+        msgOff->setMinimumSize(msgOff->size());
         line = 20;
         gFirstDayOfWeek = rt::CInt(SettingsKeys::Read(SettingsKeys::FirstDay));
         line = 30;
@@ -76,7 +78,7 @@ void frmOff::Write_Titles() {
     int line = 0;
     try {
         line = 10;
-        const int width = kGridWidth;
+        const int width = msgOff->Width();
         Module1::Write_Cell(*msgOff, 0, 0, {}, QStringLiteral("Time"), 0, 0, 0, 4, 0, 0, 0, 0);
         msgOff->SetColWidth(0, width / 8 - 250);
         line = 20;

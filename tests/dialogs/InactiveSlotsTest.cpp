@@ -56,6 +56,9 @@ TEST_F(InactiveSlotsTest, TitlesFollowTheFirstDayOfTheWeekAndTheSlots) {
         EXPECT_EQ(dlg.msgOff->TextMatrix(3, 0), "10:00");
         EXPECT_NEAR(dlg.msgOff->ColWidth(1), 1200, 15) << "an eighth of the grid, to whole pixels";
         EXPECT_NEAR(dlg.msgOff->ColWidth(0), 950, 15) << "less 250 twips";
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        EXPECT_GE(dlg.msgOff->Height(), 4 * 300) << "every slot in view";
         dlg.cmdCancel->click();
     }
 }
