@@ -20,9 +20,8 @@
 namespace {
 
 constexpr const char* kForm = "frmOff";
-constexpr rt::DateTime kSomeSunday{44927.0}; // 1 Jan 2023: weekday w is this day plus w - 1
-constexpr int kGridWidth = 8 * 1200;         // twips
-constexpr int kRowHeight = 300;              // twips
+constexpr int kGridWidth = 8 * 1200; // twips
+constexpr int kRowHeight = 300;      // twips
 
 } // namespace
 
@@ -43,7 +42,7 @@ frmOff::frmOff(MainWindowSeam& main)
 }
 
 QString frmOff::DayName(int Col) const {
-    return rt::Format(kSomeSunday + (gFirstDayOfWeek - 1 + Col - 1) % 7, "dddd");
+    return modColorOffSlot::DialogDayName(Col);
 }
 
 void frmOff::Form_Load() {
