@@ -80,14 +80,14 @@ frmFields::frmFields(MainWindowSeam& main)
     layout->addWidget(mstView);
     layout->addLayout(MakeButtonRow());
 
-    connect(mstView, &QTabWidget::currentChanged, this, &frmFields::mstView_Click);
+    connect(mstView, &QTabWidget::currentChanged, this, &frmFields::ShowHeadingsOverCurrentView);
     connect(cmdOK, &QPushButton::clicked, this, &frmFields::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmFields::cmdCancel_Click);
-    mstView_Click();
+    ShowHeadingsOverCurrentView();
     Form_Load();
 }
 
-void frmFields::mstView_Click() {
+void frmFields::ShowHeadingsOverCurrentView() {
     QGridLayout* grid = grids_[mstView->currentIndex() == 1 ? 1 : 0];
     grid->addWidget(lblEnter, 0, 1);
     grid->addWidget(lblNewLine, 0, 2, Qt::AlignCenter);
@@ -107,8 +107,9 @@ void frmFields::Form_Load() {
             line = 20;
             code_[d] = SettingsKeys::ReadOr(keys.field, gFieldDefaults[d], keys.row);
             line = 30;
-            ControlValues::SetCheckValue(*chkNewLine[k],
-                                         SettingsKeys::ReadOr(keys.newLine, gNewLineDefaults[d], keys.row));
+            ControlValues::SetCheckValue(
+                *chkNewLine[k],
+                SettingsKeys::ReadOr(ControlValues::AsCheckBox(keys.newLine), gNewLineDefaults[d], keys.row));
             loaded_.Loaded(chkNewLine[k]);
             line = 40;
             modPopulateACTLists::Populate_cboActyFields(*cboFields[k]);

@@ -34,9 +34,10 @@ public:
     void Form_Load();
     void cmdOK_Click();
     void cmdCancel_Click();
-    void mstView_Click();
 
 private:
+    // The one pair of column headings stands over the rows of the view on display.
+    void ShowHeadingsOverCurrentView();
     bool ShowsLoadedCode(int k) const;
     QString ChosenCode(int k) const;
 

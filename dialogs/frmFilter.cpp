@@ -119,14 +119,17 @@ void frmFilter::Form_Load() {
     try {
         line = 10;
         for (int i = 0; i < 3; ++i) {
-            ControlValues::SetCheckValue(*chkType[i], SettingsKeys::Read(SettingsKeys::FilterType, i));
+            ControlValues::SetCheckValue(
+                *chkType[i], SettingsKeys::Read(ControlValues::AsCheckBox(SettingsKeys::FilterType), i));
             loaded_.Loaded(chkType[i]);
-            ControlValues::SetCheckValue(*chkPriority[i],
-                                         SettingsKeys::Read(SettingsKeys::FilterPriority, i));
+            ControlValues::SetCheckValue(
+                *chkPriority[i],
+                SettingsKeys::Read(ControlValues::AsCheckBox(SettingsKeys::FilterPriority), i));
             loaded_.Loaded(chkPriority[i]);
         }
         line = 20;
-        ControlValues::SetCheckValue(*chkShowCleared, SettingsKeys::Read(SettingsKeys::ShowCleared));
+        ControlValues::SetCheckValue(
+            *chkShowCleared, SettingsKeys::Read(ControlValues::AsCheckBox(SettingsKeys::ShowCleared)));
         loaded_.Loaded(chkShowCleared);
         line = 30;
         const bool all = rt::CDbl(SettingsKeys::Read(SettingsKeys::FilterAll)) == 1;

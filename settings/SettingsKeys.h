@@ -97,13 +97,14 @@ inline constexpr Key DurationSlot =
     FileKey("Slots", "DurationSlot", "60", Type::Integer, 0);             // DurationSlot<n>
 inline constexpr Key DaysOff = FileKey("DaysOff", "", "0", Type::Number); // 1 Sunday .. 7 Saturday
 inline constexpr Key OffRanges = FileKey("Off", "", "");                  // weekday name
-// Section "Filter": check-box states "1" shown, "0" hidden (2, the greyed state, shows too).
-// Users: the 12-character ACT! IDs of the selected users run together; read only while All is
-// not 1 by the filter dialog, always by the loading (missing or empty: all users).
+// Section "Filter": the loading shows what reads as a number other than 0 (the filter dialog's
+// check boxes take only 0, 1 and 2). Users: the 12-character ACT! IDs of the selected users run
+// together; read by the filter dialog only while All is not 1, always by the loading (missing
+// or empty: all users).
 inline constexpr Key FilterUsers = FileKey("Filter", "Users", "");
-inline constexpr Key FilterType = FileKey("Filter", "Type", "1", Type::Integer, 0, 2);         // Type<n>
-inline constexpr Key FilterPriority = FileKey("Filter", "Priority", "1", Type::Integer, 0, 2); // Priority<n>
-inline constexpr Key ShowCleared = FileKey("Filter", "ShowCleared", "0", Type::Integer, 0, 2);
+inline constexpr Key FilterType = FileKey("Filter", "Type", "1", Type::Number);         // Type<n>
+inline constexpr Key FilterPriority = FileKey("Filter", "Priority", "1", Type::Number); // Priority<n>
+inline constexpr Key ShowCleared = FileKey("Filter", "ShowCleared", "0", Type::Number);
 inline constexpr Key FilterAll = FileKey("Filter", "All", "1", Type::Number); // 1 all users, else selected
 // Section "Fields": the extra fields of the cells, rows 0 to 5 of each view (DailyField0 ..
 // WeeklyNewLine5). The defaults depend on the row and are the same for both views: start-up puts
@@ -113,9 +114,8 @@ inline constexpr Key DailyField = FileKey("Fields", "DailyField", "", Type::Long
 inline constexpr Key WeeklyField = FileKey("Fields", "WeeklyField", "", Type::Long);
 inline constexpr Key DailyLabel = FileKey("Fields", "DailyLabel", "");
 inline constexpr Key WeeklyLabel = FileKey("Fields", "WeeklyLabel", "");
-inline constexpr Key DailyNewLine =
-    FileKey("Fields", "DailyNewLine", "", Type::Integer, 0, 2); // "1" new line
-inline constexpr Key WeeklyNewLine = FileKey("Fields", "WeeklyNewLine", "", Type::Integer, 0, 2);
+inline constexpr Key DailyNewLine = FileKey("Fields", "DailyNewLine", "", Type::Number); // "1" new line
+inline constexpr Key WeeklyNewLine = FileKey("Fields", "WeeklyNewLine", "", Type::Number);
 inline constexpr const char* FieldRowDefaults[6] = {"27", "30", "31", "35", "", ""};
 inline constexpr const char* NewLineRowDefaults[6] = {"1", "1", "0", "1", "0", "0"};
 inline constexpr Key UserColor = FileKey("Colors", "", "0", Type::Color); // user name
