@@ -162,6 +162,9 @@ public:
     // Days off and inactive slots (frmMainDaysOffMenus.cpp).
     void mnuHolidays_Click();
     void mnuInactive_Click();
+    // Options and Help menu items (frmMainHelpMenus.cpp).
+    void mnuIntegrate_Click();
+    void mnuUsers_Click();
 
     // ---- ACT! commands, the hand-over to Tolvik and the auto-refresh ----
     // False when ACT!'s Activities tab did not list the activity: the command did not run and the
