@@ -1,5 +1,6 @@
 // Presses on the schedule grid, without ACT!: what each press selects, the mouse state it leaves,
 // the current cell, and the popup menu's shown and enabled items and lookup caption.
+#include "GridMouse.h"
 #include "mainwindow/frmMain.h"
 #include "platform/grid/FlexGrid.h"
 #include "schedule/ScheduleState.h"
@@ -79,16 +80,7 @@ protected:
         const grid::FlexGrid& g = *main.msgSched;
         return {g.Row(), g.Col(), g.RowSel(), g.ColSel()};
     }
-    // The middle of cell (r, c), in pixels of the grid.
-    QPoint Middle(int r, int c) const {
-        const grid::FlexGrid& g = *main.msgSched;
-        return {(g.ColPos(c) + g.ColWidth(c) / 2) / grid::FlexGrid::TwipsPerPixelX(),
-                (g.RowPos(r) + g.RowHeight(r) / 2) / grid::FlexGrid::TwipsPerPixelY()};
-    }
-    void Press(Qt::MouseButton button, int r, int c, Qt::KeyboardModifiers keys = {}) {
-        QTest::mousePress(main.msgSched, button, keys, Middle(r, c));
-        QTest::mouseRelease(main.msgSched, button, keys, Middle(r, c));
-    }
+    void Press(Qt::MouseButton button, int r, int c) { kvtest::PressCell(*main.msgSched, button, r, c); }
     std::set<std::string> Names(bool (QAction::*state)() const) const {
         std::set<std::string> names;
         for (QAction* a : main.mnuPopup->actions())
