@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -55,11 +56,18 @@ struct DemoWeek {
     QLabel* lblYear = nullptr;
     frmMainParts main;
 
-    explicit DemoWeek(int scale) {
+    // The demo database made here at `scale`, or a copy of `madeBefore` (made with `actsim
+    // --make-demo FILE --scale N --today 2024-06-12`), which saves the minutes a large one takes.
+    explicit DemoWeek(int scale, const QString& madeBefore = {}) {
         // Never the user's registry store.
         qputenv("KALVENDO_REGISTRY", QFile::encodeName(dir.filePath("registry.sqlite")));
-        database = dir.filePath("demo10.sqlite");
-        summary = act::MakeDemoDatabase(database, 1, scale, kToday);
+        database = dir.filePath("demo.sqlite");
+        if (madeBefore.isEmpty()) {
+            summary = act::MakeDemoDatabase(database, 1, scale, kToday);
+        } else {
+            QFile::copy(madeBefore, database);
+            summary = Summarize(database);
+        }
 
         ResetScheduleState();
         gSettingsFile = dir.filePath("Kalvendo.ini");
@@ -91,6 +99,29 @@ struct DemoWeek {
         Startup::FirstLoad(main, kToday, line);
         main.Loading = false;
         QApplication::processEvents();
+    }
+
+    // The counts of a database made before.
+    static act::DemoSummary Summarize(const QString& file) {
+        act::DemoSummary s;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            return s;
+        const auto count = [&](const char* sql) {
+            sqlite3_stmt* st = nullptr;
+            int n = 0;
+            if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+                n = sqlite3_column_int(st, 0);
+            sqlite3_finalize(st);
+            return n;
+        };
+        s.users = count("SELECT COUNT(*) FROM users");
+        s.groups = count("SELECT COUNT(*) FROM groups");
+        s.contacts = count("SELECT COUNT(*) FROM contact");
+        s.activities = count("SELECT COUNT(*) FROM activity");
+        s.series = count("SELECT COUNT(*) FROM activity WHERE rec_type <> 0");
+        sqlite3_close(db);
+        return s;
     }
 
     // Settings as the dialogs write them; the file is then dated back so that it counts as

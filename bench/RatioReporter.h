@@ -32,7 +32,7 @@ public:
         for (const RatioLine& l : lines_) {
             const auto b = medians_.find(l.bench), r = medians_.find(l.raw);
             if (b == medians_.end() || r == medians_.end() || r->second <= 0) continue;
-            std::printf("%s, median: %.2f ms; %s, median: %.3f ms; ratio %.1f\n", l.what, b->second,
+            std::printf("%s, median: %.2f ms; %s, median: %.3f ms; ratio %.2f\n", l.what, b->second,
                         l.yardstick, r->second, b->second / r->second);
         }
     }

@@ -1,9 +1,9 @@
 // The full load of a week: weekly view, one row per user, the 8 demo users, the default slots,
-// on the demo database at 10x scale, the week of its reference day (the middle of its two years
-// and its busiest week). Beside it, the raw read of that week's activity rows straight from
-// SQLite, as a yardstick; the ratio of the two medians is printed at the end. The same load with
-// the demo's 600 recurring series expanded into the week, and the quick refresh after another
-// connection added one activity, each with its own raw-read yardstick.
+// on the demo database at 10x scale (--scale=N, or --database=FILE, below), the week of its reference day
+// (the middle of its two years and its busiest week). Beside it, the raw read of that week's activity rows
+// straight from SQLite, as a yardstick; the ratio of the two medians is printed at the end. The same load
+// with the demo's 600 recurring series expanded into the week, and the quick refresh after another connection
+// added one activity, each with its own raw-read yardstick.
 //
 // The settings file exists and is settled before the run, so that every read of it is served
 // from IniLib's parsed copy.
@@ -18,15 +18,16 @@
 #include "schedule/Colors.h"
 #include "schedule/GridLayout.h"
 #include "schedule/ScheduleState.h"
-#include "schedule/clsMsgSchedSlot.h"
 #include "schedule/Startup.h"
 #include "schedule/clsMsgSchedCell.h"
+#include "schedule/clsMsgSchedSlot.h"
 #include "schedule/frmMainParts.h"
 #include "schedule/modRefresh.h"
 #include "settings/IniLib.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -35,12 +36,32 @@
 #include <map>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <utime.h>
 
 namespace {
 
 using Setup = kvbench::DemoWeek;
+
+// --scale=N (default 10) sizes the demo database; --database=FILE uses one made before with
+// `actsim --make-demo FILE --scale N --today 2024-06-12` instead of making it here.
+int gScale = 10;
+QString gDatabaseArg;
+
+void TakeOwnArguments(int& argc, char** argv) {
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a.startsWith(QLatin1String("--scale=")))
+            gScale = std::max(1, a.mid(8).toInt());
+        else if (a.startsWith(QLatin1String("--database=")))
+            gDatabaseArg = a.mid(11);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+}
 
 Setup* gSetup = nullptr; // made in main, after the application object
 
@@ -209,14 +230,16 @@ BENCHMARK(BM_RawSqliteReadIdAndCreatedAfterAChange)
 
 int main(int argc, char** argv) {
     kvbench::PrepareQt();
+    TakeOwnArguments(argc, argv);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    auto setup = std::make_unique<Setup>(10);
+    auto setup = std::make_unique<Setup>(gScale, gDatabaseArg);
     gSetup = setup.get();
-    std::printf("Demo database: %d activities (%d series), %d contacts; week %s - %s, %d users in rows\n",
-                TheSetup().summary.activities, TheSetup().summary.series, TheSetup().summary.contacts,
-                qPrintable(rt::Format(gFirstDate, "Short Date")),
-                qPrintable(rt::Format(gLastDate, "Short Date")), TheSetup().cboUsers->count());
+    std::printf(
+        "Scale %d. Demo database: %d activities (%d series), %d contacts; week %s - %s, %d users in rows\n",
+        TheSetup().summary.activities / 3000, TheSetup().summary.activities, TheSetup().summary.series,
+        TheSetup().summary.contacts, qPrintable(rt::Format(gFirstDate, "Short Date")),
+        qPrintable(rt::Format(gLastDate, "Short Date")), TheSetup().cboUsers->count());
     kvbench::RatioReporter reporter({
         {"Full load of the week", "BM_FullLoadWeek", "raw SQLite read of its rows", "BM_RawSqliteReadWeek"},
         {"Full load with recurrence", "BM_FullLoadWeekWithRecurrence",
@@ -226,6 +249,13 @@ int main(int argc, char** argv) {
          "BM_RawSqliteReadIdAndCreatedAfterAChange"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Beside the file's size, what the whole run (the database made or copied, every load) took.
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const double peakMb = usage.ru_maxrss / 1024.0;
+    const double fileMb = static_cast<double>(QFileInfo(TheSetup().database).size()) / (1024.0 * 1024.0);
+    std::printf("Peak resident memory of the run: %.1f MB; database file: %.1f MB; ratio %.1f\n", peakMb,
+                fileMb, peakMb / fileMb);
     benchmark::Shutdown();
     return 0;
 }

@@ -32,6 +32,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(rt::App().title);
     CreateMenus();
     CreateControls();
+    ConnectDialogMenus();
     // The design size: the client area under the menu bar.
     resize(kDesignWidth / Tpx(), kDesignHeight / Tpy() + menuBar()->sizeHint().height());
     LayoutControls();

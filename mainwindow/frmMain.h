@@ -159,6 +159,17 @@ public:
     // Printing menu items (frmMainPrintMenus.cpp).
     void mnuPageSetup_Click();
     void mnuPrint_Click();
+    // Settings dialogs and their redraws (frmMainDialogMenus.cpp).
+    void cmdFilter_Click();
+    void mnuFields_Click();
+    void mnuDefaultactivity_Click();
+    // Calendar settings, time slots and the settings file (frmMainSettingsMenus.cpp).
+    void mnuOptions_Click();
+    void mnuTimeSlots_Click();
+    void mnuSettingsFile_Click();
+    // Options and Help menu items (frmMainHelpMenus.cpp).
+    void mnuIntegrate_Click();
+    void mnuUsers_Click();
 
     // ---- The grid's mouse (frmMainGridMouse.cpp) ----
     void msgSched_MouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y);
@@ -192,6 +203,28 @@ public:
     void Ask_Refresh(bool Edited, const QString& SecondID, std::int16_t Row, std::int16_t Col);
     void tmrRefresh_Timer();
 
+    // ---- Rescheduling and single occurrences of recurring series (frmMainReschedule.cpp) ----
+    // The values written to the last detached copy, each as text (dates in the short date form,
+    // with the long time when not midnight); FurtherContacts ends with one empty entry.
+    struct SavedInstanceRecord {
+        QString Field5, Type, Priority, Regarding, Start, End, Duration, Field32, Field33, Color,
+            ScheduledFor, Group, Details, FirstContact;
+        QStringList FurtherContacts;
+    };
+    SavedInstanceRecord SavedInstance;
+    void Reschedule(const clsMsgSchedCell& FromCell, const clsMsgSchedCell& ToCell);
+    QString Change_Instance(const clsMsgSchedCell& FromCell, const clsMsgSchedCell& ToCell,
+                            std::int32_t Duration);
+    // ActivityID is the series' on entry and the copy's after a detach; Changed tells the caller
+    // to load the period again.
+    void Edit_Instance(QString& ActivityID, std::int16_t Cmd, bool& Changed);
+    void Undo_Instance(const QString& ActivityID, const clsMsgSchedCell& Cell);
+    void Add_Exception(const clsMsgSchedCell& Cell);
+    void Remove_Exception(const QString& ActivityID, rt::DateTime Day);
+    // 0 unchanged, 1 changed, 2 made recurring again.
+    std::int16_t Compare_Instance(const QString& ActivityID);
+    void Change_All(const QString& InstanceID, const QString& SeriesID);
+
     // ---- The window's placement, in twips ----
     int Left() const;
     int Top() const;
@@ -218,6 +251,7 @@ protected:
 
 private:
     void CreateControls();
+    void ConnectDialogMenus();
     void CreateMenus();
     void LayoutControls();
     bool AskActReady();

@@ -3,8 +3,10 @@
 #include "mainwindow/frmMainShared.h"
 #include "platform/act/app/ActEvent.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/runtime/Shell.h"
 #include <QAction>
 #include <QComboBox>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -91,6 +93,11 @@ void frmMain::CreateMenus() {
     connect(mnupopClear, &QAction::triggered, this, &frmMain::mnupopClear_Click);
     connect(mnupopGoto, &QAction::triggered, this, &frmMain::mnupopGoto_Click);
     connect(mnupopLookup, &QAction::triggered, this, &frmMain::mnupopLookup_Click);
+    connect(mnuOptions, &QAction::triggered, this, &frmMain::mnuOptions_Click);
+    connect(mnuTimeSlots, &QAction::triggered, this, &frmMain::mnuTimeSlots_Click);
+    connect(mnuSettingsFile, &QAction::triggered, this, &frmMain::mnuSettingsFile_Click);
+    connect(mnuIntegrate, &QAction::triggered, this, &frmMain::mnuIntegrate_Click);
+    connect(mnuUsers, &QAction::triggered, this, &frmMain::mnuUsers_Click);
 }
 
 void frmMain::CreateControls() {
@@ -146,6 +153,7 @@ void frmMain::CreateControls() {
     Parts_.lblYear = lblYear;
     Parts_.Window = this;
     Seam_.Unload = [this](std::int16_t& Cancel) { Form_Unload(Cancel); };
+    setWindowIcon(QIcon(rt::JoinPath(rt::ProgramFolder(), "kalvendo.ico")));
 
     connect(cmdPrevious, &QPushButton::clicked, this, &frmMain::cmdPrevious_Click);
     connect(cmdNext, &QPushButton::clicked, this, &frmMain::cmdNext_Click);

@@ -189,10 +189,8 @@ void frmMain::msgSched_DragDrop(QWidget*, float X, float Y) {
             return;
         }
         line = 50;
-#ifdef KV_WITH_RESCHEDULE
         const auto held = DragCell_, target = gCurrentCell; // the redraw replaces the records
         Reschedule(*held, *target);
-#endif
     } catch (...) {
         rt::ReportError({kModule, "Sub", "msgSched_DragDrop"}, line);
     }
@@ -223,11 +221,9 @@ void frmMain::msgSched_DblClick() {
         if (!id.isEmpty()) {
             if (cell.Recurring()) {
                 line = 40;
-#ifdef KV_WITH_RESCHEDULE
                 bool changed = false;
                 Edit_Instance(id, act::actCmdEdit, changed);
                 if (changed) Refresh_Data(Parts_);
-#endif
             } else {
                 line = 50;
                 if (cell.Cleared())

@@ -1,5 +1,6 @@
 // frmMain: the commands of the grid's popup menu, and ACT! lookups of the contacts behind one cell
 // or a group of cells.
+#include "dialogs/frmActivityChange.h"
 #include "frmMain.h"
 #include "mainwindow/frmMainShared.h"
 #include "platform/act/ActivityTable.h"
@@ -92,11 +93,9 @@ void frmMain::mnupopDetails_Click() {
         QString id = cell.ActivityID();
         if (cell.Recurring()) {
             line = 20;
-#ifdef KV_WITH_RESCHEDULE
             bool changed = false;
             Edit_Instance(id, act::actCmdDetails, changed);
             if (changed) Refresh_Data(Parts_);
-#endif
         } else {
             line = 30;
             Select_and_Launch_Command(id, act::actCmdDetails, false, false, false);
@@ -133,7 +132,6 @@ void frmMain::mnupopClear_Click() {
                         std::int16_t(cell.DependsOnActivityY()));
             return;
         }
-#ifdef KV_WITH_RESCHEDULE
         // One occurrence: ACT!'s clear dialog runs on a detached copy of it.
         line = 40;
         const QString seriesID = cell.ActivityID();
@@ -150,7 +148,10 @@ void frmMain::mnupopClear_Click() {
         if (after.Data(act::fldActyID).toString() != newID) {
             // ACT! removed the cleared copy: the user says what becomes of the series.
             line = 80;
-            AskRecurringChoice();
+            {
+                frmActivityChange dialog(Seam_);
+                dialog.exec();
+            }
             line = 90;
             if (Seam_.RecurringChoice == 1) {
                 after.Goto(seriesID);
@@ -160,7 +161,6 @@ void frmMain::mnupopClear_Click() {
                 return;
             }
         }
-#endif
         line = 100;
         Refresh_Data(Parts_);
     } catch (...) {

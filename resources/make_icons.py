@@ -4,7 +4,8 @@ two drag images (32x32: drag1.gif over a place that takes the drop, drag2.gif wh
 
 Run from anywhere: python3 resources/make_icons.py [--preview FILE.png]
 Writes call/meeting/todo.gif, their "wd" (with details) and "r" (recurring) variants, and
-plus.gif into this folder. Standard library only: the GIF and PNG bytes are written here.
+plus.gif into this folder; and the program's own icon, a small schedule sheet, as kalvendo.ico
+(16x16) and kalvendo32.ico (32x32), which Kalvendo hands to ACT! for its toolbar and Tools menu. Standard library only: the GIF and PNG bytes are written here.
 """
 import struct
 import sys
@@ -314,11 +315,65 @@ def preview(all_icons, path, scale=8):
     print('preview order:', ' '.join(names))
 
 
+def app_icon(size):
+    """The program's icon as rows of (r, g, b, a): a sheet with a blue title band, ruled into
+    day columns and time rows, with two activities marked in green and orange."""
+    k = size // 16
+    px = [[(0, 0, 0, 0)] * size for _ in range(size)]
+    blue, white, rule, ink = (40, 90, 200, 255), (255, 255, 255, 255), (170, 180, 200, 255), (32, 32, 32, 255)
+    left, top, right, bottom = k, k, size - k - 1, size - k - 1
+    band = top + 4 * k
+    for y in range(top, bottom + 1):
+        for x in range(left, right + 1):
+            edge = x in (left, right) or y in (top, bottom)
+            px[y][x] = ink if edge else (blue if y < band else white)
+    cols = [left + (right - left) * i // 3 for i in (1, 2)]
+    rows = [band + (bottom - band) * i // 4 for i in (1, 2, 3)]
+    for y in range(band, bottom):
+        for x in cols:
+            px[y][x] = rule
+    for y in rows:
+        for x in range(left + 1, right):
+            px[y][x] = rule
+    def fill(x0, x1, y0, y1, colour):
+        for y in range(y0 + 1, y1):
+            for x in range(x0 + 1, x1):
+                px[y][x] = colour
+    fill(left, cols[0], rows[0], rows[1], (30, 140, 60, 255))
+    fill(cols[1], right, rows[1], rows[2] + (rows[2] - rows[1]), (230, 120, 0, 255))
+    for y in range(top + k, band - k):  # the binder rings on the band
+        for x in (cols[0], cols[1]):
+            px[y][x] = white
+    return px
+
+
+def ico_bytes(images):
+    """An .ico holding the given square images as 32-bit bitmaps with alpha."""
+    head = struct.pack('<HHH', 0, 1, len(images))
+    entries, blobs = b'', b''
+    offset = 6 + 16 * len(images)
+    for px in images:
+        n = len(px)
+        header = struct.pack('<IiiHHIIiiII', 40, n, 2 * n, 1, 32, 0, 0, 0, 0, 0, 0)
+        colour = b''.join(bytes((b, g, r, a)) for row in reversed(px) for (r, g, b, a) in row)
+        mask_row = ((n + 31) // 32) * 4
+        mask = b''.join(
+            bytes(sum((0x80 >> (x % 8)) for x in range(i * 8, min(n, i * 8 + 8)) if row[x][3] == 0)
+                  for i in range(mask_row)) for row in reversed(px))
+        blob = header + colour + mask
+        entries += struct.pack('<BBBBHHII', n % 256, n % 256, 0, 0, 1, 32, len(blob), offset)
+        blobs += blob
+        offset += len(blob)
+    return head + entries + blobs
+
+
 def main(argv):
     here = Path(__file__).resolve().parent
     all_icons = icons()
     for name, px in all_icons.items():
         (here / name).write_bytes(gif_bytes(px))
+    (here / 'kalvendo.ico').write_bytes(ico_bytes([app_icon(16), app_icon(32)]))
+    (here / 'kalvendo32.ico').write_bytes(ico_bytes([app_icon(32)]))
     if len(argv) == 3 and argv[1] == '--preview':
         preview(all_icons, argv[2])
     return 0

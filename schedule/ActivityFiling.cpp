@@ -6,36 +6,17 @@
 #include "platform/runtime/TextForms.h"
 #include "schedule/ActConnection.h"
 #include "schedule/GridLayout.h"
+#include "schedule/LoadCache.h"
 #include "schedule/ScheduleState.h"
 #include "schedule/clsMsgSchedCell.h"
 #include "schedule/clsMsgSchedSlot.h"
 #include "schedule/modPopulateACTLists.h"
 #include "settings/IniLib.h"
 #include "settings/SettingsKeys.h"
-#include <array>
 #include <optional>
 namespace {
 
 constexpr const char* kForm = "frmMain";
-
-// The keys of section "Fields" for one view (DailyField0 .. WeeklyNewLine5), made once: every
-// filed activity reads eighteen of them.
-struct FieldKeys {
-    QString section = QLatin1String(SettingsKeys::Fields.section);
-    std::array<QString, 6> field, label, newLine;
-    explicit FieldKeys(const QString& view) {
-        for (size_t r = 0; r < 6; ++r) {
-            field[r] = view + "Field" + QString::number(r);
-            label[r] = view + "Label" + QString::number(r);
-            newLine[r] = view + "NewLine" + QString::number(r);
-        }
-    }
-};
-const std::array<FieldKeys, 2>& TheFieldKeys() {
-    static const std::array<FieldKeys, 2> keys{FieldKeys(QStringLiteral("Daily")),
-                                               FieldKeys(QStringLiteral("Weekly"))};
-    return keys;
-}
 
 } // namespace
 
@@ -98,11 +79,10 @@ void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
         // including) its start plus its length, and before the next slot's start.
         const int t = (rt::Hour(Start) * 60 + rt::Minute(Start)) * 60;
         int slot = -1;
-        int start = gNbSlots > 0 ? SecondOfDay(SlotStart(0)) : 0;
+        int start = gNbSlots > 0 ? SlotStartSecond(0) : 0;
         for (int i = 0; i < gNbSlots; ++i) {
-            const int next = i < gNbSlots - 1 ? SecondOfDay(SlotStart(i + 1)) : 0;
-            if (t >= start && (i == gNbSlots - 1 || t < next) &&
-                t < start + rt::CLng(SlotDurationText(i)) * 60) {
+            const int next = i < gNbSlots - 1 ? SlotStartSecond(i + 1) : 0;
+            if (t >= start && (i == gNbSlots - 1 || t < next) && t < start + SlotLengthMinutes(i) * 60) {
                 slot = i;
                 break;
             }
@@ -121,8 +101,7 @@ void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
             foreColor = rt::CLng(gColor2);
             break;
         case 2:
-            foreColor =
-                userName.isEmpty() ? 0 : rt::CLng(SettingsKeys::Read(SettingsKeys::UserColor, userName));
+            foreColor = userName.isEmpty() ? 0 : rt::CLng(UserColorText(userName));
             break;
         default:
             break;
@@ -131,11 +110,11 @@ void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
         line = 50;
         const int span = GetSpan(slot + 1, Start + Duration / 1440.0);
         line = 60;
-        if (!act::IdListContains(gShownIDs, activityID)) gShownIDs += activityID;
+        ListShownID(activityID);
         line = 70;
         const QString text = GetContactInfo(contactID, activityID, Start);
         line = 80;
-        const QString sortText = userName + "||" + activity.Data(act::fldActyStart).toString() + text;
+        const QString sortText = userName + "||" + StartText(activity.Data(act::fldActyStart)) + text;
         line = 90;
         gSlots(slot, c).SetCell(activityID, contactID, Recurring ? "1" : "0", clearedText == "1" ? "1" : "0",
                                 QString(), QString::number(foreColor), QString::number(type + 1), text,
@@ -159,25 +138,42 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID,
         act::ActivityTable& activity = rt::Deref(activityTable);
         line = 20;
         // A contact that is not there reads as empty, never as the record the table stood on.
-        const bool contactFound = !ContactID.isEmpty() && contact.Goto(ContactID) &&
-                                  contact.Data(act::fldContID).toString() == ContactID;
+        // Within a load a contact is looked up and its fields read once, however many
+        // activities and occurrences show it.
+        const auto standOnContact = [&] {
+            return !ContactID.isEmpty() && contact.Goto(ContactID) &&
+                   contact.Data(act::fldContID).toString() == ContactID;
+        };
+        ContactFields* cached = CachedContactFields(ContactID);
+        bool standing = false; // the contact table stands on the contact
+        const auto lookUp = [&] {
+            standing = true;
+            return standOnContact();
+        };
+        bool contactFound = false;
+        if (!cached)
+            contactFound = lookUp();
+        else if (cached->found)
+            contactFound = *cached->found;
+        else
+            cached->found = contactFound = lookUp();
         // The full load stands on the activity already.
         if (activity.Data(act::fldActyID).toString() != ActivityID) activity.Goto(ActivityID);
+        const auto read = [&](int field) {
+            if (!standing) lookUp();
+            return contact.Data(field).toString();
+        };
         auto contactField = [&](int field) {
-            return contactFound ? contact.Data(field).toString() : QString();
+            if (!contactFound) return QString();
+            return cached ? cached->Get(field, read) : read(field);
         };
 
         line = 30;
         text = contactField(gMainFieldID);
-        const FieldKeys& keys = TheFieldKeys()[daily ? 0 : 1];
         for (int r = 0; r <= 5; ++r) {
             line = 40;
-            const size_t d = static_cast<size_t>((daily ? 0 : 6) + r);
-            const size_t k = static_cast<size_t>(r);
-            const QString code = IniLib::GetKeyValue(keys.section, keys.field[k], gFieldDefaults[d]);
+            const auto [code, label, newLine] = ExtraFieldOf(daily, r);
             if (code.isEmpty()) continue;
-            const QString label = IniLib::GetKeyValue(keys.section, keys.label[k], gLabelDefaults[d]);
-            const QString newLine = IniLib::GetKeyValue(keys.section, keys.newLine[k], gNewLineDefaults[d]);
 
             line = 50;
             const int field = rt::CLng(code);

@@ -9,6 +9,7 @@
 #include "schedule/ActConnection.h"
 #include "schedule/ActivityFiling.h"
 #include "schedule/GridLayout.h"
+#include "schedule/LoadCache.h"
 #include "schedule/LoadInProgress.h"
 #include "schedule/MainGridRoutines.h"
 #include "schedule/Recurrence.h"
@@ -18,7 +19,6 @@
 #include "settings/IniLib.h"
 #include "settings/SettingsKeys.h"
 #include <QWidget>
-#include <array>
 #include <optional>
 
 namespace {
@@ -90,6 +90,8 @@ void Refresh_Data(frmMainParts& Main) {
         line = 10;
         // A new action: a change another program made to the settings file is read now.
         IniLib::BeginAction();
+        // Slot times, extra fields and colours are read once for the whole load.
+        LoadScope load;
         gLastRefresh = rt::Now();
         gShownIDs.clear();
         grid::FlexGrid& g = Main.Grid();
@@ -126,6 +128,10 @@ void Refresh_Data(frmMainParts& Main) {
         if (!Main.Loading) Clear_Msg(g, 1, lastRow, gFirstDayCol, lastCol);
 
         line = 50;
+        // One state of ACT!'s file for the whole walk, singles and series alike, and its read
+        // lock taken once.
+        std::optional<act::ActDatabase::ReadSnapshot> snapshot;
+        snapshot.emplace(rt::Deref(gActDb));
         // Held here: a quick refresh run from an error box's event loop may replace gActActivity.
         const auto table = gActActivity;
         act::ActivityTable& activities = rt::Deref(table);
@@ -152,6 +158,7 @@ void Refresh_Data(frmMainParts& Main) {
 
         line = 80;
         if (gCheckRecurring) Treat_Recurring();
+        snapshot.reset();
         line = 90;
         Display_Changes(Main, QString());
         line = 100;

@@ -1,4 +1,5 @@
 #include "schedule/GridLayout.h"
+#include "schedule/LoadCache.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/MsgBox.h"
@@ -308,7 +309,7 @@ int GetSpan(int StartSlot, rt::DateTime EndTime) {
     const int end = (rt::Hour(EndTime) * 60 + rt::Minute(EndTime)) * 60;
     int count = 0;
     for (int i = StartSlot; i <= gNbSlots - 1; ++i) {
-        if (SecondOfDay(SlotStart(i)) >= end) break;
+        if (SlotStartSecond(i) >= end) break;
         ++count;
     }
     return count;

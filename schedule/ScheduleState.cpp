@@ -13,11 +13,9 @@ void ResetScheduleState() {
 }
 
 void SetFieldDefaults() {
-    const std::array<QString, 6> fields = {"27", "30", "31", "35", "", ""};
-    const std::array<QString, 6> newLines = {"1", "1", "0", "1", "0", "0"};
     for (std::size_t i = 0; i < gFieldDefaults.size(); ++i) {
-        gFieldDefaults[i] = fields[i % 6];
-        gNewLineDefaults[i] = newLines[i % 6];
+        gFieldDefaults[i] = QLatin1String(SettingsKeys::FieldRowDefaults[i % 6]);
+        gNewLineDefaults[i] = QLatin1String(SettingsKeys::NewLineRowDefaults[i % 6]);
         gLabelDefaults[i] = QString();
     }
 }

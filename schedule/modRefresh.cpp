@@ -9,6 +9,7 @@
 #include "platform/runtime/TextForms.h"
 #include "schedule/ActConnection.h"
 #include "schedule/ActivityLoading.h"
+#include "schedule/LoadCache.h"
 #include "schedule/LoadInProgress.h"
 #include "schedule/Recurrence.h"
 #include "schedule/ScheduleState.h"
@@ -16,7 +17,6 @@
 #include "schedule/clsMsgSchedSlot.h"
 #include "settings/IniLib.h"
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -51,6 +51,8 @@ void Refresh_Activity(frmMainParts& Main, const QString& ID, bool ClearCurrentCe
         const ActivityFilter filter = ActivityFilter::Read();
 
         line = 30;
+        LoadScope load;
+        act::ActDatabase::ReadSnapshot snapshot(rt::Deref(gActDb));
         gActActivity = rt::Deref(gActDb).Activity();
         // Held here: a quick refresh run from an error box's event loop replaces gActActivity.
         const auto table = gActActivity;
@@ -141,44 +143,21 @@ FoundIDs SearchNew(rt::DateTime Since) {
     FoundIDs result;
     int line = 0;
     try {
-        line = 10;
-        const QStringList known = act::SplitIdList(gShownIDs);
-        // Every record of the table is looked up here: a plain hash of the ID's characters is
-        // much cheaper than the general string hash, and each known ID keeps its position.
-        struct IdHash {
-            size_t operator()(QStringView id) const noexcept {
-                size_t h = 1469598103934665603ull;
-                for (const QChar c : id)
-                    h = (h ^ c.unicode()) * 1099511628211ull;
-                return h;
-            }
-        };
-        std::unordered_map<QStringView, qsizetype, IdHash> position;
-        position.reserve(static_cast<size_t>(known.size()));
-        for (qsizetype k = 0; k < known.size(); ++k)
-            position.emplace(known[k], k);
-        std::vector<bool> present(static_cast<size_t>(known.size()), false);
-        QString newIDs;
-
         line = 20;
         const auto table = gActActivity;
         act::ActivityTable& activities = rt::Deref(table);
         activities.Rebuild();
-        activities.MoveFirst();
         line = 30;
-        while (!activities.isEOF()) {
-            const QString id = activities.Data(act::fldActyID).toString();
-            const auto created = DateOf(activities.Data(act::fldActyCreated));
-            if (created && *created > Since) newIDs += id;
-            if (const auto at = position.find(id); at != position.end())
-                present[static_cast<size_t>(at->second)] = true;
-            activities.MoveNext();
-        }
+        // What a walk over the table would find, from the file's change log: the listed records
+        // created after Since, and the known ones no longer listed.
+        const act::ActivityTable::NewAndGone found = activities.FindNew(Since, gShownIDs);
+        // The table is left past its end, as the walk left it: a load or re-read that this
+        // refresh interrupted (from an error box) stops there instead of filing again.
+        activities.Goto(QString());
 
         line = 40;
-        result.created = newIDs;
-        for (qsizetype k = 0; k < known.size(); ++k)
-            if (!present[static_cast<size_t>(k)]) result.vanished += known[k];
+        result.created = found.created.join(QString());
+        result.vanished = found.gone.join(QString());
     } catch (...) {
         rt::ReportError({kModule, "Function", "Find_New"}, line);
     }

@@ -23,8 +23,8 @@ namespace modRefresh {
 void Add_New(frmMainParts& Main, rt::DateTime Since);
 
 // The 12-character IDs, run together, of the activities created after Since (in table order),
-// then of those of gShownIDs that ACT!'s table no longer holds. One walk over the table held in
-// gActActivity.
+// then of those of gShownIDs that ACT!'s table no longer holds: what one walk over the table held
+// in gActActivity (its filters and scope) would find, learnt from the file's change log.
 QString Find_New(rt::DateTime Since);
 
 // Find_New's two lists apart (its error box names Find_New; both empty after a failure).

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <time.h>
 #include <unordered_map>
 #include <vector>
@@ -317,6 +318,93 @@ const QString& FileOrDefault(const QString& fileName) {
     return fileName.isEmpty() ? gSettingsFile : fileName;
 }
 
+// The keys cleaned as a line can hold them; a key given twice keeps its first place and its last
+// value.
+KeyValues Gather(const KeyValues& values) {
+    KeyValues out;
+    QHash<QString, size_t> at;
+    for (const auto& [key, value] : values) {
+        const QString k = Clean(key);
+        const QString folded = k.toCaseFolded();
+        const auto it = at.constFind(folded);
+        if (it != at.constEnd()) {
+            out[*it].second = Clean(value);
+        } else {
+            at.insert(folded, out.size());
+            out.emplace_back(k, Clean(value));
+        }
+    }
+    return out;
+}
+
+QString KeyLine(const QString& key, const QString& value) {
+    return key + QLatin1Char('=') + value;
+}
+
+// The file's lines with the (cleaned) keys written into the section; nothing when the file
+// already says so, so that it stays as it is, whatever its line ends and spacing.
+std::optional<std::vector<QString>> EditSection(const Doc& doc, const QString& section, const KeyValues& values,
+                                                bool replace) {
+    std::vector<QString> lines = doc.Lines();
+    const IniSection* s = doc.Find(section);
+    if (replace) {
+        std::vector<QString> block{QLatin1Char('[') + section + QLatin1Char(']')};
+        for (const auto& [key, value] : values)
+            block.push_back(KeyLine(key, value));
+        int at = int(lines.size());
+        if (s) {
+            // A blank line that parted the section from the next one stays.
+            if (s->end > s->header + 1 && Trim(lines[size_t(s->end - 1)]).isEmpty()) block.emplace_back();
+            at = s->header;
+            for (auto c = doc.sections.rbegin(); c != doc.sections.rend(); ++c)
+                if (FoldedEqual(c->name, section)) lines.erase(lines.begin() + c->header, lines.begin() + c->end);
+        }
+        lines.insert(lines.begin() + at, block.begin(), block.end());
+        return lines;
+    }
+    if (!s) {
+        lines.push_back(QLatin1Char('[') + section + QLatin1Char(']'));
+        for (const auto& [key, value] : values)
+            lines.push_back(KeyLine(key, value));
+        return lines;
+    }
+    bool changed = false;
+    std::vector<QString> added;
+    for (const auto& [key, value] : values) {
+        const auto it = s->keys.constFind(CiKey{key});
+        if (it == s->keys.constEnd()) {
+            added.push_back(KeyLine(key, value));
+            continue;
+        }
+        const IniEntry& e = s->entries[size_t(*it)];
+        if (e.fullValue == value) continue;
+        lines[size_t(e.line)] = KeyLine(e.name.toString(), value); // the key keeps its spelling
+        changed = true;
+    }
+    if (!changed && added.empty()) return std::nullopt;
+    // After the section's last non-blank line, so a blank line before the next section stays there.
+    int at = s->header + 1;
+    for (int i = s->header + 1; i < s->end; ++i)
+        if (!Trim(lines[size_t(i)]).isEmpty()) at = i + 1;
+    lines.insert(lines.begin() + at, added.begin(), added.end());
+    return lines;
+}
+
+// One save of the file with the keys written into the section. No handler of its own.
+bool Write(const QString& Section, const KeyValues& Values, bool Replace, const QString& FileName, int& line) {
+    const QString& path = FileOrDefault(FileName);
+    const QString section = Clean(Section);
+    const KeyValues values = Gather(Values);
+    Cache& cache = TheCache();
+    std::lock_guard lock(cache.mutex);
+    line = 20;
+    Cached& c = cache.Current(path, true);
+    line = 30;
+    const auto lines = EditSection(c.doc, section, values, Replace);
+    line = 40;
+    return !lines || cache.Save(c, *lines);
+}
+
 } // namespace
 
 void BeginAction() {
@@ -354,37 +442,21 @@ bool WriteKeyValue(const QString& Section, const QString& Key, const QString& Va
     int line = 0;
     try {
         line = 10;
-        const QString& path = FileOrDefault(FileName);
-        const QString section = Clean(Section), key = Clean(Key), value = Clean(Value);
-        Cache& cache = TheCache();
-        std::lock_guard lock(cache.mutex);
-        line = 20;
-        Cached& c = cache.Current(path, true);
-        std::vector<QString> lines = c.doc.Lines();
-        line = 30;
-        if (const IniSection* s = c.doc.Find(section)) {
-            const auto it = s->keys.constFind(CiKey{key});
-            if (it != s->keys.constEnd()) {
-                const IniEntry& e = s->entries[size_t(*it)];
-                // The same value: the file stays as it is, whatever its line ends and spacing.
-                if (e.fullValue == value) return true;
-                lines[size_t(e.line)] = e.name.toString() + QLatin1Char('=') + value;
-            } else {
-                // After the section's last non-blank line, so a blank line before the next section stays
-                // there.
-                int at = s->header + 1;
-                for (int i = s->header + 1; i < s->end; ++i)
-                    if (!Trim(lines[size_t(i)]).isEmpty()) at = i + 1;
-                lines.insert(lines.begin() + at, key + QLatin1Char('=') + value);
-            }
-        } else {
-            lines.push_back(QLatin1Char('[') + section + QLatin1Char(']'));
-            lines.push_back(key + QLatin1Char('=') + value);
-        }
-        line = 40;
-        result = cache.Save(c, lines);
+        result = Write(Section, {{Key, Value}}, false, FileName, line);
     } catch (...) {
         rt::ReportError({"IniLib", "Function", "WriteKeyValue"}, line);
+    }
+    return result;
+}
+
+bool WriteSection(const QString& Section, const KeyValues& Values, bool Replace, const QString& FileName) {
+    bool result = false;
+    int line = 0;
+    try {
+        line = 10;
+        result = Write(Section, Values, Replace, FileName, line);
+    } catch (...) {
+        rt::ReportError({"IniLib", "Function", "WriteSection"}, line);
     }
     return result;
 }

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <chrono>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace IniLib {
 
@@ -33,6 +35,15 @@ QString GetKeyValue(const QString& Section, const QString& Key, const QString& D
 // file untouched. False when the file cannot be written.
 bool WriteKeyValue(const QString& Section, const QString& Key, const QString& Value,
                    const QString& FileName = {});
+// Keys and values of one section, in the order they are to be written.
+using KeyValues = std::vector<std::pair<QString, QString>>;
+// Writes several keys of one section in one save of the file, so that it holds either all of
+// them or, when it cannot be written, none (the file stays as it was; false). Replace: the
+// section holds exactly these keys afterwards (every copy of it goes; the new one stands where
+// the first stood, or at the end of the file). Otherwise each key is set as WriteKeyValue sets it
+// and the section's other keys stay. A key given twice takes its last value.
+bool WriteSection(const QString& Section, const KeyValues& Values, bool Replace,
+                  const QString& FileName = {});
 // Removes the section line and all the lines of the section.
 bool DeleteSection(const QString& Section, const QString& FileName = {});
 // The section's key names ("name=value" lines, up to one with an empty name) in file order, as

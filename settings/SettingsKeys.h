@@ -85,20 +85,41 @@ inline constexpr Key CellsPerSlot = FileKey("Settings", "CellsPerSlot", "4", Typ
 inline constexpr Key StdColWidth = FileKey("Settings", "StdColWidth", "1800", Type::Long, 1);
 inline constexpr Key StdRowHeight = FileKey("Settings", "StdRowHeight", "820", Type::Long, 1);
 inline constexpr Key PM = FileKey("Settings", "PM", "12:00:00PM", Type::Time);
+// The defaults of the activities the program creates: the first letter of the entry chosen.
+inline constexpr Key ActyType = FileKey("Settings", "ActyType", "M");         // "C", "M" or "T"
+inline constexpr Key ActyPriority = FileKey("Settings", "ActyPriority", "L"); // "H", "M" or "L"
+inline constexpr Key ActyRegarding = FileKey("Settings", "ActyRegarding", "");
 
 // ---- Settings file, other sections ----
 inline constexpr Key SlotsCount = FileKey("Slots", "SlotsCount", "9", Type::Integer, 1, 32);
 inline constexpr Key Slot = FileKey("Slots", "Slot", "", Type::Time); // Slot<n>
 inline constexpr Key DurationSlot =
     FileKey("Slots", "DurationSlot", "60", Type::Integer, 0);             // DurationSlot<n>
+// UseSlot<n>: the slot's box in the time slots dialog is ticked; read by that dialog only.
+inline constexpr Key UseSlot = FileKey("Slots", "UseSlot", "1", Type::Integer, 0, 1);
 inline constexpr Key DaysOff = FileKey("DaysOff", "", "0", Type::Number); // 1 Sunday .. 7 Saturday
 inline constexpr Key OffRanges = FileKey("Off", "", "");                  // weekday name
+// Section "Filter": the loading shows what reads as a number other than 0 (the filter dialog's
+// check boxes take only 0, 1 and 2). Users: the 12-character ACT! IDs of the selected users run
+// together; read by the filter dialog only while All is not 1, always by the loading (missing
+// or empty: all users).
 inline constexpr Key FilterUsers = FileKey("Filter", "Users", "");
 inline constexpr Key FilterType = FileKey("Filter", "Type", "1", Type::Number);         // Type<n>
 inline constexpr Key FilterPriority = FileKey("Filter", "Priority", "1", Type::Number); // Priority<n>
 inline constexpr Key ShowCleared = FileKey("Filter", "ShowCleared", "0", Type::Number);
-// DailyField<n>, DailyLabel<n>, DailyNewLine<n>, the same for Weekly; defaults by view and row.
+inline constexpr Key FilterAll = FileKey("Filter", "All", "1", Type::Number); // 1 all users, else selected
+// Section "Fields": the extra fields of the cells, rows 0 to 5 of each view (DailyField0 ..
+// WeeklyNewLine5). The defaults depend on the row and are the same for both views: start-up puts
+// them in gFieldDefaults, gLabelDefaults and gNewLineDefaults, and the readers give them on the call.
 inline constexpr Key Fields = FileKey("Fields", "", "");
+inline constexpr Key DailyField = FileKey("Fields", "DailyField", "", Type::Long); // field code, "" none
+inline constexpr Key WeeklyField = FileKey("Fields", "WeeklyField", "", Type::Long);
+inline constexpr Key DailyLabel = FileKey("Fields", "DailyLabel", "");
+inline constexpr Key WeeklyLabel = FileKey("Fields", "WeeklyLabel", "");
+inline constexpr Key DailyNewLine = FileKey("Fields", "DailyNewLine", "", Type::Number); // "1" new line
+inline constexpr Key WeeklyNewLine = FileKey("Fields", "WeeklyNewLine", "", Type::Number);
+inline constexpr const char* FieldRowDefaults[6] = {"27", "30", "31", "35", "", ""};
+inline constexpr const char* NewLineRowDefaults[6] = {"1", "1", "0", "1", "0", "0"};
 inline constexpr Key UserColor = FileKey("Colors", "", "0", Type::Color); // user name
 inline constexpr Key Holiday = FileKey("Holidays", "", "");               // the holidays file: date
 

@@ -120,4 +120,9 @@ ActDatabase::WriteBatch::~WriteBatch() = default;
 
 void ActDatabase::WriteBatch::Commit() { tx_->Commit(); }
 
+ActDatabase::ReadSnapshot::ReadSnapshot(ActDatabase& db)
+    : conn_(db.conn_), tx_(std::make_unique<detail::ReadTransaction>(db.Conn())) {}
+
+ActDatabase::ReadSnapshot::~ReadSnapshot() = default;
+
 }  // namespace act

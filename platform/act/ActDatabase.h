@@ -25,6 +25,7 @@ namespace act {
 namespace detail {
 class Connection;
 class Transaction;
+class ReadTransaction;
 }  // namespace detail
 
 class ActDatabase {
@@ -75,6 +76,24 @@ public:
 
     private:
         std::unique_ptr<detail::Transaction> tx_;
+    };
+
+    // One snapshot of the file held around many reads (a full load, a series scan, a quick
+    // refresh): every read in its scope sees the same state of the file, and the file's read lock
+    // is taken once instead of once per statement. Inside a transaction already open it changes
+    // nothing. Another program's writes meanwhile are seen after it ends. Meant for reading: a
+    // write inside it must first take the write lock, which fails once another program has
+    // written since the snapshot began.
+    class ReadSnapshot {
+    public:
+        explicit ReadSnapshot(ActDatabase& db);
+        ~ReadSnapshot();
+        ReadSnapshot(const ReadSnapshot&) = delete;
+        ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+    private:
+        std::shared_ptr<detail::Connection> conn_;  // kept open while the snapshot lasts
+        std::unique_ptr<detail::ReadTransaction> tx_;
     };
 
 private:

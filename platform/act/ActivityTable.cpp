@@ -1,4 +1,5 @@
 #include "platform/act/ActivityTable.h"
+#include "platform/act/detail/ActivityMembership.h"
 #include "platform/act/detail/Sqlite.h"
 #include "platform/act/detail/Values.h"
 #include "platform/runtime/Numbers.h"
@@ -24,12 +25,14 @@ namespace {
 
 constexpr const char* kSelectIndex =
     "SELECT rid, uid, created, rec_type, type, priority, cleared, start, rec_until FROM activity ORDER BY rid";
-// The records written or deleted (no activity row left) since a given change log entry.
-constexpr const char* kSelectChanges =
-    "SELECT c.rid, a.uid, a.created, a.rec_type, a.type, a.priority, a.cleared, a.start, a.rec_until, c.seq"
-    " FROM activity_change c LEFT JOIN activity a ON a.rid = c.rid WHERE c.seq > ?1";
-constexpr const char* kSelectLastChange = "SELECT IFNULL(MAX(seq), 0) FROM activity_change";
-constexpr const char* kSelectChangeLog = "SELECT value FROM meta WHERE key = 'activity_log'";
+// A date scope's candidates (?1 its first day, ?2 the day after its last), through the indexes on
+// the start; the filters decide on them.
+constexpr const char* kSelectScoped =
+    "SELECT " ACTY_COLUMNS " FROM activity WHERE (rec_type = 0 AND start >= ?1 AND start < ?2)"
+    " OR (rec_type <> 0 AND start < ?2 AND (rec_until = 0 OR rec_until >= ?1))";
+// The records created after a moment, through the index on the created stamp.
+constexpr const char* kSelectCreatedAfter =
+    "SELECT rid, uid, created, rec_type, type, priority, cleared, start, rec_until FROM activity WHERE created > ?1";
 constexpr const char* kSelectByUid = "SELECT " ACTY_COLUMNS " FROM activity WHERE uid = ?1";
 constexpr const char* kSelectByRid = "SELECT " ACTY_COLUMNS " FROM activity WHERE rid = ?1";
 
@@ -142,44 +145,33 @@ QStringList ReadContacts(Connection& conn, long long rid) {
 // What the list needs of every activity, in table order: the columns that the filters and the
 // scope test, and the ID and created stamp that the quick refresh reads of every record.
 struct detail::ActivityIndex {
-    struct Item {
-        long long rid;
-        QString uid;
-        double created, start, until;
-        int recType, type, priority, cleared;
-    };
-    std::vector<Item> items;
+    std::vector<ActivityItem> items;
+};
+
+struct detail::ScopedRows {
+    long long serial;
+    ActivityFilters filters;
+    std::vector<ActivityTable::Entry> entries;
 };
 
 namespace {
 
-using IndexItem = detail::ActivityIndex::Item;
+using IndexItem = detail::ActivityItem;
+using detail::ItemOf;
 
 constexpr std::pair<long long, long long> kNoGeneration{-1, -1};
 // Above this many changes one merge pass beats moving the list's tail once per change.
 constexpr size_t kChangesInPlace = 16;
 
-// Columns as kSelectIndex and kSelectChanges give them.
-IndexItem ItemOf(const Stmt& st) {
-    return {st.Int64(0), st.Text(1), st.Double(2), st.Double(7), st.Double(8),
-            st.Int(3),   st.Int(4),  st.Int(5),    st.Int(6)};
-}
-
-// The identity of the file's activity change log, "" where it has none.
-QString ChangeLogOf(Connection& conn) {
-    auto st = conn.Prepare(kSelectChangeLog);
-    return st.Step() ? st.Text(0) : QString();
-}
 
 // Call inside one snapshot (ReadTransaction).
 void ReadWholeIndex(Connection& conn) {
     auto index = std::make_shared<detail::ActivityIndex>();
     long long seq = -1;
-    QString log = ChangeLogOf(conn);
+    QString log = detail::ChangeLogIdentity(conn);
     if (!log.isEmpty()) {
         try {
-            auto st = conn.Prepare(kSelectLastChange);
-            if (st.Step()) seq = st.Int64(0);
+            seq = detail::LastChange(conn);
         } catch (const rt::RuntimeError&) {
             log.clear();  // named in meta but gone
         }
@@ -202,8 +194,8 @@ bool ApplyChanges(Connection& conn) {
     std::vector<Change> changes;
     long long last = conn.activityIndexSeq;
     try {
-        if (ChangeLogOf(conn) != conn.activityIndexLog) return false;
-        auto st = conn.Prepare(kSelectChanges);
+        if (detail::ChangeLogIdentity(conn) != conn.activityIndexLog) return false;
+        auto st = conn.Prepare(detail::kSelectChangedActivities);
         st.Bind(1, conn.activityIndexSeq);
         while (st.Step()) {
             last = std::max(last, st.Int64(9));
@@ -280,16 +272,19 @@ ActivityTable::ActivityTable(std::shared_ptr<detail::Connection> conn)
     detail::RegisterDateTimeVariant();
 }
 
-// The list: the index of every activity, brought up to date when this or another connection has
-// changed the file since (from the change log, or read whole where the log cannot tell), then
-// filtered here.
+// The list. Under a date scope: the scope's candidates read whole through the indexes on the
+// start, in one snapshot. Otherwise: the index of every activity, brought up to date when this or
+// another connection has changed the file since (from the change log, or read whole where the
+// log cannot tell). The filters decide here.
 std::vector<ActivityTable::Entry> ActivityTable::LoadList() {
     auto& conn = Live(conn_);
+    if (filters_.scope) return LoadScopedList(conn);
     const auto generation = conn.Generation();
     if (!conn.activityIndex || conn.activityIndexGeneration != generation) {
         // Inside this connection's own write the index sees what a rollback may take back: it
-        // serves this list only, and the next one reads it whole again.
-        const bool writing = conn.InTransaction();
+        // serves this list only, and the next one reads it whole again. A read transaction
+        // held around many reads is no such write.
+        const bool writing = conn.Writing();
         detail::ReadTransaction snapshot(conn);
         if (writing || !conn.activityIndex || conn.activityIndexSeq < 0 || !ApplyChanges(conn))
             ReadWholeIndex(conn);
@@ -299,18 +294,77 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadList() {
     std::vector<Entry> list;
     list.reserve(conn.activityIndex->items.size());
     for (const auto& it : conn.activityIndex->items) {
-        if ((hiddenTypes_ >> it.type) & 1) continue;
-        if ((hiddenPriorities_ >> it.priority) & 1) continue;
-        if (hideCleared_ && it.cleared) continue;
-        if (scope_) {
-            const auto [from, afterLast] = *scope_;
-            const bool in = it.recType == recurNone ? it.start >= from && it.start < afterLast
-                                                    : it.start < afterLast && (it.until == 0 || it.until >= from);
-            if (!in) continue;
-        }
-        list.push_back(Entry{it.rid, it.uid, it.created, it.recType, nullptr, false});
+        if (filters_.Passes(it)) list.push_back(Entry{it.rid, it.uid, it.created, it.recType, nullptr, false});
     }
     return list;
+}
+
+// What this list lets through is noted for the quick refresh's search, which then follows the
+// change log from here.
+std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn) {
+    detail::ReadTransaction snapshot(conn);
+    std::vector<Entry> list;
+    std::vector<IndexItem> listed;
+    const auto take = [&](Entry e, IndexItem it) {
+        if (!filters_.Passes(it)) return;
+        listed.push_back(std::move(it));
+        list.push_back(std::move(e));
+    };
+    const auto itemOf = [](const Row& r) {
+        return IndexItem{r.rid, r.uid, r.created, r.start, r.recUntil, r.recType, r.type, r.priority, r.cleared};
+    };
+    // A list of the same snapshot whose filters let through all this one does (the series scan
+    // after the full load's walk) serves without reading the file again.
+    const auto& kept = conn.scopedRows;
+    if (kept && kept->serial == conn.readSerial && !snapshot.Own() && !conn.Writing() &&
+        filters_.Within(kept->filters)) {
+        for (const Entry& e : kept->entries) take(e, itemOf(*e.full));
+    } else {
+        auto st = conn.Prepare(kSelectScoped);
+        st.Bind(1, filters_.scope->first).Bind(2, filters_.scope->second);
+        while (st.Step()) {
+            Row r = ReadRow(st);
+            IndexItem it = itemOf(r);
+            take(EntryOf(std::move(r)), std::move(it));
+        }
+        std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return a.rid < b.rid; });
+        if (!snapshot.Own() && !conn.Writing())
+            conn.scopedRows = std::make_shared<detail::ScopedRows>(detail::ScopedRows{conn.readSerial, filters_, list});
+    }
+    auto& sets = Memberships(conn);
+    if (conn.Writing())
+        sets.Clear();
+    else
+        sets.Seed(conn, filters_, listed);
+    return list;
+}
+
+detail::ActivityMemberships& ActivityTable::Memberships(Connection& conn) {
+    if (!conn.activityMemberships) conn.activityMemberships = std::make_shared<detail::ActivityMemberships>();
+    return *conn.activityMemberships;
+}
+
+ActivityTable::NewAndGone ActivityTable::FindNew(rt::DateTime since, const QString& known) {
+    auto& conn = Live(conn_);
+    detail::ReadTransaction snapshot(conn);
+    auto& sets = Memberships(conn);
+    sets.Follow(conn);
+    sets.Use(conn, filters_);
+    NewAndGone found;
+    found.gone = sets.NotListed(conn, known);
+
+    std::vector<IndexItem> created;
+    auto st = conn.Prepare(kSelectCreatedAfter);
+    st.Bind(1, since.Value());
+    while (st.Step()) {
+        IndexItem it = ItemOf(st);
+        if (filters_.Passes(it)) created.push_back(std::move(it));
+    }
+    std::sort(created.begin(), created.end(), [](const IndexItem& a, const IndexItem& b) { return a.rid < b.rid; });
+    for (const IndexItem& it : created) found.created << it.uid;
+    // Inside this connection's own write what was learnt may be rolled back.
+    if (conn.Writing()) sets.Clear();
+    return found;
 }
 
 std::optional<ActivityTable::Row> ActivityTable::Fetch(const char* sql, const QString* uid, long long rid) {
@@ -359,42 +413,42 @@ bool ActivityTable::isEOF() {
 void ActivityTable::Rebuild() { Reset(); }
 
 void ActivityTable::SetDateScope(rt::DateTime from, rt::DateTime to) {
-    scope_ = std::make_pair(from.DatePart().Value(), to.DatePart().Value() + 1.0);
+    filters_.scope = std::make_pair(from.DatePart().Value(), to.DatePart().Value() + 1.0);
     Reset();
 }
 
 void ActivityTable::ClearDateScope() {
-    scope_.reset();
+    filters_.scope.reset();
     Reset();
 }
 
 void ActivityTable::SetTypeFilter(int type) {
-    hiddenTypes_ |= 1 << detail::ToInt(type, actyCall, actyTodo);
+    filters_.hiddenTypes |= 1 << detail::ToInt(type, actyCall, actyTodo);
     Reset();
 }
 
 void ActivityTable::ClearTypeFilter() {
-    hiddenTypes_ = 0;
+    filters_.hiddenTypes = 0;
     Reset();
 }
 
 void ActivityTable::SetPriorityFilter(int priority) {
-    hiddenPriorities_ |= 1 << detail::ToInt(priority, priHigh, priLow);
+    filters_.hiddenPriorities |= 1 << detail::ToInt(priority, priHigh, priLow);
     Reset();
 }
 
 void ActivityTable::ClearPriorityFilter() {
-    hiddenPriorities_ = 0;
+    filters_.hiddenPriorities = 0;
     Reset();
 }
 
 void ActivityTable::SetClearedFilter() {
-    hideCleared_ = true;
+    filters_.hideCleared = true;
     Reset();
 }
 
 void ActivityTable::ClearClearedFilter() {
-    hideCleared_ = false;
+    filters_.hideCleared = false;
     Reset();
 }
 

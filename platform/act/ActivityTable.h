@@ -12,17 +12,20 @@
 //
 // Order and list: records come in table order (the order they were added). Rebuild and every
 // filter or scope change make a new list the next time the cursor is used, and the cursor then
-// stands on the first record that passes; MoveFirst keeps the list. The list holds each record's
-// ID, created stamp and recurrence kind, kept per connection: when this or another program has
-// changed the file since, only the records the file's change log names are read again; the other
-// fields of a record are read, once, when the cursor first needs them there. Goto(ID) reads its record afresh and finds any record of the
-// table, also one the filters or the scope hide; on a miss the cursor goes past the end.
+// stands on the first record that passes; MoveFirst keeps the list. Under a date scope the list
+// reads its records whole, in one snapshot, through the indexes on the start. Without one it
+// holds each record's ID, created stamp and recurrence kind, kept per connection: when this or
+// another program has changed the file since, only the records the file's change log names are
+// read again; the other fields of a record are read, once, when the cursor first needs them
+// there. Goto(ID) reads its record afresh and finds any record of the table, also one the
+// filters or the scope hide; on a miss the cursor goes past the end.
 //
 // Date scope: a single activity passes when the day of its start lies from the day of `from` to
 // the day of `to`, both included. A recurring series passes when it can have an occurrence in
 // that range: it starts on or before the day of `to` and its until date is on or after the day
 // of `from`, however long ago it started.
 #include "platform/act/FieldNumbers.h"
+#include "platform/act/detail/ActivityFilters.h"
 #include "platform/act/detail/Cursor.h"
 #include "platform/runtime/DateTime.h"
 #include <QString>
@@ -36,6 +39,7 @@ namespace act {
 
 namespace detail {
 class Connection;
+class ActivityMemberships;
 }
 
 // The until date reported for a series without an end date: 31 Dec 9999.
@@ -126,6 +130,18 @@ public:
     void FirstScheduledWith(const QString& contactId);
     void NextScheduledWith(const QString& contactId);
 
+    // The quick refresh's search, in one snapshot: the IDs of the records this table lists (under
+    // its filters and scope) that were created after `since`, in table order, and those of
+    // `known` (12-character IDs run together, as 12-character pieces) that it does not list, in
+    // their order. It follows the file's change log from one search (or scoped list) to the
+    // next: when `known` goes on from the known IDs of the search before, only the records
+    // changed meanwhile and the IDs added are looked at, so that its cost follows the changes,
+    // not the size of the table nor the number of known IDs. The cursor stays where it is.
+    struct NewAndGone {
+        QStringList created, gone;
+    };
+    NewAndGone FindNew(rt::DateTime since, const QString& known);
+
     // A whole record.
     struct Row {
         long long rid = 0;
@@ -157,6 +173,8 @@ public:
 private:
     enum class Mode { None, Edit, Add };
     std::vector<Entry> LoadList();
+    std::vector<Entry> LoadScopedList(detail::Connection& conn);
+    static detail::ActivityMemberships& Memberships(detail::Connection& conn);
     std::optional<Row> Fetch(const char* sql, const QString* uid, long long rid);
     static Entry EntryOf(Row row);
     const Row* Full(Entry& e);
@@ -172,10 +190,7 @@ private:
 
     std::shared_ptr<detail::Connection> conn_;
     detail::Cursor<Entry> cursor_;
-    int hiddenTypes_ = 0;       // bit t hides type t
-    int hiddenPriorities_ = 0;  // bit p hides priority p
-    bool hideCleared_ = false;
-    std::optional<std::pair<double, double>> scope_;  // first day, day after the last
+    detail::ActivityFilters filters_;
 
     Mode mode_ = Mode::None;
     Row edit_;                     // the record being edited or added, with its new values

@@ -113,7 +113,7 @@ ContactTable::ContactTable(std::shared_ptr<detail::Connection> conn)
     : conn_(std::move(conn)), cursor_([this] {
           std::vector<Row> rows;
           auto st = Live(conn_).Prepare("SELECT rid, uid FROM contact ORDER BY rid");
-          while (st.Step()) rows.push_back(Row{st.Int64(0), st.Text(1), std::nullopt});
+          while (st.Step()) rows.push_back(Row{st.Int64(0), st.Text(1), {}});
           return rows;
       }) {
     detail::RegisterDateTimeVariant();
@@ -124,7 +124,7 @@ bool ContactTable::Goto(const QString& id) {
     auto st = Live(conn_).Prepare("SELECT rid, uid FROM contact WHERE uid = ?1");
     st.Bind(1, id);
     if (st.Step()) {
-        cursor_.StandOn(Row{st.Int64(0), st.Text(1), std::nullopt});
+        cursor_.StandOn(Row{st.Int64(0), st.Text(1), {}});
         return true;
     }
     cursor_.SetEOF();
@@ -158,15 +158,14 @@ ContactTable::Row* ContactTable::Current() {
     return cursor_.Current();
 }
 
-const std::map<int, QVariant>& ContactTable::Values(Row& r) {
-    if (!r.values) {
-        std::map<int, QVariant> values;
-        auto st = Live(conn_).Prepare("SELECT field, value FROM contact_value WHERE contact = ?1");
-        st.Bind(1, r.rid);
-        while (st.Step()) values[st.Int(0)] = StoredValue(st, 1, st.Int(0));
-        r.values = std::move(values);
-    }
-    return *r.values;
+// A cell's text reads a few of a contact's many fields: each is read by itself.
+QVariant ContactTable::Value(Row& r, int field) {
+    if (const auto it = r.values.find(field); it != r.values.end()) return it->second;
+    auto st = Live(conn_).Prepare("SELECT value FROM contact_value WHERE contact = ?1 AND field = ?2");
+    st.Bind(1, r.rid).Bind(2, field);
+    QVariant value = st.Step() ? StoredValue(st, 0, field) : QVariant(QString());
+    r.values.emplace(field, value);
+    return value;
 }
 
 QVariant ContactTable::Data(int field) {
@@ -179,9 +178,7 @@ QVariant ContactTable::Data(int field) {
     Row* r = Current();
     if (!r || field == 0) return QVariant();
     if (field == fldContID) return r->uid;
-    const auto& values = Values(*r);
-    auto it = values.find(field);
-    return it != values.end() ? it->second : QVariant(QString());
+    return Value(*r, field);
 }
 
 QVariant ContactTable::Data(const QString& field) { return Data(static_cast<int>(rt::CLng(field))); }
@@ -246,7 +243,7 @@ QString ContactTable::Update() {
     st.Bind(1, rid);
     if (!st.Step()) return QString();
     QString uid = st.Text(0);
-    cursor_.StandOn(Row{rid, uid, std::nullopt});
+    cursor_.StandOn(Row{rid, uid, {}});
     return uid;
 }
 

@@ -69,13 +69,13 @@ public:
     struct Row {
         long long rid = 0;
         QString uid;
-        std::optional<std::map<int, QVariant>> values;  // read when first needed
+        std::map<int, QVariant> values;  // the fields read so far, each when first asked for
     };
 
 private:
     enum class Mode { None, Edit, Add };
     Row* Current();
-    const std::map<int, QVariant>& Values(Row& r);
+    QVariant Value(Row& r, int field);
 
     std::shared_ptr<detail::Connection> conn_;
     detail::Cursor<Row> cursor_;

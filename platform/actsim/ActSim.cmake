@@ -13,7 +13,9 @@ add_library(kv_actsim STATIC
   ClearActivityDialog.cpp ClearActivityDialog.h
   SendActivityDialog.cpp SendActivityDialog.h
   CommandDialogs.cpp CommandDialogs.h
-  TestHooks.cpp TestHooks.h)
+  TestHooks.cpp TestHooks.h
+  AuxCommands.cpp AuxCommands.h
+  AuxViews.cpp AuxViews.h)
 find_package(X11 REQUIRED)
 target_include_directories(kv_actsim PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(kv_actsim PUBLIC kv_actdb kv_actapp kv_runtime Qt6::Widgets Qt6::DBus PRIVATE X11::X11)

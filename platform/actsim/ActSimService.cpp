@@ -1,5 +1,6 @@
 #include "ActSimService.h"
 #include "ActSimSession.h"
+#include "AuxCommands.h"
 #include "CommandDialogs.h"
 #include "platform/act/app/ActBus.h"
 #include "platform/runtime/RuntimeError.h"
@@ -151,7 +152,7 @@ void ActivitiesAdaptor::SelectRow(int row, bool select) {
 
 Service::Service(Session& session, QObject* parent)
     : QObject(parent), session_(session), app_(new AppAdaptor(session, this)),
-      view_(new ContactViewAdaptor(session, this)), tab_(new ActivitiesAdaptor(session, this)) {
+      view_(new ContactViewAdaptor(session, this)), tab_(new ActivitiesAdaptor(session, this)), aux_(new AuxCmdsAdaptor(this)) {
     connect(&session_, &Session::DatabaseClosed, this, [this] { SendEvent("OnDatabaseClose"); });
 }
 
@@ -166,10 +167,12 @@ bool Service::Start() {
     bus.registerObject(kAppPath, app_, flags);
     bus.registerObject(kContactViewPath, view_, flags);
     bus.registerObject(kActivitiesPath, tab_, flags);
+    bus.registerObject(kAuxCmdsPath, aux_, flags);
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
         ServiceName(), QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
     registered_ = reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
     if (!registered_) {
+        bus.unregisterObject(kAuxCmdsPath);
         bus.unregisterObject(kActivitiesPath);
         bus.unregisterObject(kContactViewPath);
         bus.unregisterObject(kAppPath);

@@ -9,6 +9,7 @@
 
 namespace actsim {
 
+class AuxCmdsAdaptor;
 class CommandDialogs;
 class Session;
 
@@ -91,6 +92,7 @@ private:
     AppAdaptor* app_;
     ContactViewAdaptor* view_;
     ActivitiesAdaptor* tab_;
+    AuxCmdsAdaptor* aux_;
     bool registered_ = false;
 };
 

@@ -7,6 +7,8 @@
 #include "ActSimService.h"
 #include "ActSimSession.h"
 #include "ActSimWindow.h"
+#include "AuxCommands.h"
+#include "AuxViews.h"
 #include "CommandDialogs.h"
 #include "NativeWindows.h"
 #include "TestHooks.h"
@@ -101,11 +103,17 @@ int main(int argc, char** argv) {
     actsim::Service service(session);
     actsim::MainWindow window(session, onBus ? &service : nullptr);
     if (!note.isEmpty()) window.ShowNote(note);
+    // The toolbars and Tools menus as the settings held them at start.
+    actsim::AuxViews auxViews(window, actsim::AuxCommandStore());
+    actsim::AuxViewsHooks auxHooks(auxViews);
     actsim::CommandDialogs dialogs(session, &window);
     service.App().dialogs = &dialogs;
     actsim::TestHooks hooks(dialogs);
     if (onBus && actsim::TestHooks::Enabled())
         QDBusConnection::sessionBus().registerObject(act::bus::kTestHooksPath, &hooks,
+                                                     QDBusConnection::ExportAllSlots);
+    if (onBus && actsim::TestHooks::Enabled())
+        QDBusConnection::sessionBus().registerObject(act::bus::kAuxViewsHooksPath, &auxHooks,
                                                      QDBusConnection::ExportAllSlots);
     // The window class other programs find ACT!'s main window by: the frame's alone, so that no
     // dialog, menu or list popup of the program is ever taken for it.

@@ -53,6 +53,15 @@ protected:
         main = std::make_unique<frmMain>();
         main->Form_Load();
     }
+    // Starts the window as the user finds it: loaded and activated, without a message.
+    void Start() {
+        ASSERT_TRUE(StartAct());
+        Load();
+        ASSERT_FALSE(main->Unloaded());
+        main->Form_Activate();
+        ASSERT_FALSE(main->Seam().Loading);
+        ASSERT_EQ(boxes.Count(), 0) << boxes.Calls()[0].prompt.toStdString();
+    }
 
     // Texts of the day cells of the grid that are not empty.
     int FilledDayCells() const {

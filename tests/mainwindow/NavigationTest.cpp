@@ -25,15 +25,6 @@ using kvtest::MainWindowTest;
 
 class NavigationTest : public MainWindowTest {
 protected:
-    // Starts the window as the user finds it: loaded and activated.
-    void Start() {
-        ASSERT_TRUE(StartAct());
-        Load();
-        ASSERT_FALSE(main->Unloaded());
-        main->Form_Activate();
-        ASSERT_FALSE(main->Seam().Loading);
-        ASSERT_EQ(boxes.Count(), 0) << boxes.Calls()[0].prompt.toStdString();
-    }
     void Click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     void Choose(const QString& entry) {
         const int i = main->cboGoTo->findText(entry);

@@ -5,9 +5,14 @@
 #include "GridMouse.h"
 #include "platform/act/app/IdList.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/runtime/TextForms.h"
 #include "schedule/clsMsgSchedCell.h"
 #include <QAction>
+#include <QApplication>
+#include <QDrag>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSet>
 #include <algorithm>
@@ -422,6 +427,58 @@ TEST_F(PopupTest, DoubleClicksOnTitles) {
     EXPECT_NE(main->chkView[1]->isChecked(), weekly);
     EXPECT_EQ(gFirstDate, day);
     EXPECT_FALSE(opened);
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A real drag: Ctrl and a press on an activity, the pointer moved to another day's slot inside
+// the drag, the release; the activity starts there in ACT!'s database.
+TEST_F(PopupTest, DraggingAnActivityToAnotherDayMovesItsStart) {
+    if (QGuiApplication::platformName() == "offscreen") GTEST_SKIP() << "needs a platform with drag and drop";
+    Start(false);
+    const QString id = FindSingle(true);
+    const auto [row, col] = At(id);
+    // A free cell of the same row on another day.
+    int to = -1;
+    for (int c = gFirstDayCol; c < Grid().Cols() && to < 0; ++c)
+        if (c != col && Grid().ColWidth(c) > 0 && !gCells(row, c).IsOccupied() &&
+            gCells(row, c).DependsOnActivity().isEmpty())
+            to = c;
+    ASSERT_GE(to, 0);
+    const rt::DateTime day = DayOfCol(to);
+    auto t = db.Activity();
+    ASSERT_TRUE(t->Goto(id));
+    const rt::DateTime start = t->Data(act::fldActyStart).value<rt::DateTime>();
+    main->showNormal();
+    main->raise();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+
+    const QPoint from = CellMiddle(Grid(), row, col), target = CellMiddle(Grid(), row, to);
+    qint64 shown = 0;
+    QTimer::singleShot(0, &Grid(), [&] { // inside the drag's own loop
+        if (auto* drag = Grid().findChild<QDrag*>()) shown = drag->pixmap().cacheKey();
+        for (int i = 0; i < 2; ++i) {
+            const QPoint p = target + QPoint(i, 0);
+            QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(Grid().mapToGlobal(p)), Qt::NoButton,
+                             Qt::LeftButton, Qt::ControlModifier);
+            QApplication::sendEvent(&Grid(), &move);
+        }
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(target), QPointF(Grid().mapToGlobal(target)),
+                            Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+        QApplication::sendEvent(&Grid(), &release);
+    });
+    QTimer::singleShot(20000, &Grid(), [&] { Grid().Drag(grid::vbCancel); }); // never hang the run
+    QTest::mousePress(&Grid(), Qt::LeftButton, Qt::ControlModifier, from);
+
+    EXPECT_EQ(shown, main->ilsIcons.ListImages(1).cacheKey());
+    ASSERT_TRUE(t->Goto(id));
+    const rt::DateTime moved = t->Data(act::fldActyStart).value<rt::DateTime>();
+    EXPECT_EQ(moved.DatePart(), day);
+    EXPECT_EQ(rt::CStr(moved.TimePart()), rt::CStr(start.TimePart()));
+    EXPECT_EQ(At(id).second, to); // the grid shows it there
     EXPECT_EQ(boxes.Count(), 0);
 }
 

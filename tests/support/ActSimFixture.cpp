@@ -35,6 +35,7 @@ ActSim::ActSim() : env_(ChildEnvironment()) {
     qputenv(act::bus::kServiceEnv, service_.toUtf8());
     env_.insert(act::bus::kServiceEnv, service_);
     env_.insert(act::bus::kTestHooksEnv, "1");
+    env_.insert("KALVENDO_ACTSIM_SETTINGS", SettingsPath());
     database_ = dir_.filePath("demo.dbf");
     RunToEnd({"--make-demo", database_, "--seed", "7", "--today", DemoToday().toString("yyyy-MM-dd")}, env_);
 }

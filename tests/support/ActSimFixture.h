@@ -22,6 +22,8 @@ public:
     QString DatabasePath() const { return database_; }
     QString Dir() const { return dir_.path(); }
     QString ServiceName() const { return service_; }
+    // The stand-in's own settings file (its auxiliary commands), kept in the temporary folder.
+    QString SettingsPath() const { return dir_.filePath("actsim.ini"); }
     QProcessEnvironment& Environment() { return env_; }
 
     // Starts actsim with the given arguments (the database by default) and waits until it serves

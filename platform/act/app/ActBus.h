@@ -42,6 +42,8 @@ inline constexpr char kActivitiesPath[] = "/App/ContactView/Activities";
 inline constexpr char kAppInterface[] = "org.kalvendo.ActSim.App";
 inline constexpr char kContactViewInterface[] = "org.kalvendo.ActSim.ContactView";
 inline constexpr char kActivitiesInterface[] = "org.kalvendo.ActSim.Activities";
+inline constexpr char kAuxCmdsPath[] = "/AuxCmds";
+inline constexpr char kAuxCmdsInterface[] = "org.kalvendo.ActSim.AuxCmds";
 inline constexpr char kEventsInterface[] = "org.kalvendo.ActSim.Events";  // signals, on kAppPath
 inline constexpr char kErrorName[] = "org.kalvendo.ActSim.Error";
 
@@ -58,6 +60,8 @@ inline constexpr char kTestHoldEnv[] = "KALVENDO_ACTSIM_TEST_HOLD_MS";
 // put on the bus only when the stand-in is started with KALVENDO_ACTSIM_TEST_HOOKS=1.
 inline constexpr char kTestHooksPath[] = "/TestHooks";
 inline constexpr char kTestHooksInterface[] = "org.kalvendo.ActSim.TestHooks";
+inline constexpr char kAuxViewsHooksPath[] = "/TestHooks/AuxViews";
+inline constexpr char kAuxViewsHooksInterface[] = "org.kalvendo.ActSim.AuxViewsHooks";
 inline constexpr char kTestHooksEnv[] = "KALVENDO_ACTSIM_TEST_HOOKS";
 
 QString ServiceName();

@@ -6,7 +6,7 @@ namespace act::detail {
 
 namespace {
 constexpr const char* kFormat = "kalvendo-act";
-constexpr const char* kVersion = "2";
+constexpr const char* kVersion = "3";
 
 // The change log of the activity table: for every record written since the log was made, the
 // sequence number of its latest insert, update or delete (a deleted record keeps its row as a
@@ -37,6 +37,14 @@ CREATE TRIGGER IF NOT EXISTS activity_change_delete AFTER DELETE ON activity BEG
 END;
 )sql";
 
+// The indexes the reads need: a date scope's single activities by their start, its series (few
+// among many) by theirs, and the quick refresh's new records by their created stamp.
+constexpr const char* kIndexes = R"sql(
+CREATE INDEX IF NOT EXISTS activity_start ON activity(start);
+CREATE INDEX IF NOT EXISTS activity_series ON activity(start) WHERE rec_type <> 0;
+CREATE INDEX IF NOT EXISTS activity_created ON activity(created);
+)sql";
+
 void SetMeta(Connection& conn, const QString& key, const QString& value) {
     conn.Prepare("REPLACE INTO meta(key, value) VALUES(?1, ?2)").Bind(1, key).Bind(2, value).Run();
 }
@@ -46,8 +54,15 @@ void MakeChangeLog(Connection& conn) {
     conn.Exec(kChangeLog);
     const QString identity = QString::number(QRandomGenerator::system()->generate64(), 16);
     SetMeta(conn, QStringLiteral("activity_log"), identity);
-    SetMeta(conn, QStringLiteral("version"), QString::fromLatin1(kVersion));
 }
+
+bool HasIndexes(Connection& conn) {
+    auto st = conn.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN"
+                           " ('activity_start', 'activity_series', 'activity_created')");
+    return st.Step() && st.Int(0) == 3;
+}
+
+bool UpToDate(Connection& conn) { return HasActivityChangeLog(conn) && HasIndexes(conn); }
 }  // namespace
 
 void CreateSchema(Connection& conn) {
@@ -83,6 +98,8 @@ CREATE TABLE activity_exception(
 )sql");
     SetMeta(conn, QStringLiteral("format"), QString::fromLatin1(kFormat));
     MakeChangeLog(conn);
+    conn.Exec(kIndexes);
+    SetMeta(conn, QStringLiteral("version"), QString::fromLatin1(kVersion));
     tx.Commit();
 }
 
@@ -112,11 +129,13 @@ bool HasActivityChangeLog(Connection& conn) {
 }
 
 bool UpgradeSchema(Connection& conn) {
-    if (HasActivityChangeLog(conn)) return true;
+    if (UpToDate(conn)) return true;
     try {
         Transaction tx(conn);
-        // Another program may have added it while this one waited for the write lock.
+        // Another program may have added them while this one waited for the write lock.
         if (!HasActivityChangeLog(conn)) MakeChangeLog(conn);
+        conn.Exec(kIndexes);
+        SetMeta(conn, QStringLiteral("version"), QString::fromLatin1(kVersion));
         tx.Commit();
         return true;
     } catch (const rt::RuntimeError&) {

@@ -97,6 +97,8 @@ Connection::~Connection() { Close(); }
 void Connection::Close() {
     if (!db_) return;
     activityIndex.reset();
+    activityMemberships.reset();
+    scopedRows.reset();
     for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
     cache_.clear();
     byStmt_.clear();
@@ -147,6 +149,8 @@ void Connection::Fail() const {
 long long Connection::LastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
 
 bool Connection::InTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
+bool Connection::Writing() const { return db_ && sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_WRITE; }
 
 QString Connection::NewUniqueId(const char* existsSql) {
     static const char kChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -199,11 +203,14 @@ void Transaction::Commit() {
 // ---- ReadTransaction ----
 
 ReadTransaction::ReadTransaction(Connection& conn) : conn_(conn), own_(!conn.InTransaction()) {
-    if (own_) conn_.Exec("BEGIN");
+    if (!own_) return;
+    conn_.Exec("BEGIN");
+    ++conn_.readSerial;
 }
 
 ReadTransaction::~ReadTransaction() {
     // Never throws; a read-only transaction has nothing to lose.
+    if (own_) conn_.scopedRows.reset();
     if (own_ && conn_.IsOpen() && conn_.InTransaction())
         sqlite3_exec(conn_.db_, "COMMIT", nullptr, nullptr, nullptr);
 }

@@ -16,6 +16,8 @@ namespace act::detail {
 
 class Connection;
 struct ActivityIndex;
+class ActivityMemberships;
+struct ScopedRows;
 
 // One use of a prepared statement; resets it and clears its bindings when it goes out of scope.
 class Stmt {
@@ -71,6 +73,7 @@ public:
     [[noreturn]] void Fail() const;  // raises the SQLite error as rt::RuntimeError
     long long LastInsertRowId() const;
     bool InTransaction() const;
+    bool Writing() const;  // inside a transaction that holds the write lock
 
     // A new 12-character unique ID that `existsSql` (one parameter, the ID) finds nowhere. Call it
     // inside a write transaction, so that no other writer can take the same ID meanwhile.
@@ -85,6 +88,12 @@ public:
     std::pair<long long, long long> activityIndexGeneration{-1, -1};
     long long activityIndexSeq = -1;  // the last change log entry the index holds; -1: none
     QString activityIndexLog;         // the identity of that change log
+    // What the quick refresh's searches learnt of which records pass which filters.
+    std::shared_ptr<ActivityMemberships> activityMemberships;
+    // The last scoped activity list read inside the read snapshot numbered `readSerial`: a
+    // narrower list in the same snapshot is taken from it. Dropped when the snapshot ends.
+    std::shared_ptr<ScopedRows> scopedRows;
+    long long readSerial = 0;  // counts the read snapshots begun
 
     void SetIdGenerator(std::function<QString()> gen) { idGen_ = std::move(gen); }
     void SetClock(std::function<rt::DateTime()> clock) { clock_ = std::move(clock); }
@@ -132,6 +141,7 @@ public:
     ~ReadTransaction();
     ReadTransaction(const ReadTransaction&) = delete;
     ReadTransaction& operator=(const ReadTransaction&) = delete;
+    bool Own() const { return own_; }  // false: inside a transaction begun before
 
 private:
     Connection& conn_;

@@ -5,8 +5,10 @@
 #include "platform/act/detail/Sqlite.h"
 #include "tests/platform/act/DemoFixture.h"
 #include <QProcess>
+#include <QSet>
 #include <algorithm>
 #include <functional>
+#include <map>
 
 using namespace act;
 
@@ -87,7 +89,9 @@ protected:
     }
 
     // Every view walked by the watched table, whose connection read its list before the change,
-    // and by a new connection. Leaves the watched connection's list up to date for the next step.
+    // and by a new connection; before the walk, the quick refresh's search of the watched table
+    // against a walk of the new connection's. Leaves the watched connection's list up to date for
+    // the next step.
     void ExpectListsAsFresh(const std::string& step) {
         ActDatabase fresh;
         fresh.OpenEx(path_);
@@ -99,11 +103,49 @@ protected:
             v.apply(*watched_);
             auto f = fresh.Activity();
             v.apply(*f);
+            ExpectSameSearch(*f, v.name, step + ", " + v.name);
             ExpectSameWalk(Look(*watched_), Look(*f), step + ", " + v.name);
         }
     }
 
+    // FindNew against the walk it stands for: the listed records created after the cut, in table
+    // order, and the known IDs that are not listed. The known IDs grow as the quick refresh's do:
+    // those listed at each step are added behind the ones before (which may have gone meanwhile,
+    // or come back), and one ID that was never there stays among them.
+    void ExpectSameSearch(ActivityTable& fresh, const std::string& view, const std::string& what) {
+        if (cut_.Value() == 0) {
+            std::vector<double> stamps;
+            for (fresh.MoveFirst(); !fresh.isEOF(); fresh.MoveNext())
+                stamps.push_back(fresh.Data(fldActyCreated).value<rt::DateTime>().Value());
+            ASSERT_FALSE(stamps.empty());
+            std::sort(stamps.begin(), stamps.end());
+            cut_ = rt::DateTime(stamps[stamps.size() * 3 / 4]);
+        }
+        QString& known = known_[view];
+        if (known.isEmpty()) known = QStringLiteral("NoSuchRecord");
+        QStringList listed, created, gone;
+        for (fresh.MoveFirst(); !fresh.isEOF(); fresh.MoveNext()) {
+            listed << fresh.Data(fldActyID).toString();
+            if (fresh.Data(fldActyCreated).value<rt::DateTime>() > cut_) created << listed.back();
+        }
+        const QSet<QString> there(listed.begin(), listed.end());
+        QSet<QString> asked;
+        for (qsizetype at = 0; at < known.size(); at += 12) {
+            const QString id = known.mid(at, 12);
+            asked.insert(id);
+            if (!there.contains(id)) gone << id;
+        }
+        const auto found = watched_->FindNew(cut_, known);
+        EXPECT_EQ(found.created, created) << what << ": created after the cut";
+        EXPECT_EQ(found.gone, gone) << what << ": known but no longer listed";
+        for (const QString& id : listed)
+            if (!asked.contains(id)) known += id;
+        fresh.Rebuild(); // back on the first record for the walk
+    }
+
     std::shared_ptr<ActivityTable> watched_;
+    rt::DateTime cut_;
+    std::map<std::string, QString> known_;
 };
 
 TEST_F(ListRefreshTest, AfterEveryChangeByAnotherProgramTheKeptListWalksAsANewOne) {
@@ -207,8 +249,8 @@ TEST_F(ListRefreshTest, PlainSqlOfAnotherWriterIsFollowedToo) {
     ExpectListsAsFresh("the record put back in the middle");
 }
 
-// A file made before the change log existed gets it at the next open, in place; its lists then
-// follow the other program's changes.
+// A file made before the change log and the read indexes existed gets them at the next open, in
+// place; its lists then follow the other program's changes.
 TEST_F(ListRefreshTest, AFileWithoutTheChangeLogGetsItWhenOpened) {
     db_.Close();
     {
@@ -216,6 +258,7 @@ TEST_F(ListRefreshTest, AFileWithoutTheChangeLogGetsItWhenOpened) {
         c->Exec("DROP TRIGGER activity_change_insert; DROP TRIGGER activity_change_update;"
                 " DROP TRIGGER activity_change_renumber; DROP TRIGGER activity_change_delete;"
                 " DROP TABLE activity_change; DELETE FROM meta WHERE key = 'activity_log';"
+                " DROP INDEX activity_start; DROP INDEX activity_series; DROP INDEX activity_created;"
                 " UPDATE meta SET value = '1' WHERE key = 'version'");
         ASSERT_FALSE(detail::HasActivityChangeLog(*c));
     }
@@ -225,7 +268,11 @@ TEST_F(ListRefreshTest, AFileWithoutTheChangeLogGetsItWhenOpened) {
         EXPECT_TRUE(detail::HasActivityChangeLog(*c));
         auto st = c->Prepare("SELECT value FROM meta WHERE key = 'version'");
         ASSERT_TRUE(st.Step());
-        EXPECT_EQ(st.Text(0), QStringLiteral("2"));
+        EXPECT_EQ(st.Text(0), QStringLiteral("3"));
+        auto indexes = c->Prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN"
+                                  " ('activity_start', 'activity_series', 'activity_created')");
+        ASSERT_TRUE(indexes.Step());
+        EXPECT_EQ(indexes.Int(0), 3);
     }
     watched_ = db_.Activity();
     const auto all = kvtest::Walk(*watched_);
@@ -269,3 +316,72 @@ TEST_F(ListRefreshTest, AListReadInsideAWriteThatIsRolledBackIsNotKept) {
 }
 
 } // namespace
+
+// A read snapshot held around a walk: the walk sees one state of the file however the other
+// program writes meanwhile, the list read inside it is kept (a read is no write of its own), and
+// after it ends the next list sees the change.
+TEST_F(ListRefreshTest, AReadSnapshotHoldsOneStateAndItsListIsKept) {
+    auto conn = detail::Connection::Open(path_, false);
+    ActivityTable table(conn);
+    const auto before = Look(table);
+    {
+        detail::ReadTransaction snapshot(*conn);
+        table.Rebuild();
+        ASSERT_FALSE(table.isEOF());
+        Change({QStringLiteral("add 0 0 0 %1 X").arg(Serial(Today()))});
+        table.Rebuild();
+        ExpectSameWalk(Look(table), before, "inside the snapshot");
+        EXPECT_GE(conn->activityIndexSeq, 0) << "the list read inside the snapshot was not kept";
+        EXPECT_NE(conn->activityIndexGeneration, (std::pair<long long, long long>{-1, -1}));
+    }
+    table.Rebuild();
+    EXPECT_EQ(Look(table).size(), before.size() + 1);
+}
+
+// The public snapshot of the database object: reads inside it agree with each other.
+TEST_F(ListRefreshTest, TheDatabasesReadSnapshotHidesAWriteMadeMeanwhile) {
+    auto table = db_.Activity();
+    table->SetDateScope(From(), To());
+    const auto before = Look(*table);
+    {
+        ActDatabase::ReadSnapshot snapshot(db_);
+        table->Rebuild();
+        ASSERT_FALSE(table->isEOF());
+        Change({QStringLiteral("add 0 0 0 %1 X").arg(Serial(Today() + 10 / 24.0))});
+        table->Rebuild();
+        ExpectSameWalk(Look(*table), before, "inside the snapshot");
+        EXPECT_EQ(table->FindNew(rt::DateTime(0), QString()).created.size(),
+                  static_cast<qsizetype>(before.size()));
+    }
+    table->Rebuild();
+    EXPECT_EQ(Look(*table).size(), before.size() + 1);
+}
+
+// Inside one snapshot a scoped list is taken from the wider one read before it: each walks as a
+// new connection's, for a narrower scope and more filters, and for a wider one that cannot be
+// taken from it.
+TEST_F(ListRefreshTest, AScopedListInsideASnapshotWalksAsANewConnectionsList) {
+    auto conn = detail::Connection::Open(path_, false);
+    ActivityTable table(conn);
+    ActDatabase fresh;
+    fresh.OpenEx(path_);
+    const auto expectAsFresh = [&](const std::function<void(ActivityTable&)>& view, const std::string& what) {
+        table.ClearTypeFilter();
+        table.ClearPriorityFilter();
+        table.ClearClearedFilter();
+        view(table);
+        auto f = fresh.Activity();
+        view(*f);
+        ExpectSameWalk(Look(table), Look(*f), what);
+    };
+    detail::ReadTransaction snapshot(*conn);
+    expectAsFresh([](ActivityTable& t) { t.SetDateScope(From(), To()); }, "the week");
+    expectAsFresh(
+        [](ActivityTable& t) {
+            t.SetDateScope(From() + 1, To() - 1);
+            t.SetTypeFilter(actyTodo);
+            t.SetClearedFilter();
+        },
+        "inside the week, without to-dos and cleared");
+    expectAsFresh([](ActivityTable& t) { t.SetDateScope(From() - 7, To()); }, "a wider scope");
+}

@@ -13,3 +13,5 @@ kv_add_test(test_actsim_dialogs LABEL e2e SOURCES
 kv_add_display_test(test_actsim_dialogs_x11 LABEL e2e SOURCES
   CommandDialogFixture.h CommandDialogsX11Test.cpp X11Windows.cpp X11Windows.h X11Keys.cpp X11Keys.h
   LIBS kv_actsimfixture kv_actapp kv_actdb kv_actsim X11::X11 X11::Xtst)
+
+kv_add_test(test_actsim_auxcmds LABEL e2e SOURCES AuxCmdsTest.cpp LIBS kv_actsimfixture kv_actapp)

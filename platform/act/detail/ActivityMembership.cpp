@@ -1,0 +1,193 @@
+#include "platform/act/detail/ActivityMembership.h"
+#include "platform/act/detail/Sqlite.h"
+#include "platform/runtime/RuntimeError.h"
+#include <algorithm>
+#include <utility>
+
+namespace act::detail {
+
+namespace {
+
+constexpr size_t kSetsKept = 8;
+
+constexpr const char* kSelectItemByUid = "SELECT rid, uid, created, rec_type, type, priority, cleared, "
+                                         "start, rec_until FROM activity WHERE uid = ?1";
+
+} // namespace
+
+QString ChangeLogIdentity(Connection& conn) {
+    auto st = conn.Prepare("SELECT value FROM meta WHERE key = 'activity_log'");
+    return st.Step() ? st.Text(0) : QString();
+}
+
+long long LastChange(Connection& conn) {
+    auto st = conn.Prepare("SELECT IFNULL(MAX(seq), 0) FROM activity_change");
+    return st.Step() ? st.Int64(0) : 0;
+}
+
+ActivityItem ItemOf(const Stmt& st) {
+    return {st.Int64(0), st.Text(1), st.Double(2), st.Double(7), st.Double(8),
+            st.Int(3),   st.Int(4),  st.Int(5),    st.Int(6)};
+}
+
+void ActivityMemberships::Set::Note(const ActivityItem& it) {
+    const auto was = byUid.constFind(it.uid);
+    if (was != byUid.constEnd() && was->rid != it.rid) uidOfRid.remove(was->rid);
+    byUid.insert(it.uid, Presence{it.rid, filters.Passes(it)});
+    uidOfRid.insert(it.rid, it.uid);
+    touched.insert(it.uid);
+}
+
+void ActivityMemberships::Follow(Connection& conn) {
+    if (sets_.empty()) return;
+    QString log;
+    try {
+        log = ChangeLogIdentity(conn);
+    } catch (const rt::RuntimeError&) {
+        log.clear();
+    }
+    std::erase_if(sets_, [&](const Set& s) { return log.isEmpty() || s.log != log; });
+    if (sets_.empty()) return;
+    struct Change {
+        ActivityItem item;
+        bool gone;
+        long long seq;
+    };
+    std::vector<Change> changes;
+    long long since = sets_.front().seq;
+    for (const Set& s : sets_)
+        since = std::min(since, s.seq);
+    long long last = since;
+    try {
+        auto st = conn.Prepare(kSelectChangedActivities);
+        st.Bind(1, since);
+        while (st.Step()) {
+            changes.push_back({ItemOf(st), st.IsNull(1), st.Int64(9)});
+            last = std::max(last, changes.back().seq);
+        }
+    } catch (const rt::RuntimeError&) {
+        sets_.clear(); // the log is named but gone: nothing can be followed
+        return;
+    }
+    for (Set& s : sets_) {
+        // A record's row may have gone, or its number may have passed to another record: what the
+        // set knew of the number goes first, then what is there now comes in.
+        for (const Change& c : changes) {
+            if (c.seq <= s.seq) continue;
+            const auto at = s.uidOfRid.constFind(c.item.rid);
+            if (at == s.uidOfRid.constEnd() || (!c.gone && *at == c.item.uid)) continue;
+            s.byUid.insert(*at, Presence{0, false});
+            s.touched.insert(*at);
+            s.uidOfRid.erase(at);
+        }
+        for (const Change& c : changes) {
+            if (c.seq <= s.seq || c.gone) continue;
+            if (s.complete || s.byUid.contains(c.item.uid)) s.Note(c.item);
+        }
+        s.seq = std::max(s.seq, last);
+    }
+}
+
+ActivityMemberships::Set& ActivityMemberships::Fresh(Connection& conn, const ActivityFilters& filters) {
+    std::erase_if(sets_, [&](const Set& s) { return s.filters == filters; });
+    if (sets_.size() >= kSetsKept) sets_.pop_back();
+    Set s;
+    s.filters = filters;
+    try {
+        s.log = ChangeLogIdentity(conn);
+        if (!s.log.isEmpty()) s.seq = LastChange(conn);
+    } catch (const rt::RuntimeError&) {
+        s.log.clear();
+    }
+    sets_.insert(sets_.begin(), std::move(s));
+    return sets_.front();
+}
+
+void ActivityMemberships::Use(Connection& conn, const ActivityFilters& filters) {
+    const auto it =
+        std::find_if(sets_.begin(), sets_.end(), [&](const Set& s) { return s.filters == filters; });
+    if (it == sets_.end()) {
+        Fresh(conn, filters);
+    } else {
+        std::rotate(sets_.begin(), it, it + 1);
+    }
+}
+
+bool ActivityMemberships::Listed(Connection& conn, const QString& uid) {
+    Set& s = sets_.front();
+    if (const auto at = s.byUid.constFind(uid); at != s.byUid.constEnd()) return at->listed;
+    if (s.complete) return false;
+    // What narrower filters let through, these let through too.
+    for (size_t k = 1; k < sets_.size(); ++k) {
+        const Set& narrower = sets_[k];
+        if (!narrower.filters.Within(s.filters)) continue;
+        const auto at = narrower.byUid.constFind(uid);
+        if (at != narrower.byUid.constEnd() && at->listed) {
+            s.byUid.insert(uid, *at);
+            s.uidOfRid.insert(at->rid, uid);
+            return true;
+        }
+    }
+    auto st = conn.Prepare(kSelectItemByUid);
+    st.Bind(1, uid);
+    if (!st.Step()) {
+        s.byUid.insert(uid, Presence{0, false});
+        return false;
+    }
+    const ActivityItem it = ItemOf(st);
+    s.Note(it);
+    return s.byUid.value(uid).listed;
+}
+
+QStringList ActivityMemberships::NotListed(Connection& conn, const QString& known) {
+    constexpr qsizetype kId = 12;
+    Set& s = sets_.front();
+    // A partial ID at the end may grow into another: such a list is looked at whole.
+    const bool again = s.searched && known.size() % kId == 0 && s.known.size() % kId == 0 &&
+                       known.size() >= s.known.size() && QStringView(known).left(s.known.size()) == s.known;
+    const auto look = [&](qsizetype at) {
+        if (Listed(conn, known.mid(at, kId)))
+            s.notListed.erase(at);
+        else
+            s.notListed.insert(at);
+    };
+    qsizetype from = 0;
+    const QSet<QString> touched = std::exchange(s.touched, {});
+    if (again) {
+        for (const QString& uid : touched)
+            if (const auto at = s.knownAt.constFind(uid); at != s.knownAt.constEnd()) look(*at);
+        from = s.known.size();
+    } else {
+        s.knownAt.clear();
+        s.notListed.clear();
+    }
+    for (qsizetype at = from; at < known.size(); at += kId) {
+        s.knownAt.emplace(known.mid(at, kId), at); // a repeated ID keeps its first place
+        look(at);
+    }
+    s.touched.clear(); // what the looks above learnt is up to date
+    s.known = known;
+    s.searched = true;
+    QStringList out;
+    for (const qsizetype at : s.notListed)
+        out << known.mid(at, kId);
+    return out;
+}
+
+void ActivityMemberships::Seed(Connection& conn, const ActivityFilters& filters,
+                               const std::vector<ActivityItem>& listed) {
+    Set& s = Fresh(conn, filters);
+    if (s.log.isEmpty()) {
+        sets_.erase(sets_.begin()); // nothing to follow it by
+        return;
+    }
+    s.complete = true;
+    s.byUid.reserve(static_cast<qsizetype>(listed.size()));
+    s.uidOfRid.reserve(static_cast<qsizetype>(listed.size()));
+    for (const ActivityItem& it : listed) {
+        s.byUid.insert(it.uid, Presence{it.rid, true});
+        s.uidOfRid.insert(it.rid, it.uid);
+    }
+}
+
+} // namespace act::detail

@@ -1,0 +1,134 @@
+#include "schedule/LoadCache.h"
+#include "platform/act/app/IdList.h"
+#include "platform/runtime/DateTime.h"
+#include "platform/runtime/Numbers.h"
+#include "platform/runtime/TextForms.h"
+#include "schedule/ScheduleState.h"
+#include "schedule/SlotTimes.h"
+#include "schedule/clsMsgSchedSlot.h"
+#include "settings/SettingsKeys.h"
+
+namespace {
+
+struct LoadCache {
+    std::vector<std::optional<int>> starts, lengths;
+    std::array<std::array<std::optional<ExtraField>, 6>, 2> fields;
+    QHash<QString, QString> userColors;
+    QHash<double, QString> dateTexts, timeTexts;
+    QString contactID;
+    std::unique_ptr<ContactFields> contact;
+};
+
+LoadCache* gLoad = nullptr;
+
+// gShownIDs as a set, kept beside it from one load or re-read to the next. It holds the text as
+// it was when `covered` characters long ending with `last`: a text cleared or set elsewhere is
+// noticed and read again.
+struct ShownSet {
+    QSet<QString> ids;
+    qsizetype covered = -1;
+    QString last;
+    bool Holds(const QString& text) const {
+        return covered == text.size() && (covered == 0 || QStringView(text).right(last.size()) == last);
+    }
+};
+ShownSet gShown;
+
+template <class F> int Cached(std::vector<std::optional<int>>* table, int i, F&& read) {
+    if (!table || i < 0) return read();
+    if (static_cast<size_t>(i) >= table->size()) table->resize(static_cast<size_t>(i) + 1);
+    auto& slot = (*table)[static_cast<size_t>(i)];
+    if (!slot) slot = read();
+    return *slot;
+}
+
+} // namespace
+
+LoadScope::LoadScope() : own_(gLoad == nullptr) {
+    if (own_) gLoad = new LoadCache;
+}
+
+LoadScope::~LoadScope() {
+    if (!own_) return;
+    delete gLoad;
+    gLoad = nullptr;
+}
+
+int SlotStartSecond(int i) {
+    return Cached(gLoad ? &gLoad->starts : nullptr, i, [&] { return SecondOfDay(SlotStart(i)); });
+}
+
+int SlotLengthMinutes(int i) {
+    return Cached(gLoad ? &gLoad->lengths : nullptr, i, [&] { return rt::CLng(SlotDurationText(i)); });
+}
+
+ExtraField ExtraFieldOf(bool daily, int r) {
+    const auto read = [&] {
+        const QString view = daily ? QStringLiteral("Daily") : QStringLiteral("Weekly");
+        const QString n = QString::number(r);
+        const size_t d = static_cast<size_t>((daily ? 0 : 6) + r);
+        return ExtraField{
+            SettingsKeys::ReadOr(SettingsKeys::Fields, gFieldDefaults[d], view + "Field" + n),
+            SettingsKeys::ReadOr(SettingsKeys::Fields, gLabelDefaults[d], view + "Label" + n),
+            SettingsKeys::ReadOr(SettingsKeys::Fields, gNewLineDefaults[d], view + "NewLine" + n)};
+    };
+    if (!gLoad || r < 0 || r > 5) return read();
+    auto& field = gLoad->fields[daily ? 0 : 1][static_cast<size_t>(r)];
+    if (!field) field = read();
+    return *field;
+}
+
+QString UserColorText(const QString& userName) {
+    if (!gLoad) return SettingsKeys::Read(SettingsKeys::UserColor, userName);
+    if (const auto it = gLoad->userColors.constFind(userName); it != gLoad->userColors.constEnd()) return *it;
+    const QString text = SettingsKeys::Read(SettingsKeys::UserColor, userName);
+    gLoad->userColors.insert(userName, text);
+    return text;
+}
+
+ContactFields* CachedContactFields(const QString& contactID) {
+    if (!gLoad) return nullptr;
+    if (!gLoad->contact || gLoad->contactID != contactID) {
+        gLoad->contact = std::make_unique<ContactFields>();
+        gLoad->contactID = contactID;
+    }
+    return gLoad->contact.get();
+}
+
+QString StartText(const QVariant& start) {
+    if (!gLoad || start.metaType() != QMetaType::fromType<rt::DateTime>()) return start.toString();
+    // As rt::CStr writes it, from the texts of its day and of its time of day, each made once.
+    const rt::DateTime d = start.value<rt::DateTime>();
+    const auto part = [](QHash<double, QString>& made, rt::DateTime key, rt::DateTime d, const char* form) {
+        if (const auto it = made.constFind(key.Value()); it != made.constEnd()) return *it;
+        return *made.insert(key.Value(), rt::Format(d, form));
+    };
+    const bool hasTime = d.TimePart().Value() != 0.0;
+    const bool hasDate = d.DatePart().Value() != 0.0;
+    QString text;
+    if (hasDate || !hasTime) text = part(gLoad->dateTexts, d.DatePart(), d, "Short Date");
+    if (hasDate && hasTime) text += QLatin1Char(' ');
+    if (hasTime) text += part(gLoad->timeTexts, d.TimePart(), d, "Long Time");
+    return text;
+}
+
+void ListShownID(const QString& ID) {
+    // The text is tested at 12-character boundaries: the set stands for it only while every piece
+    // is a whole ID.
+    const bool whole = ID.size() == act::kUniqueIdLength && gShownIDs.size() % act::kUniqueIdLength == 0;
+    if (!whole) {
+        if (!act::IdListContains(gShownIDs, ID)) gShownIDs += ID;
+        gShown.covered = -1;
+        return;
+    }
+    if (!gShown.Holds(gShownIDs)) {
+        const QStringList ids = act::SplitIdList(gShownIDs);
+        gShown.ids = QSet<QString>(ids.begin(), ids.end());
+    }
+    if (!gShown.ids.contains(ID)) {
+        gShownIDs += ID;
+        gShown.ids.insert(ID);
+    }
+    gShown.covered = gShownIDs.size();
+    gShown.last = gShownIDs.right(act::kUniqueIdLength);
+}

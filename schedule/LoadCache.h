@@ -1,0 +1,70 @@
+#pragma once
+// What one load (a full load, a re-read of one activity) reads many times, read once: the slots'
+// start times and lengths, the extra fields of the view, the users' colours and the fields of the
+// contact last shown (a series' occurrences share it). A load opens
+// a LoadScope; the routines below read from it while one is open and straight from the settings
+// file and ACT! otherwise. Each value is read when first needed, so that a setting that cannot be
+// read raises where and when it did before; the next load reads everything afresh, so another
+// program's change to the settings file is seen by it. The set of gShownIDs is kept beside it
+// from one load to the next.
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class LoadScope {
+public:
+    LoadScope(); // inside an open scope: the same load goes on
+    ~LoadScope();
+    LoadScope(const LoadScope&) = delete;
+    LoadScope& operator=(const LoadScope&) = delete;
+
+private:
+    bool own_;
+};
+
+// SecondOfDay(SlotStart(i)).
+int SlotStartSecond(int i);
+// The length of slot i in minutes: rt::CLng(SlotDurationText(i)).
+int SlotLengthMinutes(int i);
+
+// Extra field r (0 to 5) of the daily or the weekly view: the keys of section "Fields" with
+// start-up's defaults.
+struct ExtraField {
+    QString code, label, newLine;
+};
+ExtraField ExtraFieldOf(bool daily, int r);
+
+// The colour text of a user in section "Colors" ("0" when missing).
+QString UserColorText(const QString& userName);
+
+// The fields of one contact as the cell text shows them, read once per contact while a load is
+// open: `read(field)` reads one from ACT!.
+class ContactFields {
+public:
+    std::optional<bool> found; // whether ACT! has the contact, once looked up
+
+    template <class F> QString Get(int field, F&& read) {
+        if (const auto it = values_.constFind(field); it != values_.constEnd()) return *it;
+        QString v = read(field);
+        values_.insert(field, v);
+        return v;
+    }
+
+private:
+    QHash<int, QString> values_;
+};
+// The cache of a contact's fields for this load (nullptr outside a load): the same object for
+// every call with the same contact ID until another contact is asked for.
+ContactFields* CachedContactFields(const QString& contactID);
+
+// A start field's text (QVariant::toString, rt::CStr), within a load made of the texts of its
+// day and its time of day, each made once: a week has seven days and a few dozen start times.
+QString StartText(const QVariant& start);
+
+// Appends ID to gShownIDs unless it is listed there already.
+void ListShownID(const QString& ID);

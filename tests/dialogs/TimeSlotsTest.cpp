@@ -1,0 +1,210 @@
+// "Time Slots": first use fills from the main window's default of nine given, the rules of the
+// boxes, the overlap check, 32 given and the second column, the stored time form, and a section
+// that is written whole or not at all.
+#include "DialogFixture.h"
+#include "dialogs/frmTimeSlots.h"
+#include "platform/runtime/TextForms.h"
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTimeEdit>
+#include <gmock/gmock.h>
+
+namespace {
+
+using kvtest::DialogTest;
+using ::testing::HasSubstr;
+
+constexpr int kRows = frmTimeSlots::kRows;
+
+class TimeSlotsTest : public DialogTest {
+protected:
+    // The row lies inside the frame, and the frame inside the window.
+    static bool Shown(const frmTimeSlots& dlg, const QWidget* w) {
+        return dlg.fraTimeslot->rect().contains(w->geometry()) &&
+               dlg.rect().contains(dlg.fraTimeslot->geometry());
+    }
+    static int Ticked(const frmTimeSlots& dlg) {
+        int n = 0;
+        for (auto* box : dlg.chkTimeSlot)
+            n += box->isChecked();
+        return n;
+    }
+    // The [Slots] section of the given given (start "h:mm", minutes), the rest unticked.
+    void StoreSlots(const std::vector<std::pair<const char*, const char*>>& given) {
+        WriteIni("Slots", "SlotsCount", QString::number(given.size()));
+        for (int n = 0; n < kRows; ++n) {
+            const bool used = n < int(given.size());
+            WriteIni("Slots", QString("UseSlot%1").arg(n), used ? "1" : "0");
+            if (used) {
+                WriteIni("Slots", QString("Slot%1").arg(n), given[n].first);
+                WriteIni("Slots", QString("DurationSlot%1").arg(n), given[n].second);
+            }
+        }
+    }
+};
+
+// With no [Slots] section the dialog shows the nine given the grid shows, and an untouched OK
+// keeps them.
+TEST_F(TimeSlotsTest, FirstUseShowsTheNineSlotsOfTheGrid) {
+    frmTimeSlots dlg;
+    ASSERT_NO_FATAL_FAILURE(Show(dlg));
+    EXPECT_EQ(dlg.windowTitle(), "Time Slots");
+    EXPECT_EQ(dlg.fraTimeslot->title(), "Timeslots");
+    EXPECT_EQ(Ticked(dlg), 9);
+    for (int n = 0; n < kRows; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(dlg.dtpSlot[n]->time(), QTime((8 + n) % 24, 0));
+        EXPECT_EQ(dlg.txtDuration[n]->text(), "60");
+        EXPECT_EQ(dlg.dtpSlot[n]->isEnabled(), n < 9);
+        EXPECT_EQ(dlg.txtDuration[n]->isEnabled(), n < 9);
+        // Only the last ticked box and the one after it can be changed.
+        EXPECT_EQ(dlg.chkTimeSlot[n]->isEnabled(), n == 8 || n == 9);
+    }
+    EXPECT_EQ(dlg.cmdMore->text(), ">>");
+    EXPECT_FALSE(Shown(dlg, dlg.chkTimeSlot[16]));
+    EXPECT_TRUE(Shown(dlg, dlg.txtDuration[15]));
+    dlg.cmdOK->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(Value("Slots", "SlotsCount"), "9");
+    EXPECT_EQ(Value("Slots", "UseSlot8"), "1");
+    EXPECT_EQ(Value("Slots", "UseSlot9"), "0");
+    EXPECT_EQ(Value("Slots", "DurationSlot31"), "60");
+    EXPECT_EQ(Keys("Slots").size(), 1 + 3 * kRows);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Calls()[0].prompt,
+              "You will need to restart the program for the changes to take effect.");
+    EXPECT_EQ(boxes.Calls()[0].buttons, rt::vbInformation | rt::vbCancelTryContinue);
+    EXPECT_EQ(boxes.Calls()[0].title, "Kalvendo");
+}
+
+TEST_F(TimeSlotsTest, TheOverlapCheckComparesEachTickedSlotWithTheOneBefore) {
+    struct Case {
+        const char *start0, *minutes0, *start1;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"9:00", "60", "10:00", true},  {"9:00", "60", "9:59", false}, {"9:00", "0", "9:00", true},
+        {"23:00", "60", "0:00", false}, {"9:00", "90", "10:30", true}, {"9:00", "90", "10:29", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start0) + "+" + c.minutes0 + " then " + c.start1);
+        ASSERT_TRUE(QFile::remove(gSettingsFile) || !QFile::exists(gSettingsFile));
+        StoreSlots({{c.start0, c.minutes0}, {c.start1, "60"}});
+        const QByteArray before = FileBytes();
+        const int boxesBefore = boxes.Count();
+        frmTimeSlots dlg;
+        ASSERT_NO_FATAL_FAILURE(Show(dlg));
+        dlg.txtDuration[1]->setText("x"); // the last ticked row's minutes are stored as typed
+        dlg.cmdOK->click();
+        ASSERT_EQ(boxes.Count(), boxesBefore + 1);
+        if (c.passes) {
+            EXPECT_EQ(dlg.result(), QDialog::Accepted);
+            EXPECT_EQ(Value("Slots", "DurationSlot1"), "x");
+        } else {
+            EXPECT_EQ(boxes.Calls().back().prompt,
+                      "A time slot cannot start before the previous time slot ends!");
+            EXPECT_EQ(boxes.Calls().back().buttons, rt::vbCritical);
+            EXPECT_TRUE(dlg.isVisible());
+            EXPECT_EQ(FileBytes(), before);
+        }
+        dlg.close();
+    }
+}
+
+TEST_F(TimeSlotsTest, MinutesThatAreNoNumberBeforeATickedSlotStopOkBeforeAnyWrite) {
+    frmTimeSlots dlg;
+    ASSERT_NO_FATAL_FAILURE(Show(dlg));
+    dlg.txtDuration[3]->setText("ab");
+    dlg.cmdOK->click();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_THAT(boxes.Calls()[0].prompt.toStdString(), HasSubstr("Sub cmdOK_Click"));
+    EXPECT_EQ(FileBytes(), "<missing>");
+}
+
+TEST_F(TimeSlotsTest, ThirtyTwoSlotsFillTheSecondColumn) {
+    {
+        frmTimeSlots dlg;
+        ASSERT_NO_FATAL_FAILURE(Show(dlg));
+        const int narrow = dlg.width();
+        dlg.cmdMore->click();
+        EXPECT_EQ(dlg.cmdMore->text(), "<<");
+        EXPECT_GT(dlg.width(), narrow);
+        EXPECT_EQ(dlg.WidthTwips(), 3660 + frmTimeSlots::kStep);
+        EXPECT_TRUE(Shown(dlg, dlg.txtDuration[31]));
+        // Row 16 lies one step right of row 0, at the same height.
+        EXPECT_EQ(dlg.dtpSlot[16]->y(), dlg.dtpSlot[0]->y());
+        EXPECT_GT(dlg.dtpSlot[16]->x(), dlg.txtDuration[0]->x());
+        // Tick row by row up to 31; the given run 0:00, 0:40, ... so none overlaps.
+        for (int n = 0; n < kRows; ++n) {
+            dlg.dtpSlot[n]->setTime(QTime(0, 0).addSecs(n * 40 * 60));
+            dlg.txtDuration[n]->setText("40");
+        }
+        for (int n = 9; n < kRows; ++n) {
+            ASSERT_TRUE(dlg.chkTimeSlot[n]->isEnabled()) << n;
+            dlg.chkTimeSlot[n]->click();
+        }
+        EXPECT_FALSE(dlg.chkTimeSlot[30]->isEnabled());
+        dlg.cmdOK->click();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(Value("Slots", "SlotsCount"), "32");
+    frmTimeSlots again;
+    ASSERT_NO_FATAL_FAILURE(Show(again));
+    EXPECT_EQ(Ticked(again), 32);
+    EXPECT_EQ(again.cmdMore->text(), "<<");
+    EXPECT_TRUE(Shown(again, again.txtDuration[31]));
+    again.cmdMore->click();
+    EXPECT_EQ(again.cmdMore->text(), ">>");
+    EXPECT_FALSE(Shown(again, again.dtpSlot[31]));
+}
+
+TEST_F(TimeSlotsTest, UntickingTheLastRowFreesTheOneBefore) {
+    frmTimeSlots dlg;
+    ASSERT_NO_FATAL_FAILURE(Show(dlg));
+    dlg.chkTimeSlot[8]->click();
+    EXPECT_FALSE(dlg.chkTimeSlot[8]->isChecked());
+    EXPECT_FALSE(dlg.dtpSlot[8]->isEnabled());
+    EXPECT_FALSE(dlg.txtDuration[8]->isEnabled());
+    EXPECT_TRUE(dlg.chkTimeSlot[7]->isChecked());
+    EXPECT_TRUE(dlg.chkTimeSlot[7]->isEnabled());
+    EXPECT_TRUE(dlg.chkTimeSlot[8]->isEnabled());
+    EXPECT_FALSE(dlg.chkTimeSlot[9]->isEnabled());
+    EXPECT_FALSE(dlg.chkTimeSlot[0]->isEnabled());
+    dlg.cmdOK->click();
+    EXPECT_EQ(Value("Slots", "SlotsCount"), "8");
+}
+
+TEST_F(TimeSlotsTest, StartTimesAreStoredWithTheLocalesDesignators) {
+    rt::SetSystemLocaleForTesting(QLocale(QLocale::Spanish, QLocale::Spain));
+    const QString pm = rt::PmDesignator(), am = rt::AmDesignator();
+    {
+        frmTimeSlots dlg;
+        for (int n = 1; n < 9; ++n)
+            dlg.dtpSlot[n]->setTime(QTime(13 + n, 5));
+        dlg.cmdOK->click();
+    }
+    const QString slot0 = Value("Slots", "Slot0"), slot1 = Value("Slots", "Slot1");
+    frmTimeSlots again;
+    const QTime read1 = again.dtpSlot[1]->time();
+    rt::SetSystemLocaleForTesting(std::nullopt);
+    EXPECT_NE(pm, "PM");
+    EXPECT_EQ(slot0, "08:00 " + am);
+    EXPECT_EQ(slot1, "02:05 " + pm);
+    EXPECT_EQ(read1, QTime(14, 5));
+}
+
+TEST_F(TimeSlotsTest, AFileThatCannotBeWrittenKeepsTheWholeSection) {
+    UseUnwritableSettingsFile("[Slots]\r\nSlotsCount=3\r\n");
+    frmTimeSlots dlg;
+    ASSERT_NO_FATAL_FAILURE(Show(dlg));
+    EXPECT_EQ(Ticked(dlg), 3);
+    dlg.chkTimeSlot[3]->click();
+    dlg.cmdOK->click();
+    EXPECT_TRUE(dlg.isVisible());
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_THAT(boxes.Calls()[0].prompt.toStdString(), HasSubstr("cmdOK_Click"));
+    EXPECT_EQ(FileBytes(), "[Slots]\r\nSlotsCount=3\r\n");
+}
+
+} // namespace

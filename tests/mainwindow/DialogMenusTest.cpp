@@ -1,0 +1,297 @@
+// The "Filter..." button and the "Extra Fields..." and "Default Activity..." items of the running
+// main window: each opens its dialog modally, owned by no window, and afterwards redraws as far
+// as the dialog's flags ask. The grid's contents are checked against a full load made afterwards.
+#include "MainWindowFixture.h"
+#include "dialogs/ColorBox.h"
+#include "dialogs/frmActivitySetting.h"
+#include "dialogs/frmFields.h"
+#include "dialogs/frmFilter.h"
+#include "dialogs/frmLocations.h"
+#include "dialogs/frmOptions.h"
+#include "dialogs/frmTimeSlots.h"
+#include "schedule/ActivityLoading.h"
+#include "schedule/CalendarSetup.h"
+#include "schedule/GridLayout.h"
+#include "schedule/clsMsgSchedCell.h"
+#include "schedule/modPopulateACTLists.h"
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+using kvtest::MainWindowTest;
+
+class DialogMenusTest : public MainWindowTest {
+protected:
+    // The window started, with a week that shows activities.
+    void StartWithActivities() {
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_GT(FilledDayCells(), 0) << "the demo week shows activities";
+    }
+
+    // Acts on the dialog as soon as the handler shows it modally; the handler goes on when the
+    // dialog closes.
+    template <class Dialog> void WhenShown(std::function<void(Dialog&)> act) {
+        auto* poll = new QTimer(main.get());
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, act, this] {
+            auto* dlg = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            poll->stop();
+            poll->deleteLater();
+            shownOwner_ = dlg->parentWidget();
+            shownModal_ = dlg->isModal();
+            act(*dlg);
+        });
+        poll->start();
+    }
+
+    // Every text of the grid, row by row.
+    QStringList GridTexts() const {
+        QStringList texts;
+        for (int r = 0; r < main->msgSched->Rows(); ++r) {
+            QStringList row;
+            for (int c = 0; c < main->msgSched->Cols(); ++c)
+                row << main->msgSched->TextMatrix(r, c);
+            texts << row.join('|');
+        }
+        return texts;
+    }
+    // The grid after a full load of the period as it stands now.
+    QStringList ReloadedTexts() {
+        Refresh_Data(main->Parts());
+        return GridTexts();
+    }
+    // The same after the users, the period and the grid's shape are set up again first.
+    QStringList RebuiltTexts() {
+        Initialize_Users(main->Parts(), false);
+        Initialize_Dates(main->Parts(), gCurrentCell->DateDay());
+        Setup_Calendar(main->Parts(), gFirstDate, gLastDate);
+        return ReloadedTexts();
+    }
+    QStringList UserList() const {
+        QStringList names;
+        for (int i = 0; i < main->cboUsers->count(); ++i)
+            names << main->cboUsers->itemText(i);
+        return names;
+    }
+    // A record of the grid's current shape: a rebuild makes every record anew.
+    std::shared_ptr<clsMsgSchedCell> FirstDayCell() const { return gCells.Ref(1, gFirstDayCol); }
+
+    QWidget* shownOwner_ = reinterpret_cast<QWidget*>(1);
+    bool shownModal_ = false;
+};
+
+TEST_F(DialogMenusTest, FilterOfTypesOnlyReloadsWithoutRebuilding) {
+    ASSERT_NO_FATAL_FAILURE(StartWithActivities());
+    const auto cell = FirstDayCell();
+    const QStringList users = UserList();
+    WhenShown<frmFilter>([](frmFilter& dlg) {
+        for (QCheckBox* box : dlg.chkType)
+            box->click();
+        dlg.cmdOK->click();
+    });
+    QTest::mouseClick(main->cmdFilter, Qt::LeftButton);
+    EXPECT_EQ(shownOwner_, nullptr) << "owned by no window";
+    EXPECT_TRUE(shownModal_);
+    EXPECT_TRUE(main->Seam().SettingsChanged);
+    EXPECT_FALSE(main->Seam().CalendarChanged);
+    EXPECT_EQ(FilledDayCells(), 0) << "no type is shown";
+    EXPECT_EQ(FirstDayCell(), cell) << "rows and columns were not rebuilt";
+    EXPECT_EQ(UserList(), users);
+    const QStringList after = GridTexts();
+    EXPECT_EQ(after, ReloadedTexts());
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(DialogMenusTest, FilterOfUsersRebuildsTheUserRowsAndTheGridFirst) {
+    ASSERT_NO_FATAL_FAILURE(StartWithActivities());
+    ASSERT_TRUE(gOneRowPerUser);
+    const auto cell = FirstDayCell();
+    const int rowsBefore = main->msgSched->Rows();
+    QStringList chosen;
+    WhenShown<frmFilter>([&chosen](frmFilter& dlg) {
+        dlg.optUsers[0]->setChecked(true); // as the user's click, which toggles it
+        for (int r : {0, 2}) {
+            dlg.lstUsers->item(r)->setSelected(true);
+            chosen << dlg.lstUsers->item(r)->text();
+        }
+        dlg.cmdOK->click();
+    });
+    main->cmdFilter->click();
+    EXPECT_TRUE(main->Seam().SettingsChanged);
+    EXPECT_TRUE(main->Seam().CalendarChanged);
+    EXPECT_EQ(UserList(), chosen);
+    EXPECT_NE(FirstDayCell(), cell) << "the grid was rebuilt";
+    EXPECT_LT(main->msgSched->Rows(), rowsBefore) << "two user rows per slot";
+    const QStringList after = GridTexts();
+    EXPECT_EQ(after, RebuiltTexts());
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(DialogMenusTest, CancelledDialogsRedrawNothing) {
+    ASSERT_NO_FATAL_FAILURE(StartWithActivities());
+    // A text the next load would overwrite.
+    main->msgSched->SetTextMatrix(1, gFirstDayCol, "untouched");
+    WhenShown<frmFilter>([](frmFilter& dlg) {
+        dlg.chkType[0]->click();
+        dlg.cmdCancel->click();
+    });
+    main->cmdFilter->click();
+    EXPECT_FALSE(main->Seam().SettingsChanged);
+    WhenShown<frmFields>([](frmFields& dlg) {
+        dlg.txtLabel[0]->setText("x");
+        dlg.cmdCancel->click();
+    });
+    main->mnuFields->trigger();
+    EXPECT_EQ(main->msgSched->TextMatrix(1, gFirstDayCol), "untouched");
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(DialogMenusTest, ExtraFieldsReloadTheGrid) {
+    ASSERT_NO_FATAL_FAILURE(StartWithActivities());
+    const QStringList before = GridTexts();
+    const auto cell = FirstDayCell();
+    WhenShown<frmFields>([](frmFields& dlg) {
+        for (int k : {0, 6}) {
+            const int at = dlg.cboFields[k]->findData(int(xfActyRegarding));
+            dlg.cboFields[k]->setCurrentIndex(at);
+            emit dlg.cboFields[k]->activated(at);
+            dlg.txtLabel[k]->setText("Re: ");
+        }
+        dlg.cmdOK->click();
+    });
+    main->mnuFields->trigger();
+    EXPECT_EQ(shownOwner_, nullptr);
+    EXPECT_FALSE(main->Seam().SettingsChanged) << "cleared once the grid is redrawn";
+    EXPECT_EQ(IniLib::GetKeyValue("Fields", "WeeklyField0"), "927");
+    const QStringList after = GridTexts();
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(after.join('\n').contains("Re: ")) << "the label before the regarding text";
+    EXPECT_EQ(FirstDayCell(), cell);
+    EXPECT_EQ(after, ReloadedTexts());
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(DialogMenusTest, DefaultActivityWritesItsKeysAndRedrawsNothing) {
+    ASSERT_NO_FATAL_FAILURE(StartWithActivities());
+    main->msgSched->SetTextMatrix(1, gFirstDayCol, "untouched");
+    WhenShown<frmActivitySetting>([](frmActivitySetting& dlg) {
+        dlg.cboType->setCurrentIndex(2);
+        emit dlg.cboType->activated(2);
+        dlg.txtRegarding->setText("Follow-up");
+        emit dlg.txtRegarding->textEdited("Follow-up");
+        dlg.cmdOK->click();
+    });
+    main->mnuDefaultactivity->trigger();
+    EXPECT_EQ(shownOwner_, nullptr);
+    EXPECT_EQ(IniLib::GetKeyValue("Settings", "ActyType"), "T");
+    EXPECT_EQ(IniLib::GetKeyValue("Settings", "ActyPriority"), "L");
+    EXPECT_EQ(IniLib::GetKeyValue("Settings", "ActyRegarding"), "Follow-up");
+    EXPECT_EQ(main->msgSched->TextMatrix(1, gFirstDayCol), "untouched");
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// The colour changed last decides the repaint before the reload: the slot backgrounds repaint the
+// bands, the user-name colour only the row titles.
+TEST_F(DialogMenusTest, CalendarSettingsRepaintByTheColourChangedLast) {
+    ASSERT_NO_FATAL_FAILURE(StartWithActivities());
+    ASSERT_TRUE(gOneRowPerUser);
+    constexpr std::int32_t green = 0x00FF00, blue = 0xFF0000;
+    auto backOfFirstDay = [this] {
+        main->msgSched->SetRow(1);
+        main->msgSched->SetCol(gFirstDayCol);
+        return main->msgSched->CellBackColor();
+    };
+    auto foreOfFirstUser = [this] {
+        main->msgSched->SetRow(1);
+        main->msgSched->SetCol(1);
+        return main->msgSched->CellForeColor();
+    };
+    ASSERT_FALSE(main->msgSched->TextMatrix(1, 1).isEmpty()) << "row 1 names a user";
+    std::vector<std::optional<std::int32_t>> picks;
+    const auto previous = ColorDialog::SetHandler([&picks](std::int32_t) {
+        const auto c = picks.front();
+        picks.erase(picks.begin());
+        return c;
+    });
+    // Slot background, then the user names: only the titles are repainted.
+    picks = {green, blue};
+    WhenShown<frmOptions>([](frmOptions& dlg) {
+        dlg.picColor[0]->doubleClicked();
+        dlg.picColor[4]->doubleClicked();
+        dlg.cmdOK->click();
+    });
+    main->mnuOptions->trigger();
+    EXPECT_EQ(shownOwner_, nullptr);
+    EXPECT_EQ(main->Seam().ChangedColorIndex, 4);
+    EXPECT_FALSE(main->Seam().SettingsChanged);
+    EXPECT_NE(backOfFirstDay(), green);
+    EXPECT_EQ(foreOfFirstUser(), blue);
+    // The slot background alone: the bands are repainted.
+    picks = {green};
+    WhenShown<frmOptions>([](frmOptions& dlg) {
+        dlg.picColor[0]->doubleClicked();
+        dlg.cmdOK->click();
+    });
+    main->mnuOptions->trigger();
+    EXPECT_EQ(backOfFirstDay(), green);
+    const QStringList after = GridTexts();
+    EXPECT_EQ(after, ReloadedTexts());
+    ColorDialog::SetHandler(previous);
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(DialogMenusTest, CalendarSettingsRebuildTheWeekAndAnnounceARestart) {
+    ASSERT_NO_FATAL_FAILURE(StartWithActivities());
+    ASSERT_EQ(rt::Weekday(gFirstDate, 1), 1) << "the week starts on Sunday";
+    WhenShown<frmOptions>([](frmOptions& dlg) {
+        dlg.opt1stday[1]->click();
+        dlg.optRows[1]->click();
+        dlg.cmdOK->click();
+    });
+    main->mnuOptions->trigger();
+    EXPECT_EQ(rt::Weekday(gFirstDate, 1), 2) << "the week starts on Monday";
+    EXPECT_TRUE(main->Seam().CalendarChanged);
+    EXPECT_FALSE(main->Seam().RestartNeeded);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Calls()[0].prompt,
+              "You will need to restart the program for the changes to take effect.");
+    EXPECT_EQ(boxes.Calls()[0].buttons, rt::vbInformation | rt::vbCancelTryContinue);
+    EXPECT_TRUE(gOneRowPerUser) << "the rows mode waits for the restart";
+    const QStringList after = GridTexts();
+    EXPECT_EQ(after, ReloadedTexts());
+}
+
+TEST_F(DialogMenusTest, TimeSlotsAndSettingsFileOpenFromTheMenuAndRedrawNothing) {
+    ASSERT_NO_FATAL_FAILURE(StartWithActivities());
+    main->msgSched->SetTextMatrix(1, gFirstDayCol, "untouched");
+    WhenShown<frmTimeSlots>([](frmTimeSlots& dlg) { dlg.cmdOK->click(); });
+    main->mnuTimeSlots->trigger();
+    EXPECT_EQ(shownOwner_, nullptr);
+    EXPECT_TRUE(shownModal_);
+    EXPECT_EQ(IniLib::GetKeyValue("Slots", "SlotsCount"), QString::number(gNbSlots));
+    ASSERT_EQ(boxes.Count(), 1) << "the restart notice";
+    WhenShown<frmLocations>([](frmLocations& dlg) {
+        dlg.txtPath->setText("/elsewhere/k.ini");
+        dlg.cmdOK->click();
+    });
+    main->mnuSettingsFile->trigger();
+    EXPECT_EQ(shownOwner_, nullptr);
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Calls()[1].prompt,
+              "You will need to close and re-start the program for any changes to take effect.");
+    EXPECT_NE(gSettingsFile, "/elsewhere/k.ini") << "the file in use stays";
+    EXPECT_EQ(main->msgSched->TextMatrix(1, gFirstDayCol), "untouched");
+}
+
+} // namespace
