@@ -483,3 +483,67 @@ TEST_F(PopupTest, DraggingAnActivityToAnotherDayMovesItsStart) {
 }
 
 } // namespace
+
+namespace {
+
+class ClearOccurrenceTest : public PopupTest {
+protected:
+    // An occurrence of a series, ACT! removing what it clears.
+    void Prepare() {
+        ASSERT_NO_FATAL_FAILURE(Start(false));
+        db.SetStandInSetting("RemoveClearedActivities", "1");
+        for (int c = gFirstDayCol; c < Grid().Cols() && row < 0; ++c)
+            for (int r = 1; r < Grid().Rows() && row < 0; ++r)
+                if (gCells(r, c).Recurring() && !gCells(r, c).Cleared()) row = r, col = c;
+        ASSERT_GE(row, 0);
+        series = gCells(row, col).ActivityID();
+        exceptions = Exceptions();
+        RightPress(row, col);
+        ASSERT_TRUE(main->mnupopClear->isEnabled());
+    }
+    int Exceptions() {
+        auto t = db.Activity();
+        return t->Goto(series) ? t->ExceptionInfo()->Count() : -1;
+    }
+    int ActivityCount() {
+        int n = 0;
+        auto t = db.Activity();
+        for (t->MoveFirst(); !t->isEOF(); t->MoveNext())
+            ++n;
+        return n;
+    }
+    int row = -1, col = -1;
+    QString series;
+    int exceptions = 0;
+};
+
+TEST_F(ClearOccurrenceTest, CancelPutsTheOccurrenceBackAndLeavesTheGrid) {
+    ASSERT_NO_FATAL_FAILURE(Prepare());
+    const QStringList before = GridTexts();
+    const int activities = ActivityCount();
+    DialogDriver driver(act::actCmdClear, [] { hooks::Press("OK"); });
+    AnswerChoice cancel(2);
+    main->mnupopClear->trigger();
+    EXPECT_TRUE(driver.Opened());
+    EXPECT_TRUE(cancel.shown);
+    EXPECT_EQ(Exceptions(), exceptions); // back in the series
+    EXPECT_EQ(ActivityCount(), activities);
+    EXPECT_EQ(GridTexts(), before);
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(ClearOccurrenceTest, AllDeletesTheSeries) {
+    ASSERT_NO_FATAL_FAILURE(Prepare());
+    DialogDriver driver(act::actCmdClear, [] { hooks::Press("OK"); });
+    AnswerChoice all(1);
+    main->mnupopClear->trigger();
+    EXPECT_TRUE(driver.Opened());
+    EXPECT_TRUE(all.shown);
+    EXPECT_FALSE(db.Activity()->Goto(series));
+    for (int r = 1; r < Grid().Rows(); ++r)
+        for (int c = gFirstDayCol; c < Grid().Cols(); ++c)
+            EXPECT_NE(gCells(r, c).ActivityID(), series);
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+} // namespace
