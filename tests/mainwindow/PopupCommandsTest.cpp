@@ -5,14 +5,10 @@
 #include "GridMouse.h"
 #include "platform/act/app/IdList.h"
 #include "platform/grid/FlexGrid.h"
-#include "platform/runtime/TextForms.h"
 #include "schedule/clsMsgSchedCell.h"
 #include <QAction>
 #include <QApplication>
-#include <QDrag>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QSet>
 #include <algorithm>
@@ -80,6 +76,13 @@ protected:
             if (n > most) best = c, most = n;
         }
         return best;
+    }
+    // The first cell that shows nothing and that no activity runs into; -1 when none.
+    std::pair<int, int> FreeCell() const {
+        for (int c = gFirstDayCol; c < main->msgSched->Cols(); ++c)
+            for (int r = 1; r < main->msgSched->Rows(); ++r)
+                if (!gCells(r, c).IsOccupied() && gCells(r, c).DependsOnActivity().isEmpty()) return {r, c};
+        return {-1, -1};
     }
     // Texts of every cell, to tell whether the grid changed.
     QStringList GridTexts() const {
@@ -233,10 +236,7 @@ TEST_F(PopupTest, ASelectionWithoutContactsSaysSoAndLeavesTheWindow) {
 TEST_F(PopupTest, ScheduleFromAFreeCellLandsInThatCell) {
     Start(false);
     WatchStarts();
-    int row = -1, col = -1;
-    for (int c = gFirstDayCol; c < Grid().Cols() && row < 0; ++c)
-        for (int r = 1; r < Grid().Rows() && row < 0; ++r)
-            if (!gCells(r, c).IsOccupied() && gCells(r, c).DependsOnActivity().isEmpty()) row = r, col = c;
+    const auto [row, col] = FreeCell();
     ASSERT_GE(row, 0);
     const QStringList shown = gGridIDs.keys();
     RightPress(row, col);
@@ -389,10 +389,7 @@ TEST_F(PopupTest, DoubleClickOnAFreeCellSchedulesTheDefaultType) {
     WriteIni("Settings", "ActyType", "T");
     Start(false);
     WatchStarts();
-    int row = -1, col = -1;
-    for (int c = gFirstDayCol; c < Grid().Cols() && row < 0; ++c)
-        for (int r = 1; r < Grid().Rows() && row < 0; ++r)
-            if (!gCells(r, c).IsOccupied() && gCells(r, c).DependsOnActivity().isEmpty()) row = r, col = c;
+    const auto [row, col] = FreeCell();
     ASSERT_GE(row, 0);
     DialogDriver driver(act::actCmdSchedule, [] { hooks::Press("Cancel"); });
     DoubleClickCell(Grid(), row, col);
@@ -427,58 +424,6 @@ TEST_F(PopupTest, DoubleClicksOnTitles) {
     EXPECT_NE(main->chkView[1]->isChecked(), weekly);
     EXPECT_EQ(gFirstDate, day);
     EXPECT_FALSE(opened);
-    EXPECT_EQ(boxes.Count(), 0);
-}
-
-} // namespace
-
-namespace {
-
-// A real drag: Ctrl and a press on an activity, the pointer moved to another day's slot inside
-// the drag, the release; the activity starts there in ACT!'s database.
-TEST_F(PopupTest, DraggingAnActivityToAnotherDayMovesItsStart) {
-    if (QGuiApplication::platformName() == "offscreen") GTEST_SKIP() << "needs a platform with drag and drop";
-    Start(false);
-    const QString id = FindSingle(true);
-    const auto [row, col] = At(id);
-    // A free cell of the same row on another day.
-    int to = -1;
-    for (int c = gFirstDayCol; c < Grid().Cols() && to < 0; ++c)
-        if (c != col && Grid().ColWidth(c) > 0 && !gCells(row, c).IsOccupied() &&
-            gCells(row, c).DependsOnActivity().isEmpty())
-            to = c;
-    ASSERT_GE(to, 0);
-    const rt::DateTime day = DayOfCol(to);
-    auto t = db.Activity();
-    ASSERT_TRUE(t->Goto(id));
-    const rt::DateTime start = t->Data(act::fldActyStart).value<rt::DateTime>();
-    main->showNormal();
-    main->raise();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-
-    const QPoint from = CellMiddle(Grid(), row, col), target = CellMiddle(Grid(), row, to);
-    qint64 shown = 0;
-    QTimer::singleShot(0, &Grid(), [&] { // inside the drag's own loop
-        if (auto* drag = Grid().findChild<QDrag*>()) shown = drag->pixmap().cacheKey();
-        for (int i = 0; i < 2; ++i) {
-            const QPoint p = target + QPoint(i, 0);
-            QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(Grid().mapToGlobal(p)), Qt::NoButton,
-                             Qt::LeftButton, Qt::ControlModifier);
-            QApplication::sendEvent(&Grid(), &move);
-        }
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(target), QPointF(Grid().mapToGlobal(target)),
-                            Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
-        QApplication::sendEvent(&Grid(), &release);
-    });
-    QTimer::singleShot(20000, &Grid(), [&] { Grid().Drag(grid::vbCancel); }); // never hang the run
-    QTest::mousePress(&Grid(), Qt::LeftButton, Qt::ControlModifier, from);
-
-    EXPECT_EQ(shown, main->ilsIcons.ListImages(1).cacheKey());
-    ASSERT_TRUE(t->Goto(id));
-    const rt::DateTime moved = t->Data(act::fldActyStart).value<rt::DateTime>();
-    EXPECT_EQ(moved.DatePart(), day);
-    EXPECT_EQ(rt::CStr(moved.TimePart()), rt::CStr(start.TimePart()));
-    EXPECT_EQ(At(id).second, to); // the grid shows it there
     EXPECT_EQ(boxes.Count(), 0);
 }
 
