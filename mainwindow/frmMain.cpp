@@ -33,6 +33,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     CreateMenus();
     CreateControls();
     ConnectDialogMenus();
+    ConnectDaysOffMenus();
     // The design size: the client area under the menu bar.
     resize(kDesignWidth / Tpx(), kDesignHeight / Tpy() + menuBar()->sizeHint().height());
     LayoutControls();

@@ -167,6 +167,9 @@ public:
     void mnuOptions_Click();
     void mnuTimeSlots_Click();
     void mnuSettingsFile_Click();
+    // Days off and inactive slots (frmMainDaysOffMenus.cpp).
+    void mnuHolidays_Click();
+    void mnuInactive_Click();
     // Options and Help menu items (frmMainHelpMenus.cpp).
     void mnuIntegrate_Click();
     void mnuUsers_Click();
@@ -252,6 +255,7 @@ protected:
 private:
     void CreateControls();
     void ConnectDialogMenus();
+    void ConnectDaysOffMenus();
     void CreateMenus();
     void LayoutControls();
     bool AskActReady();

@@ -52,7 +52,7 @@ void Color_offSlots(QWidget* Window, grid::FlexGrid& Grid, bool Main) {
                 col = gFirstDayCol + k - 1;
                 key = rt::Format(day, "dddd");
             } else {
-                key = rt::Format(kSomeSunday + (gFirstDayOfWeek - 1 + k - 1) % 7, "dddd");
+                key = DialogDayName(k);
             }
             line = 40;
             const QString value = SettingsKeys::Read(SettingsKeys::OffRanges, key);
@@ -117,6 +117,10 @@ bool In_Slot(grid::FlexGrid& /*Grid*/, int Row, int k, bool Main) {
         rt::ReportError({kModule, "Function", "In_Slot"}, line);
     }
     return result;
+}
+
+QString DialogDayName(int k) {
+    return rt::Format(kSomeSunday + (gFirstDayOfWeek - 1 + k - 1) % 7, "dddd");
 }
 
 std::int32_t GetBackGroundColor(int Row) {

@@ -18,6 +18,9 @@ void Color_offSlots(QWidget* Window, grid::FlexGrid& Grid, bool Main);
 // True when the slot of Row starts within one of the ranges of day k (1-based, as painted by
 // the last Color_offSlots).
 bool In_Slot(grid::FlexGrid& Grid, int Row, int k, bool Main);
+// The full weekday name of the dialog grid's day column k (1 to 7), counted from the first day
+// of the week gFirstDayOfWeek: its title and its key in section "Off".
+QString DialogDayName(int k);
 // The band colour of a grid row: gColor1 on odd slot bands, gColor0 on even ones.
 std::int32_t GetBackGroundColor(int Row);
 

@@ -172,6 +172,8 @@ inline constexpr Key Width = RegKey("Width", "", Type::Long);
 inline constexpr Key Height = RegKey("Height", "", Type::Long);
 inline constexpr Key RowHeight = RegKey("RowHeight", "", Type::Long);         // RowHeight<view><row>
 inline constexpr Key FixedColWidth = RegKey("FixedColWidth", "", Type::Long); // FixedColWidth<col>
+// ColWidth<col>: the standard width, written when a day off becomes a working day again.
+inline constexpr Key ColWidth = RegKey("ColWidth", "", Type::Long);
 inline constexpr Key MiniCalTop = RegKey("MiniCalTop", "500", Type::Long);
 inline constexpr Key MiniCalLeft = RegKey("MiniCalLeft", "500", Type::Long);
 inline constexpr Key SupportAddress = RegKey("SupportAddress", "");
