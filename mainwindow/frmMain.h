@@ -269,6 +269,7 @@ private:
     void ShowPopupState();
     void ScheduleNew(const QString& ActType); // raises; the caller reports
     void CreateCheckedLookup(const QString& IDs);
+    void OpenOccurrence(QString ActivityID, std::int16_t Cmd); // raises; the caller reports
 
     frmMainParts Parts_;
 

@@ -221,9 +221,7 @@ void frmMain::msgSched_DblClick() {
         if (!id.isEmpty()) {
             if (cell.Recurring()) {
                 line = 40;
-                bool changed = false;
-                Edit_Instance(id, act::actCmdEdit, changed);
-                if (changed) Refresh_Data(Parts_);
+                OpenOccurrence(id, act::actCmdEdit);
             } else {
                 line = 50;
                 if (cell.Cleared())

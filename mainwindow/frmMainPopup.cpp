@@ -85,6 +85,14 @@ void frmMain::mnuPopRecurring_Click() {
     }
 }
 
+// An occurrence opens in ACT! as an activity of its own; the period is loaded again when that
+// changed the series.
+void frmMain::OpenOccurrence(QString ActivityID, std::int16_t Cmd) {
+    bool changed = false;
+    Edit_Instance(ActivityID, Cmd, changed);
+    if (changed) Refresh_Data(Parts_);
+}
+
 void frmMain::mnupopDetails_Click() {
     int line = 0;
     try {
@@ -93,9 +101,7 @@ void frmMain::mnupopDetails_Click() {
         QString id = cell.ActivityID();
         if (cell.Recurring()) {
             line = 20;
-            bool changed = false;
-            Edit_Instance(id, act::actCmdDetails, changed);
-            if (changed) Refresh_Data(Parts_);
+            OpenOccurrence(id, act::actCmdDetails);
         } else {
             line = 30;
             Select_and_Launch_Command(id, act::actCmdDetails, false, false, false);

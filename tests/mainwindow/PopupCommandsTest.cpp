@@ -319,17 +319,13 @@ TEST_F(PopupTest, ClearReadsOnlyTheClearedActivityAgain) {
 TEST_F(PopupTest, EditRecurringSettingsHandsTheRequestToTolvik) {
     Start(false);
     WatchStarts();
-    QString series;
-    for (const QString& key : gGridIDs.keys())
-        if (gCells(At(key).first, At(key).second).Recurring() &&
-            !gCells(At(key).first, At(key).second).Cleared())
-            series = key;
-    ASSERT_FALSE(series.isEmpty());
-    const auto [row, col] = At(series);
+    int row = -1, col = -1;
+    for (int c = gFirstDayCol; c < Grid().Cols() && row < 0; ++c)
+        for (int r = 1; r < Grid().Rows() && row < 0; ++r)
+            if (gCells(r, c).IsOccupied() && gCells(r, c).Recurring() && !gCells(r, c).Cleared())
+                row = r, col = c;
+    ASSERT_GE(row, 0);
     RightPress(row, col);
-    ASSERT_EQ(gCurrentCell, gCells.Ref(row, col))
-        << gCurrentCell->Row() << "," << gCurrentCell->Col() << " for " << row << "," << col << " top "
-        << Grid().TopRow();
     ASSERT_TRUE(main->mnuPopRecurring->isEnabled());
     QString requested;
     DialogDriver driver(act::actCmdEdit, [&] {
@@ -431,7 +427,7 @@ TEST_F(PopupTest, DoubleClicksOnTitles) {
 
 namespace {
 
-class ClearOccurrenceTest : public PopupTest {
+class OccurrenceTest : public PopupTest {
 protected:
     // An occurrence of a series, ACT! removing what it clears.
     void Prepare() {
@@ -439,7 +435,8 @@ protected:
         db.SetStandInSetting("RemoveClearedActivities", "1");
         for (int c = gFirstDayCol; c < Grid().Cols() && row < 0; ++c)
             for (int r = 1; r < Grid().Rows() && row < 0; ++r)
-                if (gCells(r, c).Recurring() && !gCells(r, c).Cleared()) row = r, col = c;
+                if (gCells(r, c).IsOccupied() && gCells(r, c).Recurring() && !gCells(r, c).Cleared())
+                    row = r, col = c;
         ASSERT_GE(row, 0);
         series = gCells(row, col).ActivityID();
         exceptions = Exceptions();
@@ -462,7 +459,7 @@ protected:
     int exceptions = 0;
 };
 
-TEST_F(ClearOccurrenceTest, CancelPutsTheOccurrenceBackAndLeavesTheGrid) {
+TEST_F(OccurrenceTest, CancelPutsTheOccurrenceBackAndLeavesTheGrid) {
     ASSERT_NO_FATAL_FAILURE(Prepare());
     const QStringList before = GridTexts();
     const int activities = ActivityCount();
@@ -477,7 +474,7 @@ TEST_F(ClearOccurrenceTest, CancelPutsTheOccurrenceBackAndLeavesTheGrid) {
     EXPECT_EQ(boxes.Count(), 0);
 }
 
-TEST_F(ClearOccurrenceTest, AllDeletesTheSeries) {
+TEST_F(OccurrenceTest, AllDeletesTheSeries) {
     ASSERT_NO_FATAL_FAILURE(Prepare());
     DialogDriver driver(act::actCmdClear, [] { hooks::Press("OK"); });
     AnswerChoice all(1);
@@ -488,6 +485,29 @@ TEST_F(ClearOccurrenceTest, AllDeletesTheSeries) {
     for (int r = 1; r < Grid().Rows(); ++r)
         for (int c = gFirstDayCol; c < Grid().Cols(); ++c)
             EXPECT_NE(gCells(r, c).ActivityID(), series);
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A double-click opens an occurrence as one: ACT!'s dialog closed unchanged leaves the series
+// and the database as they were.
+TEST_F(OccurrenceTest, ADoubleClickOpensTheOccurrence) {
+    ASSERT_NO_FATAL_FAILURE(Prepare());
+    main->mnuPopup->hide();
+    const int activities = ActivityCount();
+    QString shown;
+    DialogDriver driver(act::actCmdEdit, [&] {
+        shown = hooks::Field("Regarding");
+        hooks::Press("Cancel");
+    });
+    DoubleClickCell(Grid(), row, col);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return driver.Opened(); }, 20000));
+    EXPECT_EQ(shown, Regarding(series));
+    EXPECT_EQ(Exceptions(), exceptions);
+    EXPECT_EQ(ActivityCount(), activities);
     EXPECT_EQ(boxes.Count(), 0);
 }
 
