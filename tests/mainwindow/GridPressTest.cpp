@@ -7,8 +7,11 @@
 #include "schedule/clsMsgSchedCell.h"
 #include "tests/support/TestSupport.h"
 #include <QAction>
+#include <QDrag>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -215,6 +218,42 @@ TEST_F(GridPressTest, TitlesStayTitlesWhenTheGridIsScrolled) {
     EXPECT_TRUE(main.HeaderClicked());
     EXPECT_EQ(main.mnupopLookup->text(), "Create Lookup (Column)");
     EXPECT_EQ(Selected(), (Selection{0, 3, kRows - 1, 3}));
+}
+
+} // namespace
+
+namespace {
+
+// Ctrl and a press drags only an activity's own cell; a cell an activity merely runs
+// into, a title or a selection of several cells starts nothing.
+TEST_F(GridPressTest, CtrlAndAPressDragsOnlyAnActivity) {
+    if (QGuiApplication::platformName() == "offscreen") GTEST_SKIP() << "needs a platform with drag and drop";
+    main.msgSched->SetTextMatrix(3, 2, "(continued)");
+    main.msgSched->SetTextMatrix(0, 3, "Tuesday");
+    struct Case {
+        Selection before;
+        int row, col;
+        bool drags;
+    };
+    const Case cases[] = {{{1, 1, 1, 1}, 2, 2, true},
+                          {{1, 1, 1, 1}, 3, 2, false},
+                          {{1, 1, 1, 1}, 0, 3, false},
+                          {{2, 2, 3, 3}, 2, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "press on " << c.row << "," << c.col);
+        Select(c.before);
+        qint64 icon = -1;
+        QTimer::singleShot(0, main.msgSched, [&] { // inside the drag's loop when one started
+            if (auto* drag = main.msgSched->findChild<QDrag*>()) icon = drag->pixmap().cacheKey();
+            main.msgSched->Drag(grid::vbCancel);
+        });
+        const QPoint at = kvtest::CellMiddle(*main.msgSched, c.row, c.col);
+        QTest::mousePress(main.msgSched, Qt::LeftButton, Qt::ControlModifier, at);
+        QTest::mouseRelease(main.msgSched, Qt::LeftButton, Qt::ControlModifier, at);
+        QTest::qWait(50);
+        // Which image shows depends on where the drag finds the pointer; that it started is what counts.
+        EXPECT_EQ(icon != -1, c.drags);
+    }
 }
 
 } // namespace
