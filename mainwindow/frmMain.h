@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -115,6 +116,9 @@ public:
     QAction* mnupopClear = nullptr;
     QAction* mnupopGoto = nullptr;
     QAction* mnupopLookup = nullptr;
+    QAction* mnuSep1 = nullptr; // before "Clear Activity..."
+    QAction* mnuSep2 = nullptr; // before the lookups
+    QAction* mnuSep4 = nullptr; // after "Reset Column Width"
 
     // ---- Life cycle ----
     // Start-up. Returns with the window unloaded when an instance already runs, ACT! is not
@@ -169,6 +173,29 @@ public:
     // Options and Help menu items (frmMainHelpMenus.cpp).
     void mnuIntegrate_Click();
     void mnuUsers_Click();
+
+    // ---- The grid's mouse (frmMainGridMouse.cpp) ----
+    void msgSched_MouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y);
+    void msgSched_DragOver(QWidget* Source, float X, float Y, std::int16_t State);
+    void msgSched_DragDrop(QWidget* Source, float X, float Y);
+    void msgSched_DblClick();
+    // What the last press on the grid hit, read by "Create Lookup".
+    bool HeaderClicked() const { return HeaderClicked_; }
+    bool FixedColClicked() const { return FixedColClicked_; }
+    bool MultiSelect() const { return MultiSelect_; }
+
+    // ---- The grid's popup commands and the lookups (frmMainPopup.cpp) ----
+    void mnupopCall_Click();
+    void mnupopMeeting_Click();
+    void mnupopTodo_Click();
+    void mnupopReschedule_Click();
+    void mnuPopRecurring_Click();
+    void mnupopDetails_Click();
+    void mnupopSend_Click();
+    void mnupopClear_Click();
+    void mnupopGoto_Click();
+    void mnupopLookup_Click();
+    QString AddOtherIDs(QString& IDs);
 
     // ---- ACT! commands, the hand-over to Tolvik and the auto-refresh ----
     // False when ACT!'s Activities tab did not list the activity: the command did not run and the
@@ -239,6 +266,10 @@ private:
     void ApplyPlacement();
     void ShowYear(rt::DateTime d);
     void MoveByPeriod(int Direction, const char* Procedure);
+    void ShowPopupState();
+    void ScheduleNew(const QString& ActType); // raises; the caller reports
+    void CreateCheckedLookup(const QString& IDs);
+    void OpenOccurrence(QString ActivityID, std::int16_t Cmd); // raises; the caller reports
 
     frmMainParts Parts_;
 
@@ -250,6 +281,13 @@ private:
     std::int16_t exitTicks_ = 0;
     std::int32_t AutoRefreshElapsed_ = 0;
     bool AutoRefreshAsking_ = false; // the auto-refresh question is open
+
+    // The mouse state: what the last press on the grid hit.
+    bool HeaderClicked_ = false;
+    bool FixedColClicked_ = false;
+    bool MultiSelect_ = false;
+    bool SkipDblClick_ = false;
+    std::shared_ptr<clsMsgSchedCell> DragCell_;
 
     InstanceLock instanceLock_;
     // What start-up has applied of the stored values; the unload stores only these, so that an

@@ -10,49 +10,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
-
-namespace {
-
-// A 32 by 32 icon on a transparent ground, drawn by draw(painter).
-template <class Draw> QPixmap DrawIcon(Draw&& draw) {
-    QPixmap p(32, 32);
-    p.fill(Qt::transparent);
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    draw(g);
-    return p;
-}
-
-QPixmap DrawDragIcon() {
-    return DrawIcon([](QPainter& g) {
-        g.setPen(QPen(Qt::black, 1));
-        g.setBrush(QColor(255, 255, 224));
-        g.drawRect(QRectF(8.5, 10.5, 20, 14));
-        g.setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
-        g.drawLine(QPointF(11, 15.5), QPointF(26, 15.5));
-        g.drawLine(QPointF(11, 19.5), QPointF(22, 19.5));
-        // The arrow of the pointer at the top left.
-        g.setPen(QPen(Qt::black, 1));
-        g.setBrush(Qt::white);
-        const QPointF arrow[] = {{1, 1}, {1, 12}, {4, 9}, {7, 14}, {9, 13}, {6, 8}, {10, 8}};
-        g.drawPolygon(arrow, 7);
-    });
-}
-
-QPixmap DrawNoDropIcon() {
-    return DrawIcon([](QPainter& g) {
-        g.setPen(QPen(QColor(200, 0, 0), 3));
-        g.setBrush(Qt::NoBrush);
-        g.drawEllipse(QRectF(5, 5, 22, 22));
-        g.drawLine(QPointF(9, 23), QPointF(23, 9));
-    });
-}
-
-} // namespace
 
 void frmMain::CreateMenus() {
     auto item = [this](QMenu* menu, QAction*& action, const char* name, const QString& caption) {
@@ -96,7 +56,8 @@ void frmMain::CreateMenus() {
     mnuPopup->setObjectName("mnuPopup");
     item(mnuPopup, mnuResetRowHeight, "mnuResetRowHeight", "Reset Row Height");
     item(mnuPopup, mnuResetColumnWidth, "mnuResetColumnWidth", "Reset Column Width");
-    mnuPopup->addSeparator();
+    mnuSep4 = mnuPopup->addSeparator();
+    mnuSep4->setObjectName("mnuSep4");
     mnupopSchedule = mnuPopup->addMenu("Schedule");
     mnupopSchedule->setObjectName("mnupopSchedule");
     item(mnupopSchedule, mnupopCall, "mnupopCall", "Call");
@@ -106,9 +67,11 @@ void frmMain::CreateMenus() {
     item(mnuPopup, mnuPopRecurring, "mnuPopRecurring", "Edit Recurring Settings...");
     item(mnuPopup, mnupopDetails, "mnupopDetails", "View/Edit Activity Details...");
     item(mnuPopup, mnupopSend, "mnupopSend", "Send Activity...");
-    mnuPopup->addSeparator();
+    mnuSep1 = mnuPopup->addSeparator();
+    mnuSep1->setObjectName("mnuSep1");
     item(mnuPopup, mnupopClear, "mnupopClear", "Clear Activity...");
-    mnuPopup->addSeparator();
+    mnuSep2 = mnuPopup->addSeparator();
+    mnuSep2->setObjectName("mnuSep2");
     item(mnuPopup, mnupopGoto, "mnupopGoto", "Create Lookup (This cell)");
     item(mnuPopup, mnupopLookup, "mnupopLookup", "Create Lookup");
 
@@ -120,6 +83,16 @@ void frmMain::CreateMenus() {
     connect(mnuExport, &QAction::triggered, this, &frmMain::mnuExport_Click);
     connect(mnuPageSetup, &QAction::triggered, this, &frmMain::mnuPageSetup_Click);
     connect(mnuPrint, &QAction::triggered, this, &frmMain::mnuPrint_Click);
+    connect(mnupopCall, &QAction::triggered, this, &frmMain::mnupopCall_Click);
+    connect(mnupopMeeting, &QAction::triggered, this, &frmMain::mnupopMeeting_Click);
+    connect(mnupopTodo, &QAction::triggered, this, &frmMain::mnupopTodo_Click);
+    connect(mnupopReschedule, &QAction::triggered, this, &frmMain::mnupopReschedule_Click);
+    connect(mnuPopRecurring, &QAction::triggered, this, &frmMain::mnuPopRecurring_Click);
+    connect(mnupopDetails, &QAction::triggered, this, &frmMain::mnupopDetails_Click);
+    connect(mnupopSend, &QAction::triggered, this, &frmMain::mnupopSend_Click);
+    connect(mnupopClear, &QAction::triggered, this, &frmMain::mnupopClear_Click);
+    connect(mnupopGoto, &QAction::triggered, this, &frmMain::mnupopGoto_Click);
+    connect(mnupopLookup, &QAction::triggered, this, &frmMain::mnupopLookup_Click);
     connect(mnuOptions, &QAction::triggered, this, &frmMain::mnuOptions_Click);
     connect(mnuTimeSlots, &QAction::triggered, this, &frmMain::mnuTimeSlots_Click);
     connect(mnuSettingsFile, &QAction::triggered, this, &frmMain::mnuSettingsFile_Click);
@@ -162,8 +135,9 @@ void frmMain::CreateControls() {
     lblYear->setFont(yearFont);
     cboUsers = new QComboBox(client);
     cboUsers->setObjectName("cboUsers");
-    ilsIcons.Add(DrawDragIcon());
-    ilsIcons.Add(DrawNoDropIcon());
+    // Drawn by resources/make_icons.py and built into the program.
+    ilsIcons.Add(QPixmap(":/drag1.gif"));
+    ilsIcons.Add(QPixmap(":/drag2.gif"));
 
     // Interval 0 means no ticks: the timers run only once an interval is given.
     tmrRefresh = new QTimer(this);
@@ -191,6 +165,12 @@ void frmMain::CreateControls() {
     connect(cboGoTo, &QComboBox::activated, this, &frmMain::cboGoTo_Click);
     cboGoTo->installEventFilter(this);
     connect(tmr2, &QTimer::timeout, this, &frmMain::tmr2_Timer);
+    connect(msgSched, &grid::FlexGrid::MouseDown, this,
+            [this](int button, int shift, float x, float y) { msgSched_MouseDown(button, shift, x, y); });
+    connect(msgSched, &grid::FlexGrid::DragOver, this,
+            [this](QWidget* source, float x, float y, int state) { msgSched_DragOver(source, x, y, state); });
+    connect(msgSched, &grid::FlexGrid::DragDrop, this, &frmMain::msgSched_DragDrop);
+    connect(msgSched, &grid::FlexGrid::DblClick, this, &frmMain::msgSched_DblClick);
     connect(ActEvent1, &act::ActEvent::OnActUserWantsToClose, this,
             &frmMain::ActEvent1_OnActUserWantsToClose);
     connect(ActEvent1, &act::ActEvent::OnDatabaseClose, this, &frmMain::ActEvent1_OnDatabaseClose);

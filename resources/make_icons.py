@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the grid's activity icons (16x16 GIF89a, transparent background).
+"""Draws the grid's activity icons (16x16 GIF89a, transparent background) and the main window's
+two drag images (32x32: drag1.gif over a place that takes the drop, drag2.gif where it is refused).
 
 Run from anywhere: python3 resources/make_icons.py [--preview FILE.png]
 Writes call/meeting/todo.gif, their "wd" (with details) and "r" (recurring) variants, and
@@ -144,7 +145,7 @@ def paste(px, art, at):
     x0, y0 = at
     for dy, row in enumerate(parse(art)):
         for dx, v in enumerate(row):
-            if v != 0 and 0 <= y0 + dy < 16 and 0 <= x0 + dx < 16:
+            if v != 0 and 0 <= y0 + dy < len(px) and 0 <= x0 + dx < len(px[0]):
                 px[y0 + dy][x0 + dx] = v
 
 
@@ -231,6 +232,55 @@ def png_bytes(rows_rgb):
             + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
 
 
+def drag_taken():
+    """An activity card under the pointer's arrow."""
+    px = [[0] * 32 for _ in range(32)]
+    for y in range(10, 26):
+        for x in range(8, 30):
+            edge = y in (10, 25) or x in (8, 29)
+            px[y][x] = 1 if edge else 6
+    for y in range(11, 14):  # the card's coloured title band
+        for x in range(9, 29):
+            px[y][x] = 3
+    for y, (x0, x1) in ((17, (11, 27)), (20, (11, 24)), (23, (11, 20))):
+        for x in range(x0, x1):
+            px[y][x] = 7
+    arrow = """
+K...........
+KK..........
+KWK.........
+KWWK........
+KWWWK.......
+KWWWWK......
+KWWWWWK.....
+KWWWWWWK....
+KWWWWWWWK...
+KWWWWKKKKK..
+KWWKWWK.....
+KWK.KWWK....
+KK..KWWK....
+K....KWWK...
+.....KWWK...
+......KK....
+"""
+    paste(px, arrow, (0, 0))
+    return px
+
+
+def drag_refused():
+    """The no-entry sign: a red ring with a bar across."""
+    px = [[0] * 32 for _ in range(32)]
+    c = 15.5
+    for y in range(32):
+        for x in range(32):
+            r2 = (x - c) ** 2 + (y - c) ** 2
+            if 11 ** 2 <= r2 <= 14 ** 2:
+                px[y][x] = 5
+            elif r2 < 11 ** 2 and abs((x - c) + (y - c)) <= 2.2:
+                px[y][x] = 5
+    return px
+
+
 def icons():
     out = {}
     for name, art in (('call', CALL), ('meeting', MEETING), ('todo', TODO)):
@@ -238,6 +288,8 @@ def icons():
             for det in (False, True):
                 out[('r' if rec else '') + ('wd' if det else '') + name + '.gif'] = variant(art, rec, det)
     out['plus.gif'] = glyph(PLUS)
+    out['drag1.gif'] = drag_taken()
+    out['drag2.gif'] = drag_refused()
     return out
 
 
@@ -253,7 +305,8 @@ def preview(all_icons, path, scale=8):
             i, cx, cy = x // cell, x % cell - 4, y - 4
             colour = (200, 200, 200) if ((x // 8 + y // 8) % 2) else (240, 240, 240)
             if 0 <= cx < 16 * scale and 0 <= cy < 16 * scale:
-                v = all_icons[names[i]][cy // scale][cx // scale]
+                px = all_icons[names[i]]  # larger images are shown at the same size
+                v = px[cy * len(px) // (16 * scale)][cx * len(px[0]) // (16 * scale)]
                 if v:
                     colour = PALETTE[v]
             row.append(colour)

@@ -2,11 +2,14 @@
 // The main window against a real stand-in ACT! whose command dialogs the test drives through its
 // test hooks while the window waits inside Command.
 #include "MainWindowFixture.h"
+#include "dialogs/frmActivityChange.h"
 #include "platform/act/ActDatabase.h"
 #include "platform/act/app/ActBus.h"
 #include "platform/act/app/AppObject.h"
 #include "schedule/ActConnection.h"
 #include "tests/support/ActSimHooks.h"
+#include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -48,6 +51,31 @@ private:
     std::function<void()> work_;
     QTimer timer_;
     bool opened_ = false;
+};
+
+// Answers the next instance-or-all question with the button of that index, or closes it.
+class AnswerChoice {
+public:
+    explicit AnswerChoice(int index) {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this, index] {
+            auto* d = qobject_cast<frmActivityChange*>(QApplication::activeModalWidget());
+            if (!d) return;
+            timer_.stop();
+            caption = d->windowTitle();
+            shown = true;
+            if (index < 0)
+                d->close();
+            else
+                d->cmdResponse[index]->click();
+        });
+        timer_.start();
+    }
+    bool shown = false;
+    QString caption;
+
+private:
+    QTimer timer_;
 };
 
 class CommandLaunchTest : public MainWindowTest {

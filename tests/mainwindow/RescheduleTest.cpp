@@ -17,31 +17,6 @@ namespace {
 
 using namespace kvtest;
 
-// Answers the next instance-or-all question with the button of that index, or closes it.
-class AnswerChoice {
-public:
-    explicit AnswerChoice(int index) {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this, index] {
-            auto* d = qobject_cast<frmActivityChange*>(QApplication::activeModalWidget());
-            if (!d) return;
-            timer_.stop();
-            caption = d->windowTitle();
-            shown = true;
-            if (index < 0)
-                d->close();
-            else
-                d->cmdResponse[index]->click();
-        });
-        timer_.start();
-    }
-    bool shown = false;
-    QString caption;
-
-private:
-    QTimer timer_;
-};
-
 struct SeriesState {
     QString regarding, user;
     rt::DateTime start, end;
