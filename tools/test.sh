@@ -40,5 +40,13 @@ if [ -n "$FAILED" ]; then
   echo "Failed:"
   sed 's/^/  /' <<<"$FAILED"
 fi
+# The tree stays formatted as .clang-format says: a file it would change fails the run.
+SOURCES=$(git ls-files '*.cpp' '*.h' 2>/dev/null || find . -path ./"$BUILD" -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
+UNFORMATTED=$(xargs clang-format --dry-run <<<"$SOURCES" 2>&1 | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: warning: code should be clang-formatted.*/\1/p' | sort -u)
+if [ -n "$UNFORMATTED" ]; then
+  echo "Not formatted (clang-format -i FILE):"
+  sed 's/^/  /' <<<"$UNFORMATTED"
+  status=1
+fi
 grep -E "tests passed, [0-9]+ tests? failed out of [0-9]+" "$LOG" || tail -n 5 "$LOG"
 exit "$status"
