@@ -105,7 +105,8 @@ struct DemoWeek {
     static act::DemoSummary Summarize(const QString& file) {
         act::DemoSummary s;
         sqlite3* db = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+            SQLITE_OK)
             return s;
         const auto count = [&](const char* sql) {
             sqlite3_stmt* st = nullptr;

@@ -24,7 +24,8 @@ struct Demo {
         timer.start();
         summary = act::MakeDemoDatabase(file, 1, 10, kToday);
         std::fprintf(stderr, "demo x10: %d activities (%d series), %d contacts, made in %lld ms\n",
-                     summary.activities, summary.series, summary.contacts, static_cast<long long>(timer.elapsed()));
+                     summary.activities, summary.series, summary.contacts,
+                     static_cast<long long>(timer.elapsed()));
     }
 };
 
@@ -136,24 +137,27 @@ void BM_GotoAndTenReads(benchmark::State& state) {
     std::vector<QString> all;
     {
         auto t = db.Activity();
-        for (; !t->isEOF(); t->MoveNext()) all.push_back(t->Data(act::fldActyID).toString());
+        for (; !t->isEOF(); t->MoveNext())
+            all.push_back(t->Data(act::fldActyID).toString());
     }
     std::mt19937_64 rng(42);
     std::vector<QString> ids;
-    for (int i = 0; i < 1000; ++i) ids.push_back(all[rng() % all.size()]);
+    for (int i = 0; i < 1000; ++i)
+        ids.push_back(all[rng() % all.size()]);
     auto t = db.Activity();
     const int fields[] = {1, 25, 26, 27, 28, 30, 34, 37, 40, 41};
     for (auto _ : state) {
         for (const QString& id : ids) {
             if (!t->Goto(id)) state.SkipWithError("Goto missed");
-            for (int f : fields) benchmark::DoNotOptimize(t->Data(f));
+            for (int f : fields)
+                benchmark::DoNotOptimize(t->Data(f));
         }
     }
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_GotoAndTenReads)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

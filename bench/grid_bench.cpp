@@ -95,7 +95,7 @@ void BM_ResizeAllRows(benchmark::State& state) {
 }
 BENCHMARK(BM_ResizeAllRows)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

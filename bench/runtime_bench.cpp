@@ -6,34 +6,39 @@
 namespace {
 void BM_ParseTime(benchmark::State& state) {
     const QString text = "08:30 AM";
-    for (auto _ : state) benchmark::DoNotOptimize(rt::ParseDate(text));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rt::ParseDate(text));
 }
 BENCHMARK(BM_ParseTime);
 
 void BM_ParseShortDateAndTime(benchmark::State& state) {
     const QString text = "12/14/2026 1:30:00 PM";
-    for (auto _ : state) benchmark::DoNotOptimize(rt::ParseDate(text));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rt::ParseDate(text));
 }
 BENCHMARK(BM_ParseShortDateAndTime);
 
 void BM_ParseGeneralForm(benchmark::State& state) {
-    const QString text = "2026-12-14T13:30:00";  // not one of the program's own forms
-    for (auto _ : state) benchmark::DoNotOptimize(rt::ParseDate(text));
+    const QString text = "2026-12-14T13:30:00"; // not one of the program's own forms
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rt::ParseDate(text));
 }
 BENCHMARK(BM_ParseGeneralForm);
 
 void BM_FormatShortDate(benchmark::State& state) {
     const rt::DateTime d = rt::DateTime::FromDate(QDate(2026, 12, 14));
-    for (auto _ : state) benchmark::DoNotOptimize(rt::Format(d, "Short Date"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rt::Format(d, "Short Date"));
 }
 BENCHMARK(BM_FormatShortDate);
 
 void BM_FormatMediumTime(benchmark::State& state) {
     const rt::DateTime d(0.5625);
-    for (auto _ : state) benchmark::DoNotOptimize(rt::Format(d, "Medium Time"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rt::Format(d, "Medium Time"));
 }
 BENCHMARK(BM_FormatMediumTime);
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

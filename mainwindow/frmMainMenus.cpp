@@ -2,7 +2,6 @@
 #include "frmMain.h"
 #include "mainwindow/frmMainShared.h"
 #include "platform/grid/FlexGrid.h"
-#include "platform/runtime/MsgBox.h"
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/MsgBox.h"
 #include "platform/runtime/Numbers.h"

@@ -5,7 +5,6 @@
 #include "mainwindow/JumpTo.h"
 #include "mainwindow/frmMainShared.h"
 #include "platform/grid/FlexGrid.h"
-#include "platform/runtime/MsgBox.h"
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/Hourglass.h"
 #include "platform/runtime/MsgBox.h"

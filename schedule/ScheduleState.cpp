@@ -3,7 +3,6 @@
 #include "platform/runtime/TextForms.h"
 #include "settings/SettingsKeys.h"
 #include "settings/StoredValueCheck.h"
-#include "settings/StoredValueCheck.h"
 
 void ResetScheduleState() {
     gScheduleState = ScheduleState();

@@ -1,6 +1,6 @@
 #include "modPopulateACTLists.h"
-#include "schedule/ActConnection.h"
 #include "platform/runtime/RuntimeError.h"
+#include "schedule/ActConnection.h"
 
 namespace modPopulateACTLists {
 
@@ -23,7 +23,7 @@ const PseudoField kPseudoFields[] = {
     {"_Activity Group", xfActyGroup},
 };
 
-}  // namespace
+} // namespace
 
 void Populate_cboUsers(QComboBox& cbo) {
     int line = 0;
@@ -79,4 +79,4 @@ void Populate_cboActyFields(QComboBox& cbo) {
     }
 }
 
-}  // namespace modPopulateACTLists
+} // namespace modPopulateACTLists

@@ -40,7 +40,8 @@ void Populate_cboActyFields(QComboBox& cbo);
 
 // ---- The same over any field list with Count, ID(i), Label(i), Type(id) and Entries() ----
 
-template <class Fields> bool Include_FieldOf(const Fields& fields, const QString& FieldID, const QString& TypeList) {
+template <class Fields>
+bool Include_FieldOf(const Fields& fields, const QString& FieldID, const QString& TypeList) {
     bool result = false;
     int line = 0;
     try {
@@ -61,8 +62,9 @@ template <class Fields> bool Include_FieldOf(const Fields& fields, const QString
 }
 
 template <class Fields>
-void Populate_cboFieldsOf(const Fields& fields, QComboBox& cbo, const QString& TypeList, const QString& Selected) {
-    const int before = cbo.currentIndex();  // appending must not select anything by itself
+void Populate_cboFieldsOf(const Fields& fields, QComboBox& cbo, const QString& TypeList,
+                          const QString& Selected) {
+    const int before = cbo.currentIndex(); // appending must not select anything by itself
     int line = 0;
     bool firstDone = false;
     try {
@@ -97,4 +99,4 @@ void Populate_cboFieldsOf(const Fields& fields, QComboBox& cbo, const QString& T
     }
 }
 
-}  // namespace modPopulateACTLists
+} // namespace modPopulateACTLists

@@ -22,7 +22,7 @@ public:
     void SetAppName(const QString& value);
 
     static QString DefaultCompany();
-    static QString DefaultAppName();  // the product title, so every program of the suite shares it
+    static QString DefaultAppName(); // the product title, so every program of the suite shares it
 
 private:
     QString BuildKeyPath(const QString& Section) const;

@@ -17,7 +17,7 @@ char ToByte(char32_t c) {
         if (kHigh[i] == c) return char(0x80 + i);
     return '?';
 }
-}  // namespace
+} // namespace
 
 QString Decode(const QByteArray& bytes) {
     QString out(bytes.size(), Qt::Uninitialized);
@@ -37,4 +37,4 @@ QByteArray Encode(const QString& text) {
     return out;
 }
 
-}  // namespace cp1252
+} // namespace cp1252

@@ -7,4 +7,4 @@
 namespace cp1252 {
 QString Decode(const QByteArray& bytes);
 QByteArray Encode(const QString& text);
-}  // namespace cp1252
+} // namespace cp1252

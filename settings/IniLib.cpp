@@ -343,8 +343,8 @@ QString KeyLine(const QString& key, const QString& value) {
 
 // The file's lines with the (cleaned) keys written into the section; nothing when the file
 // already says so, so that it stays as it is, whatever its line ends and spacing.
-std::optional<std::vector<QString>> EditSection(const Doc& doc, const QString& section, const KeyValues& values,
-                                                bool replace) {
+std::optional<std::vector<QString>> EditSection(const Doc& doc, const QString& section,
+                                                const KeyValues& values, bool replace) {
     std::vector<QString> lines = doc.Lines();
     const IniSection* s = doc.Find(section);
     if (replace) {
@@ -357,7 +357,8 @@ std::optional<std::vector<QString>> EditSection(const Doc& doc, const QString& s
             if (s->end > s->header + 1 && Trim(lines[size_t(s->end - 1)]).isEmpty()) block.emplace_back();
             at = s->header;
             for (auto c = doc.sections.rbegin(); c != doc.sections.rend(); ++c)
-                if (FoldedEqual(c->name, section)) lines.erase(lines.begin() + c->header, lines.begin() + c->end);
+                if (FoldedEqual(c->name, section))
+                    lines.erase(lines.begin() + c->header, lines.begin() + c->end);
         }
         lines.insert(lines.begin() + at, block.begin(), block.end());
         return lines;
@@ -391,7 +392,8 @@ std::optional<std::vector<QString>> EditSection(const Doc& doc, const QString& s
 }
 
 // One save of the file with the keys written into the section. No handler of its own.
-bool Write(const QString& Section, const KeyValues& Values, bool Replace, const QString& FileName, int& line) {
+bool Write(const QString& Section, const KeyValues& Values, bool Replace, const QString& FileName,
+           int& line) {
     const QString& path = FileOrDefault(FileName);
     const QString section = Clean(Section);
     const KeyValues values = Gather(Values);

@@ -94,7 +94,7 @@ inline constexpr Key ActyRegarding = FileKey("Settings", "ActyRegarding", "");
 inline constexpr Key SlotsCount = FileKey("Slots", "SlotsCount", "9", Type::Integer, 1, 32);
 inline constexpr Key Slot = FileKey("Slots", "Slot", "", Type::Time); // Slot<n>
 inline constexpr Key DurationSlot =
-    FileKey("Slots", "DurationSlot", "60", Type::Integer, 0);             // DurationSlot<n>
+    FileKey("Slots", "DurationSlot", "60", Type::Integer, 0); // DurationSlot<n>
 // UseSlot<n>: the slot's box in the time slots dialog is ticked; read by that dialog only.
 inline constexpr Key UseSlot = FileKey("Slots", "UseSlot", "1", Type::Integer, 0, 1);
 inline constexpr Key DaysOff = FileKey("DaysOff", "", "0", Type::Number); // 1 Sunday .. 7 Saturday

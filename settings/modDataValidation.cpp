@@ -12,7 +12,7 @@ int ValidateText(int KeyAscii, const QString& ValidChars) {
         line = 10;
         const QString allowed = ValidChars.toUpper() + QChar(8);
         line = 20;
-        if (KeyAscii < 0 || KeyAscii > 0xFFFF) rt::Raise(rt::errInvalidCall);  // no such character
+        if (KeyAscii < 0 || KeyAscii > 0xFFFF) rt::Raise(rt::errInvalidCall); // no such character
         const QString typed = QString(QChar(char16_t(KeyAscii))).toUpper();
         line = 30;
         if (allowed.contains(typed)) {
@@ -27,4 +27,4 @@ int ValidateText(int KeyAscii, const QString& ValidChars) {
     return result;
 }
 
-}  // namespace modDataValidation
+} // namespace modDataValidation

@@ -16,4 +16,4 @@ bool FileExists(const QString& Path) {
     return result;
 }
 
-}  // namespace modFolderFileExists
+} // namespace modFolderFileExists

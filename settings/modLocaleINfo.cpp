@@ -50,10 +50,10 @@ QString LocaleText(std::int32_t LCType) {
     return WindowsTimePattern(rt::LongTimePattern());
 }
 
-}  // namespace
+} // namespace
 
 QString GetUserLocaleInfo(std::int32_t LCID, std::int32_t LCType) {
-    Q_UNUSED(LCID);  // always the user's own locale
+    Q_UNUSED(LCID); // always the user's own locale
     QString result;
     int line = 0;
     try {
@@ -96,4 +96,4 @@ void SetTimeFormatForTesting(std::optional<QString> pattern) {
     TimeFormatOverride() = std::move(pattern);
 }
 
-}  // namespace modLocaleINfo
+} // namespace modLocaleINfo

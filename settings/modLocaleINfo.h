@@ -8,7 +8,7 @@
 namespace modLocaleINfo {
 
 constexpr std::int32_t LOCALE_USER_DEFAULT = 0;
-constexpr std::int32_t LOCALE_STIMEFORMAT = 4099;  // the time-format pattern, as "h:mm:ss tt" or "HH:mm:ss"
+constexpr std::int32_t LOCALE_STIMEFORMAT = 4099; // the time-format pattern, as "h:mm:ss tt" or "HH:mm:ss"
 
 // The locale's text for LCType, or "" when the locale has none. The locale is always the
 // user's; LCType LOCALE_STIMEFORMAT is the one the program asks for.
@@ -21,4 +21,4 @@ QString FormatTime(rt::DateTime t);
 // Tests give the time pattern here instead of the system locale's; nothing goes back to it.
 void SetTimeFormatForTesting(std::optional<QString> pattern);
 
-}  // namespace modLocaleINfo
+} // namespace modLocaleINfo

@@ -10,11 +10,13 @@ namespace act {
 namespace {
 std::mutex gResolverMutex;
 std::function<QString()> gResolver;
-}  // namespace
+} // namespace
 
 ActDatabase::ActDatabase() = default;
 
-ActDatabase::~ActDatabase() { Close(); }
+ActDatabase::~ActDatabase() {
+    Close();
+}
 
 void ActDatabase::SetOpenDatabaseResolver(std::function<QString()> resolver) {
     std::lock_guard lock(gResolverMutex);
@@ -39,7 +41,8 @@ void ActDatabase::OpenEx(const QString& path) {
     QString file = path;
     if (file.isEmpty()) {
         file = ResolveOpenDatabase();
-        if (file.isEmpty()) throw rt::RuntimeError(rt::errAutomation, QStringLiteral("No ACT! database is open"));
+        if (file.isEmpty())
+            throw rt::RuntimeError(rt::errAutomation, QStringLiteral("No ACT! database is open"));
     }
     auto conn = detail::Connection::Open(file, false);
     detail::CheckSchema(*conn);
@@ -52,11 +55,17 @@ void ActDatabase::Close() {
     conn_.reset();
 }
 
-bool ActDatabase::IsOpen() const { return conn_ && conn_->IsOpen(); }
+bool ActDatabase::IsOpen() const {
+    return conn_ && conn_->IsOpen();
+}
 
-QString ActDatabase::Path() const { return conn_ ? conn_->Path() : QString(); }
+QString ActDatabase::Path() const {
+    return conn_ ? conn_->Path() : QString();
+}
 
-detail::Connection& ActDatabase::Conn() const { return detail::Live(conn_); }
+detail::Connection& ActDatabase::Conn() const {
+    return detail::Live(conn_);
+}
 
 std::shared_ptr<ContactTable> ActDatabase::Contact() {
     Conn();
@@ -90,19 +99,29 @@ QString ActDatabase::AddUser(const QString& name, int security, int access) {
     detail::Transaction tx(conn);
     const QString uid = conn.NewUniqueId("SELECT 1 FROM users WHERE uid = ?1");
     conn.Prepare("INSERT INTO users(uid, name, security, access) VALUES(?1, ?2, ?3, ?4)")
-        .Bind(1, uid).Bind(2, name).Bind(3, security).Bind(4, access).Run();
+        .Bind(1, uid)
+        .Bind(2, name)
+        .Bind(3, security)
+        .Bind(4, access)
+        .Run();
     tx.Commit();
     return uid;
 }
 
-void ActDatabase::SetIdGenerator(std::function<QString()> gen) { Conn().SetIdGenerator(std::move(gen)); }
+void ActDatabase::SetIdGenerator(std::function<QString()> gen) {
+    Conn().SetIdGenerator(std::move(gen));
+}
 
-void ActDatabase::SetClock(std::function<rt::DateTime()> clock) { Conn().SetClock(std::move(clock)); }
+void ActDatabase::SetClock(std::function<rt::DateTime()> clock) {
+    Conn().SetClock(std::move(clock));
+}
 
 namespace {
 // Kept apart from the file's own meta keys.
-QString StandInKey(const QString& key) { return QStringLiteral("actsim.") + key; }
-}  // namespace
+QString StandInKey(const QString& key) {
+    return QStringLiteral("actsim.") + key;
+}
+} // namespace
 
 QString ActDatabase::StandInSetting(const QString& key) const {
     auto st = Conn().Prepare("SELECT value FROM meta WHERE key = ?1");
@@ -111,18 +130,25 @@ QString ActDatabase::StandInSetting(const QString& key) const {
 }
 
 void ActDatabase::SetStandInSetting(const QString& key, const QString& value) {
-    Conn().Prepare("REPLACE INTO meta(key, value) VALUES(?1, ?2)").Bind(1, StandInKey(key)).Bind(2, value).Run();
+    Conn()
+        .Prepare("REPLACE INTO meta(key, value) VALUES(?1, ?2)")
+        .Bind(1, StandInKey(key))
+        .Bind(2, value)
+        .Run();
 }
 
-ActDatabase::WriteBatch::WriteBatch(ActDatabase& db) : tx_(std::make_unique<detail::Transaction>(db.Conn())) {}
+ActDatabase::WriteBatch::WriteBatch(ActDatabase& db)
+    : tx_(std::make_unique<detail::Transaction>(db.Conn())) {}
 
 ActDatabase::WriteBatch::~WriteBatch() = default;
 
-void ActDatabase::WriteBatch::Commit() { tx_->Commit(); }
+void ActDatabase::WriteBatch::Commit() {
+    tx_->Commit();
+}
 
 ActDatabase::ReadSnapshot::ReadSnapshot(ActDatabase& db)
     : conn_(db.conn_), tx_(std::make_unique<detail::ReadTransaction>(db.Conn())) {}
 
 ActDatabase::ReadSnapshot::~ReadSnapshot() = default;
 
-}  // namespace act
+} // namespace act

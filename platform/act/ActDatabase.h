@@ -26,7 +26,7 @@ namespace detail {
 class Connection;
 class Transaction;
 class ReadTransaction;
-}  // namespace detail
+} // namespace detail
 
 class ActDatabase {
 public:
@@ -35,8 +35,8 @@ public:
     ActDatabase(const ActDatabase&) = delete;
     ActDatabase& operator=(const ActDatabase&) = delete;
 
-    void OpenEx(const QString& path);  // closes the database open before
-    void Close();                      // tables taken from it raise 3420 afterwards
+    void OpenEx(const QString& path); // closes the database open before
+    void Close();                     // tables taken from it raise 3420 afterwards
     bool IsOpen() const;
     QString Path() const;
 
@@ -47,7 +47,7 @@ public:
 
     // How OpenEx("") finds the open database; an empty function removes the resolver.
     static void SetOpenDatabaseResolver(std::function<QString()> resolver);
-    static QString ResolveOpenDatabase();  // "" when nothing names one
+    static QString ResolveOpenDatabase(); // "" when nothing names one
 
     // ---- Stand-in administration (the demo maker, actsim, tests) ----
 
@@ -92,7 +92,7 @@ public:
         ReadSnapshot& operator=(const ReadSnapshot&) = delete;
 
     private:
-        std::shared_ptr<detail::Connection> conn_;  // kept open while the snapshot lasts
+        std::shared_ptr<detail::Connection> conn_; // kept open while the snapshot lasts
         std::unique_ptr<detail::ReadTransaction> tx_;
     };
 
@@ -101,4 +101,4 @@ private:
     std::shared_ptr<detail::Connection> conn_;
 };
 
-}  // namespace act
+} // namespace act

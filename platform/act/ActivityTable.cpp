@@ -18,21 +18,21 @@ using detail::Transaction;
 
 namespace {
 
-#define ACTY_COLUMNS                                                                                     \
-    "rid, uid, created, alarm, type, priority, regarding, start, end_at, duration, lead_time, private, " \
-    "color, scheduled_for, grp, contact, contact_count, cleared, details, rec_type, rec_freq, rec_until, " \
+#define ACTY_COLUMNS                                                                                         \
+    "rid, uid, created, alarm, type, priority, regarding, start, end_at, duration, lead_time, private, "     \
+    "color, scheduled_for, grp, contact, contact_count, cleared, details, rec_type, rec_freq, rec_until, "   \
     "rec_dow, rec_dom, rec_wom"
 
-constexpr const char* kSelectIndex =
-    "SELECT rid, uid, created, rec_type, type, priority, cleared, start, rec_until FROM activity ORDER BY rid";
+constexpr const char* kSelectIndex = "SELECT rid, uid, created, rec_type, type, priority, cleared, start, "
+                                     "rec_until FROM activity ORDER BY rid";
 // A date scope's candidates (?1 its first day, ?2 the day after its last), through the indexes on
 // the start; the filters decide on them.
 constexpr const char* kSelectScoped =
     "SELECT " ACTY_COLUMNS " FROM activity WHERE (rec_type = 0 AND start >= ?1 AND start < ?2)"
     " OR (rec_type <> 0 AND start < ?2 AND (rec_until = 0 OR rec_until >= ?1))";
 // The records created after a moment, through the index on the created stamp.
-constexpr const char* kSelectCreatedAfter =
-    "SELECT rid, uid, created, rec_type, type, priority, cleared, start, rec_until FROM activity WHERE created > ?1";
+constexpr const char* kSelectCreatedAfter = "SELECT rid, uid, created, rec_type, type, priority, cleared, "
+                                            "start, rec_until FROM activity WHERE created > ?1";
 constexpr const char* kSelectByUid = "SELECT " ACTY_COLUMNS " FROM activity WHERE uid = ?1";
 constexpr const char* kSelectByRid = "SELECT " ACTY_COLUMNS " FROM activity WHERE rid = ?1";
 
@@ -68,15 +68,24 @@ ActivityTable::Row ReadRow(const Stmt& st) {
 
 // Binds the writable columns as ?2..?22 in the order of the INSERT and UPDATE statements below.
 void BindValues(Stmt& st, const ActivityTable::Row& r) {
-    st.Bind(2, r.alarm).Bind(3, r.type).Bind(4, r.priority).Bind(5, r.regarding).Bind(6, r.start).Bind(7, r.end);
+    st.Bind(2, r.alarm)
+        .Bind(3, r.type)
+        .Bind(4, r.priority)
+        .Bind(5, r.regarding)
+        .Bind(6, r.start)
+        .Bind(7, r.end);
     st.Bind(8, r.duration).Bind(9, r.leadTime).Bind(10, r.priv).Bind(11, r.color).Bind(12, r.scheduledFor);
     st.Bind(13, r.group).Bind(14, r.cleared).Bind(15, r.details).Bind(16, r.recType).Bind(17, r.recFreq);
     st.Bind(18, r.recUntil).Bind(19, r.recDow).Bind(20, r.recDom).Bind(21, r.recWom);
 }
 
-double Day(double serial) { return rt::DateTime(serial).DatePart().Value(); }
+double Day(double serial) {
+    return rt::DateTime(serial).DatePart().Value();
+}
 
-int WeekdayBit(double serial) { return 1 << (rt::Weekday(rt::DateTime(serial)) - 1); }
+int WeekdayBit(double serial) {
+    return 1 << (rt::Weekday(rt::DateTime(serial)) - 1);
+}
 
 // A series that names no days falls on the days of its start.
 void NormalizeRecurrence(ActivityTable::Row& r) {
@@ -99,22 +108,53 @@ void NormalizeRecurrence(ActivityTable::Row& r) {
 
 void CopyField(ActivityTable::Row& dst, const ActivityTable::Row& src, int field) {
     switch (field) {
-    case fldActyAlarm: dst.alarm = src.alarm; break;
-    case fldActyType: dst.type = src.type; break;
-    case fldActyPriority: dst.priority = src.priority; break;
-    case fldActyRegarding: dst.regarding = src.regarding; break;
-    case fldActyStart: dst.start = src.start; break;
-    case fldActyEnd: dst.end = src.end; break;
-    case fldActyDuration: dst.duration = src.duration; break;
-    case fldActyLeadTime: dst.leadTime = src.leadTime; break;
-    case fldActyPrivate: dst.priv = src.priv; break;
-    case fldActyColor: dst.color = src.color; break;
-    case fldActyScheduledFor: dst.scheduledFor = src.scheduledFor; break;
-    case fldActyGroup: dst.group = src.group; break;
-    case fldActyContact: dst.contact = src.contact; break;
-    case fldActyCleared: dst.cleared = src.cleared; break;
-    case fldActyDetails: dst.details = src.details; break;
-    default: break;
+    case fldActyAlarm:
+        dst.alarm = src.alarm;
+        break;
+    case fldActyType:
+        dst.type = src.type;
+        break;
+    case fldActyPriority:
+        dst.priority = src.priority;
+        break;
+    case fldActyRegarding:
+        dst.regarding = src.regarding;
+        break;
+    case fldActyStart:
+        dst.start = src.start;
+        break;
+    case fldActyEnd:
+        dst.end = src.end;
+        break;
+    case fldActyDuration:
+        dst.duration = src.duration;
+        break;
+    case fldActyLeadTime:
+        dst.leadTime = src.leadTime;
+        break;
+    case fldActyPrivate:
+        dst.priv = src.priv;
+        break;
+    case fldActyColor:
+        dst.color = src.color;
+        break;
+    case fldActyScheduledFor:
+        dst.scheduledFor = src.scheduledFor;
+        break;
+    case fldActyGroup:
+        dst.group = src.group;
+        break;
+    case fldActyContact:
+        dst.contact = src.contact;
+        break;
+    case fldActyCleared:
+        dst.cleared = src.cleared;
+        break;
+    case fldActyDetails:
+        dst.details = src.details;
+        break;
+    default:
+        break;
     }
 }
 
@@ -128,19 +168,20 @@ void CopyRecurrence(ActivityTable::Row& dst, const ActivityTable::Row& src) {
 }
 
 bool SameRecurrence(const ActivityTable::Row& a, const ActivityTable::Row& b) {
-    return a.recType == b.recType && a.recFreq == b.recFreq && a.recUntil == b.recUntil && a.recDow == b.recDow &&
-           a.recDom == b.recDom && a.recWom == b.recWom;
+    return a.recType == b.recType && a.recFreq == b.recFreq && a.recUntil == b.recUntil &&
+           a.recDow == b.recDow && a.recDom == b.recDom && a.recWom == b.recWom;
 }
 
 QStringList ReadContacts(Connection& conn, long long rid) {
     QStringList ids;
     auto st = conn.Prepare("SELECT contact FROM activity_contact WHERE acty = ?1 ORDER BY pos");
     st.Bind(1, rid);
-    while (st.Step()) ids << st.Text(0);
+    while (st.Step())
+        ids << st.Text(0);
     return ids;
 }
 
-}  // namespace
+} // namespace
 
 // What the list needs of every activity, in table order: the columns that the filters and the
 // scope test, and the ID and created stamp that the quick refresh reads of every record.
@@ -163,7 +204,6 @@ constexpr std::pair<long long, long long> kNoGeneration{-1, -1};
 // Above this many changes one merge pass beats moving the list's tail once per change.
 constexpr size_t kChangesInPlace = 16;
 
-
 // Call inside one snapshot (ReadTransaction).
 void ReadWholeIndex(Connection& conn) {
     auto index = std::make_shared<detail::ActivityIndex>();
@@ -173,11 +213,12 @@ void ReadWholeIndex(Connection& conn) {
         try {
             seq = detail::LastChange(conn);
         } catch (const rt::RuntimeError&) {
-            log.clear();  // named in meta but gone
+            log.clear(); // named in meta but gone
         }
     }
     auto st = conn.Prepare(kSelectIndex);
-    while (st.Step()) index->items.push_back(ItemOf(st));
+    while (st.Step())
+        index->items.push_back(ItemOf(st));
     conn.activityIndex = std::move(index);
     conn.activityIndexSeq = seq;
     conn.activityIndexLog = log;
@@ -225,8 +266,9 @@ bool ApplyChanges(Connection& conn) {
         merged.reserve(items.size() + changes.size());
         auto it = items.begin();
         for (auto& c : changes) {
-            while (it != items.end() && it->rid < c.item.rid) merged.push_back(std::move(*it++));
-            if (it != items.end() && it->rid == c.item.rid) ++it;  // replaced, or deleted
+            while (it != items.end() && it->rid < c.item.rid)
+                merged.push_back(std::move(*it++));
+            if (it != items.end() && it->rid == c.item.rid) ++it; // replaced, or deleted
             if (!c.gone) merged.push_back(std::move(c.item));
         }
         std::move(it, items.end(), std::back_inserter(merged));
@@ -236,7 +278,7 @@ bool ApplyChanges(Connection& conn) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 // ---- ExceptionList ----
 
@@ -244,19 +286,28 @@ ExceptionList::ExceptionList(std::shared_ptr<detail::Connection> conn, long long
     : conn_(std::move(conn)), rid_(rid) {
     auto st = Live(conn_).Prepare("SELECT day FROM activity_exception WHERE acty = ?1 ORDER BY day");
     st.Bind(1, rid_);
-    while (st.Step()) days_.push_back(st.Double(0));
+    while (st.Step())
+        days_.push_back(st.Double(0));
 }
 
 void ExceptionList::Add(rt::DateTime date) {
     const double day = date.DatePart().Value();
-    Live(conn_).Prepare("INSERT OR IGNORE INTO activity_exception(acty, day) VALUES(?1, ?2)").Bind(1, rid_).Bind(2, day).Run();
+    Live(conn_)
+        .Prepare("INSERT OR IGNORE INTO activity_exception(acty, day) VALUES(?1, ?2)")
+        .Bind(1, rid_)
+        .Bind(2, day)
+        .Run();
     auto it = std::lower_bound(days_.begin(), days_.end(), day);
     if (it == days_.end() || *it != day) days_.insert(it, day);
 }
 
 void ExceptionList::Remove(rt::DateTime date) {
     const double day = date.DatePart().Value();
-    Live(conn_).Prepare("DELETE FROM activity_exception WHERE acty = ?1 AND day = ?2").Bind(1, rid_).Bind(2, day).Run();
+    Live(conn_)
+        .Prepare("DELETE FROM activity_exception WHERE acty = ?1 AND day = ?2")
+        .Bind(1, rid_)
+        .Bind(2, day)
+        .Run();
     days_.erase(std::remove(days_.begin(), days_.end(), day), days_.end());
 }
 
@@ -294,7 +345,8 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadList() {
     std::vector<Entry> list;
     list.reserve(conn.activityIndex->items.size());
     for (const auto& it : conn.activityIndex->items) {
-        if (filters_.Passes(it)) list.push_back(Entry{it.rid, it.uid, it.created, it.recType, nullptr, false});
+        if (filters_.Passes(it))
+            list.push_back(Entry{it.rid, it.uid, it.created, it.recType, nullptr, false});
     }
     return list;
 }
@@ -311,14 +363,16 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
         list.push_back(std::move(e));
     };
     const auto itemOf = [](const Row& r) {
-        return IndexItem{r.rid, r.uid, r.created, r.start, r.recUntil, r.recType, r.type, r.priority, r.cleared};
+        return IndexItem{r.rid,     r.uid,  r.created,  r.start,  r.recUntil,
+                         r.recType, r.type, r.priority, r.cleared};
     };
     // A list of the same snapshot whose filters let through all this one does (the series scan
     // after the full load's walk) serves without reading the file again.
     const auto& kept = conn.scopedRows;
     if (kept && kept->serial == conn.readSerial && !snapshot.Own() && !conn.Writing() &&
         filters_.Within(kept->filters)) {
-        for (const Entry& e : kept->entries) take(e, itemOf(*e.full));
+        for (const Entry& e : kept->entries)
+            take(e, itemOf(*e.full));
     } else {
         auto st = conn.Prepare(kSelectScoped);
         st.Bind(1, filters_.scope->first).Bind(2, filters_.scope->second);
@@ -329,7 +383,8 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
         }
         std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return a.rid < b.rid; });
         if (!snapshot.Own() && !conn.Writing())
-            conn.scopedRows = std::make_shared<detail::ScopedRows>(detail::ScopedRows{conn.readSerial, filters_, list});
+            conn.scopedRows =
+                std::make_shared<detail::ScopedRows>(detail::ScopedRows{conn.readSerial, filters_, list});
     }
     auto& sets = Memberships(conn);
     if (conn.Writing())
@@ -360,8 +415,10 @@ ActivityTable::NewAndGone ActivityTable::FindNew(rt::DateTime since, const QStri
         IndexItem it = ItemOf(st);
         if (filters_.Passes(it)) created.push_back(std::move(it));
     }
-    std::sort(created.begin(), created.end(), [](const IndexItem& a, const IndexItem& b) { return a.rid < b.rid; });
-    for (const IndexItem& it : created) found.created << it.uid;
+    std::sort(created.begin(), created.end(),
+              [](const IndexItem& a, const IndexItem& b) { return a.rid < b.rid; });
+    for (const IndexItem& it : created)
+        found.created << it.uid;
     // Inside this connection's own write what was learnt may be rolled back.
     if (conn.Writing()) sets.Clear();
     return found;
@@ -410,7 +467,9 @@ bool ActivityTable::isEOF() {
     return cursor_.IsEOF();
 }
 
-void ActivityTable::Rebuild() { Reset(); }
+void ActivityTable::Rebuild() {
+    Reset();
+}
 
 void ActivityTable::SetDateScope(rt::DateTime from, rt::DateTime to) {
     filters_.scope = std::make_pair(from.DatePart().Value(), to.DatePart().Value() + 1.0);
@@ -488,27 +547,48 @@ void ActivityTable::StandOnFresh(long long rid) {
 
 QVariant ActivityTable::Read(const Row& r, int field) {
     switch (field) {
-    case fldActyID: return r.uid;
-    case fldActyCreated: return QVariant::fromValue(rt::DateTime(r.created));
-    case fldActyAlarm: return r.alarm;
-    case fldActyType: return r.type;
-    case fldActyPriority: return r.priority;
-    case fldActyRegarding: return r.regarding;
-    case fldActyStart: return QVariant::fromValue(rt::DateTime(r.start));
-    case fldActyEnd: return QVariant::fromValue(rt::DateTime(r.end));
-    case fldActyDuration: return r.duration;
-    case fldActyLeadTime: return r.leadTime;
-    case fldActyPrivate: return r.priv;
-    case fldActyColor: return r.color;
-    case fldActyScheduledFor: return r.scheduledFor;
-    case fldActyGroup: return r.group;
-    case fldActyContact: return r.contact;
-    case fldActyCleared: return r.cleared;
-    case fldActyDetails: return r.details;
-    case fldActyContactCount: return r.contactCount;
-    case fldActySeriesLength: return static_cast<int>(std::llround((r.end - r.start) * 1440.0));
-    case fldActyDay: return QVariant::fromValue(rt::DateTime(r.start).DatePart());
-    default: detail::RaiseNoField("Activity", field);
+    case fldActyID:
+        return r.uid;
+    case fldActyCreated:
+        return QVariant::fromValue(rt::DateTime(r.created));
+    case fldActyAlarm:
+        return r.alarm;
+    case fldActyType:
+        return r.type;
+    case fldActyPriority:
+        return r.priority;
+    case fldActyRegarding:
+        return r.regarding;
+    case fldActyStart:
+        return QVariant::fromValue(rt::DateTime(r.start));
+    case fldActyEnd:
+        return QVariant::fromValue(rt::DateTime(r.end));
+    case fldActyDuration:
+        return r.duration;
+    case fldActyLeadTime:
+        return r.leadTime;
+    case fldActyPrivate:
+        return r.priv;
+    case fldActyColor:
+        return r.color;
+    case fldActyScheduledFor:
+        return r.scheduledFor;
+    case fldActyGroup:
+        return r.group;
+    case fldActyContact:
+        return r.contact;
+    case fldActyCleared:
+        return r.cleared;
+    case fldActyDetails:
+        return r.details;
+    case fldActyContactCount:
+        return r.contactCount;
+    case fldActySeriesLength:
+        return static_cast<int>(std::llround((r.end - r.start) * 1440.0));
+    case fldActyDay:
+        return QVariant::fromValue(rt::DateTime(r.start).DatePart());
+    default:
+        detail::RaiseNoField("Activity", field);
     }
 }
 
@@ -522,13 +602,15 @@ QVariant ActivityTable::Data(int field) {
     if (e && field == fldActyCreated) return QVariant::fromValue(rt::DateTime(e->created));
     const Row* r = e ? Full(*e) : nullptr;
     if (!r) {
-        Read(empty, field);  // an unknown field raises here too
+        Read(empty, field); // an unknown field raises here too
         return QVariant();
     }
     return Read(*r, field);
 }
 
-QVariant ActivityTable::Data(const QString& field) { return Data(static_cast<int>(rt::CLng(field))); }
+QVariant ActivityTable::Data(const QString& field) {
+    return Data(static_cast<int>(rt::CLng(field)));
+}
 
 ActivityTable::Row& ActivityTable::Pending() {
     Live(conn_);
@@ -538,25 +620,56 @@ ActivityTable::Row& ActivityTable::Pending() {
 
 void ActivityTable::SetData(int field, const QVariant& value) {
     static const Row empty;
-    Read(empty, field);  // unknown fields raise before anything else
+    Read(empty, field); // unknown fields raise before anything else
     Row& r = Pending();
     switch (field) {
-    case fldActyAlarm: r.alarm = detail::ToInt(value, 0, 1); break;
-    case fldActyType: r.type = detail::ToInt(value, actyCall, actyTodo); break;
-    case fldActyPriority: r.priority = detail::ToInt(value, priHigh, priLow); break;
-    case fldActyRegarding: r.regarding = detail::ToText(value); break;
-    case fldActyStart: r.start = detail::ToDate(value).Value(); break;
-    case fldActyEnd: r.end = detail::ToDate(value).Value(); break;
-    case fldActyDuration: r.duration = detail::ToInt(value, 0, 32767); break;
-    case fldActyLeadTime: r.leadTime = detail::ToInt(value, -32768, 32767); break;
-    case fldActyPrivate: r.priv = detail::ToInt(value, 0, 1); break;
-    case fldActyColor: r.color = detail::ToInt(value, INT32_MIN, INT32_MAX); break;
-    case fldActyScheduledFor: r.scheduledFor = detail::ToText(value); break;
-    case fldActyGroup: r.group = detail::ToText(value); break;
-    case fldActyContact: r.contact = detail::ToText(value); break;
-    case fldActyCleared: r.cleared = detail::ToInt(value, INT32_MIN, INT32_MAX) != 0 ? 1 : 0; break;
-    case fldActyDetails: r.details = detail::ToText(value); break;
-    default: detail::RaiseReadOnly(field);
+    case fldActyAlarm:
+        r.alarm = detail::ToInt(value, 0, 1);
+        break;
+    case fldActyType:
+        r.type = detail::ToInt(value, actyCall, actyTodo);
+        break;
+    case fldActyPriority:
+        r.priority = detail::ToInt(value, priHigh, priLow);
+        break;
+    case fldActyRegarding:
+        r.regarding = detail::ToText(value);
+        break;
+    case fldActyStart:
+        r.start = detail::ToDate(value).Value();
+        break;
+    case fldActyEnd:
+        r.end = detail::ToDate(value).Value();
+        break;
+    case fldActyDuration:
+        r.duration = detail::ToInt(value, 0, 32767);
+        break;
+    case fldActyLeadTime:
+        r.leadTime = detail::ToInt(value, -32768, 32767);
+        break;
+    case fldActyPrivate:
+        r.priv = detail::ToInt(value, 0, 1);
+        break;
+    case fldActyColor:
+        r.color = detail::ToInt(value, INT32_MIN, INT32_MAX);
+        break;
+    case fldActyScheduledFor:
+        r.scheduledFor = detail::ToText(value);
+        break;
+    case fldActyGroup:
+        r.group = detail::ToText(value);
+        break;
+    case fldActyContact:
+        r.contact = detail::ToText(value);
+        break;
+    case fldActyCleared:
+        r.cleared = detail::ToInt(value, INT32_MIN, INT32_MAX) != 0 ? 1 : 0;
+        break;
+    case fldActyDetails:
+        r.details = detail::ToText(value);
+        break;
+    default:
+        detail::RaiseReadOnly(field);
     }
     written_[field] = true;
 }
@@ -595,12 +708,14 @@ QString ActivityTable::Update() {
             NormalizeRecurrence(row);
             row.created = conn.Stamp().Value();
             row.uid = conn.NewUniqueId("SELECT 1 FROM activity WHERE uid = ?1");
-            auto ins = conn.Prepare(
-                "INSERT INTO activity(uid, alarm, type, priority, regarding, start, end_at, duration, lead_time, private,"
-                " color, scheduled_for, grp, cleared, details, rec_type, rec_freq, rec_until, rec_dow, rec_dom, rec_wom,"
-                " created, edited)"
-                " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21,"
-                " ?22, ?22)");
+            auto ins = conn.Prepare("INSERT INTO activity(uid, alarm, type, priority, regarding, start, "
+                                    "end_at, duration, lead_time, private,"
+                                    " color, scheduled_for, grp, cleared, details, rec_type, rec_freq, "
+                                    "rec_until, rec_dow, rec_dom, rec_wom,"
+                                    " created, edited)"
+                                    " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
+                                    "?15, ?16, ?17, ?18, ?19, ?20, ?21,"
+                                    " ?22, ?22)");
             ins.Bind(1, row.uid);
             BindValues(ins, row);
             ins.Bind(22, row.created);
@@ -617,13 +732,16 @@ QString ActivityTable::Update() {
             if (!fresh) throw rt::RuntimeError(3167, QStringLiteral("Record is deleted."));
             row = *fresh;
             const Row before = row;
-            for (const auto& [field, on] : written_) CopyField(row, pending, field);
+            for (const auto& [field, on] : written_)
+                CopyField(row, pending, field);
             if (recurrenceWritten_) CopyRecurrence(row, pending);
             NormalizeRecurrence(row);
             auto upd = conn.Prepare(
-                "UPDATE activity SET alarm = ?2, type = ?3, priority = ?4, regarding = ?5, start = ?6, end_at = ?7,"
+                "UPDATE activity SET alarm = ?2, type = ?3, priority = ?4, regarding = ?5, start = ?6, "
+                "end_at = ?7,"
                 " duration = ?8, lead_time = ?9, private = ?10, color = ?11, scheduled_for = ?12, grp = ?13,"
-                " cleared = ?14, details = ?15, rec_type = ?16, rec_freq = ?17, rec_until = ?18, rec_dow = ?19,"
+                " cleared = ?14, details = ?15, rec_type = ?16, rec_freq = ?17, rec_until = ?18, rec_dow = "
+                "?19,"
                 " rec_dom = ?20, rec_wom = ?21, edited = ?22 WHERE rid = ?1");
             upd.Bind(1, row.rid);
             BindValues(upd, row);
@@ -671,19 +789,26 @@ void ActivityTable::WriteContacts(long long rid, const QStringList& ids, bool re
     for (const QString& id : ids) {
         if (id.isEmpty() || have.contains(id)) continue;
         conn.Prepare("INSERT INTO activity_contact(acty, pos, contact) VALUES(?1, ?2, ?3)")
-            .Bind(1, rid).Bind(2, static_cast<long long>(have.size())).Bind(3, id).Run();
+            .Bind(1, rid)
+            .Bind(2, static_cast<long long>(have.size()))
+            .Bind(3, id)
+            .Run();
         have << id;
     }
-    conn.Prepare(
-        "UPDATE activity SET contact = COALESCE((SELECT contact FROM activity_contact WHERE acty = ?1 ORDER BY pos"
-        " LIMIT 1), ''), contact_count = (SELECT COUNT(*) FROM activity_contact WHERE acty = ?1) WHERE rid = ?1")
-        .Bind(1, rid).Run();
+    conn.Prepare("UPDATE activity SET contact = COALESCE((SELECT contact FROM activity_contact WHERE acty = "
+                 "?1 ORDER BY pos"
+                 " LIMIT 1), ''), contact_count = (SELECT COUNT(*) FROM activity_contact WHERE acty = ?1) "
+                 "WHERE rid = ?1")
+        .Bind(1, rid)
+        .Run();
     tx.Commit();
 }
 
 // ---- Recurrence ----
 
-bool ActivityTable::isRecurring() { return recurringType() != recurNone; }
+bool ActivityTable::isRecurring() {
+    return recurringType() != recurNone;
+}
 
 int ActivityTable::recurringType() {
     Live(conn_);
@@ -814,4 +939,4 @@ void ActivityTable::AfterContactsWritten(long long rid) {
     }
 }
 
-}  // namespace act
+} // namespace act

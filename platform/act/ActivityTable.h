@@ -40,7 +40,7 @@ namespace act {
 namespace detail {
 class Connection;
 class ActivityMemberships;
-}
+} // namespace detail
 
 // The until date reported for a series without an end date: 31 Dec 9999.
 inline constexpr rt::DateTime kOpenEndedUntil{2958465.0};
@@ -50,10 +50,10 @@ inline constexpr rt::DateTime kOpenEndedUntil{2958465.0};
 class ExceptionList {
 public:
     ExceptionList(std::shared_ptr<detail::Connection> conn, long long rid);
-    void Add(rt::DateTime date);     // by day; a day already listed stays listed once
-    void Remove(rt::DateTime date);  // by day; a day not listed changes nothing
+    void Add(rt::DateTime date);    // by day; a day already listed stays listed once
+    void Remove(rt::DateTime date); // by day; a day not listed changes nothing
     int Count() const { return static_cast<int>(days_.size()); }
-    rt::DateTime value(int i) const;  // 1 to Count, in date order; raises Subscript out of range
+    rt::DateTime value(int i) const; // 1 to Count, in date order; raises Subscript out of range
 
 private:
     std::shared_ptr<detail::Connection> conn_;
@@ -84,7 +84,7 @@ public:
 
     // Fields
     QVariant Data(int field);
-    QVariant Data(const QString& field);  // the field number as text
+    QVariant Data(const QString& field); // the field number as text
     void SetData(int field, const QVariant& value);
 
     // Writing: Edit or Add, then SetData and the recurrence setters, then Update, which returns
@@ -98,16 +98,16 @@ public:
     bool isRecurring();
     int recurringType();
     int GetRecurringFrequency();
-    rt::DateTime GetRecurringUntilDate();  // kOpenEndedUntil when open-ended
-    int GetDaysOfWeekBits();   // weekday w (1 = Sunday) is bit w-1
-    int GetDaysOfMonthBits();  // day d is bit d-1
-    int GetWeeksOfMonthBits(); // week k (5 = the last) is bit k-1
+    rt::DateTime GetRecurringUntilDate(); // kOpenEndedUntil when open-ended
+    int GetDaysOfWeekBits();              // weekday w (1 = Sunday) is bit w-1
+    int GetDaysOfMonthBits();             // day d is bit d-1
+    int GetWeeksOfMonthBits();            // week k (5 = the last) is bit k-1
 
     // Writing a series (between Edit/Add and Update). A weekly, monthly or days-of-month series
     // left without days takes them from its start. The frequency must be at least 1.
     void SetRecurringType(int type);
     void SetRecurringFrequency(int frequency);
-    void SetRecurringUntilDate(rt::DateTime until);  // kOpenEndedUntil or later: open-ended
+    void SetRecurringUntilDate(rt::DateTime until); // kOpenEndedUntil or later: open-ended
     void SetDaysOfWeekBits(int bits);
     void SetDaysOfMonthBits(int bits);
     void SetWeeksOfMonthBits(int bits);
@@ -155,7 +155,7 @@ public:
         int contactCount = 0, cleared = 0;
         QString details;
         int recType = 0, recFreq = 1;
-        double recUntil = 0;  // 0: open-ended
+        double recUntil = 0; // 0: open-ended
         int recDow = 0, recDom = 0, recWom = 0;
     };
     // A record of the cursor's list: what the list holds of every record (the ID and created
@@ -167,7 +167,7 @@ public:
         double created = 0;
         int recType = 0;
         std::shared_ptr<const Row> full;
-        bool gone = false;  // deleted since the list was read
+        bool gone = false; // deleted since the list was read
     };
 
 private:
@@ -178,7 +178,7 @@ private:
     std::optional<Row> Fetch(const char* sql, const QString* uid, long long rid);
     static Entry EntryOf(Row row);
     const Row* Full(Entry& e);
-    const Row* Current();  // the record being written, or the one the cursor stands on
+    const Row* Current(); // the record being written, or the one the cursor stands on
     const Row& CurrentOrRaise();
     void CancelEdit() { mode_ = Mode::None; }
     Row& Pending();
@@ -193,15 +193,15 @@ private:
     detail::ActivityFilters filters_;
 
     Mode mode_ = Mode::None;
-    Row edit_;                     // the record being edited or added, with its new values
-    std::map<int, bool> written_;  // fields written since Edit/Add
+    Row edit_;                    // the record being edited or added, with its new values
+    std::map<int, bool> written_; // fields written since Edit/Add
     bool recurrenceWritten_ = false;
-    QStringList addContacts_;      // scheduled-with contacts of a record being added
+    QStringList addContacts_; // scheduled-with contacts of a record being added
     bool recurringChangeMode_ = true;
 
-    long long withRid_ = 0;  // scheduled-with reading
+    long long withRid_ = 0; // scheduled-with reading
     QStringList withList_;
     int withPos_ = 0;
 };
 
-}  // namespace act
+} // namespace act

@@ -72,7 +72,9 @@ int FieldList::Count() const {
     return n;
 }
 
-int FieldList::Entries() const { return static_cast<int>(All().size()); }
+int FieldList::Entries() const {
+    return static_cast<int>(All().size());
+}
 
 int FieldList::ID(int i) const {
     rt::CheckIndex(i, 0, Entries() - 1);
@@ -107,13 +109,14 @@ QVariant StoredValue(const detail::Stmt& st, int col, int field) {
     return st.Text(col);
 }
 
-}  // namespace
+} // namespace
 
 ContactTable::ContactTable(std::shared_ptr<detail::Connection> conn)
     : conn_(std::move(conn)), cursor_([this] {
           std::vector<Row> rows;
           auto st = Live(conn_).Prepare("SELECT rid, uid FROM contact ORDER BY rid");
-          while (st.Step()) rows.push_back(Row{st.Int64(0), st.Text(1), {}});
+          while (st.Step())
+              rows.push_back(Row{st.Int64(0), st.Text(1), {}});
           return rows;
       }) {
     detail::RegisterDateTimeVariant();
@@ -181,15 +184,19 @@ QVariant ContactTable::Data(int field) {
     return Value(*r, field);
 }
 
-QVariant ContactTable::Data(const QString& field) { return Data(static_cast<int>(rt::CLng(field))); }
+QVariant ContactTable::Data(const QString& field) {
+    return Data(static_cast<int>(rt::CLng(field)));
+}
 
 void ContactTable::SetData(int field, const QVariant& value) {
     const FieldList::Entry* e = FieldList::Find(field);
-    if (field == fldContID || field == fldContCreateDate || field == fldContEditDate) detail::RaiseReadOnly(field);
+    if (field == fldContID || field == fldContCreateDate || field == fldContEditDate)
+        detail::RaiseReadOnly(field);
     if (!e) detail::RaiseNoField("Contact", field);
     Live(conn_);
     if (mode_ == Mode::None) detail::RaiseNotEditing();
-    written_[field] = e->type == ftDate ? QVariant::fromValue(detail::ToDate(value)) : QVariant(detail::ToText(value));
+    written_[field] =
+        e->type == ftDate ? QVariant::fromValue(detail::ToDate(value)) : QVariant(detail::ToText(value));
 }
 
 void ContactTable::Edit() {
@@ -227,7 +234,8 @@ QString ContactTable::Update() {
         }
         written_[fldContEditDate] = QVariant::fromValue(rt::DateTime(now));
         for (const auto& [field, value] : written_) {
-            auto st = conn.Prepare("INSERT OR REPLACE INTO contact_value(contact, field, value) VALUES(?1, ?2, ?3)");
+            auto st = conn.Prepare(
+                "INSERT OR REPLACE INTO contact_value(contact, field, value) VALUES(?1, ?2, ?3)");
             st.Bind(1, rid).Bind(2, field);
             if (value.metaType() == QMetaType::fromType<rt::DateTime>())
                 st.Bind(3, value.value<rt::DateTime>().Value());
@@ -256,7 +264,9 @@ void ContactTable::Delete() {
     cursor_.MarkDeleted();
 }
 
-std::shared_ptr<FieldList> ContactTable::Fields() const { return std::make_shared<FieldList>(); }
+std::shared_ptr<FieldList> ContactTable::Fields() const {
+    return std::make_shared<FieldList>();
+}
 
 // ---- GroupTable ----
 
@@ -264,7 +274,8 @@ GroupTable::GroupTable(std::shared_ptr<detail::Connection> conn)
     : conn_(std::move(conn)), cursor_([this] {
           std::vector<Row> rows;
           auto st = Live(conn_).Prepare("SELECT rid, uid, name FROM groups ORDER BY rid");
-          while (st.Step()) rows.push_back(Row{st.Int64(0), st.Text(1), st.Text(2)});
+          while (st.Step())
+              rows.push_back(Row{st.Int64(0), st.Text(1), st.Text(2)});
           return rows;
       }) {}
 
@@ -315,7 +326,9 @@ QVariant GroupTable::Data(int field) {
     return field == fldGroupID ? r->uid : r->name;
 }
 
-QVariant GroupTable::Data(const QString& field) { return Data(static_cast<int>(rt::CLng(field))); }
+QVariant GroupTable::Data(const QString& field) {
+    return Data(static_cast<int>(rt::CLng(field)));
+}
 
 void GroupTable::SetData(int field, const QVariant& value) {
     if (field == fldGroupID) detail::RaiseReadOnly(field);
@@ -350,14 +363,20 @@ QString GroupTable::Update() {
         Transaction tx(conn);
         if (mode_ == Mode::Add) {
             row.uid = conn.NewUniqueId("SELECT 1 FROM groups WHERE uid = ?1");
-            conn.Prepare("INSERT INTO groups(uid, name) VALUES(?1, ?2)").Bind(1, row.uid).Bind(2, row.name).Run();
+            conn.Prepare("INSERT INTO groups(uid, name) VALUES(?1, ?2)")
+                .Bind(1, row.uid)
+                .Bind(2, row.name)
+                .Run();
             row.rid = conn.LastInsertRowId();
         } else {
             auto st = conn.Prepare("SELECT name FROM groups WHERE rid = ?1");
             st.Bind(1, row.rid);
             if (!st.Step()) throw rt::RuntimeError(3167, QStringLiteral("Record is deleted."));
             if (!nameWritten_) row.name = st.Text(0);
-            conn.Prepare("UPDATE groups SET name = ?2 WHERE rid = ?1").Bind(1, row.rid).Bind(2, row.name).Run();
+            conn.Prepare("UPDATE groups SET name = ?2 WHERE rid = ?1")
+                .Bind(1, row.rid)
+                .Bind(2, row.name)
+                .Run();
         }
         tx.Commit();
     }
@@ -387,15 +406,24 @@ int UserList::Count() const {
 
 UserList::User UserList::Get(int i) const {
     if (i < 1) rt::Raise(rt::errSubscript);
-    auto st = Live(conn_).Prepare("SELECT uid, name, security, access FROM users ORDER BY rid LIMIT 1 OFFSET ?1");
+    auto st =
+        Live(conn_).Prepare("SELECT uid, name, security, access FROM users ORDER BY rid LIMIT 1 OFFSET ?1");
     st.Bind(1, static_cast<long long>(i - 1));
     if (!st.Step()) rt::Raise(rt::errSubscript);
     return User{st.Text(0), st.Text(1), st.Int(2), st.Int(3)};
 }
 
-QString UserList::uniqueID(int i) const { return Get(i).uid; }
-QString UserList::name(int i) const { return Get(i).name; }
-int UserList::Security(int i) const { return Get(i).security; }
-int UserList::Access(int i) const { return Get(i).access; }
+QString UserList::uniqueID(int i) const {
+    return Get(i).uid;
+}
+QString UserList::name(int i) const {
+    return Get(i).name;
+}
+int UserList::Security(int i) const {
+    return Get(i).security;
+}
+int UserList::Access(int i) const {
+    return Get(i).access;
+}
 
-}  // namespace act
+} // namespace act

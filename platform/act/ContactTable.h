@@ -29,11 +29,11 @@ class Connection;
 class FieldList {
 public:
     int Count() const;
-    int ID(int i) const;          // raises Subscript out of range past the list
-    QString Label(int i) const;   // "" for an empty entry
-    int Type(int fieldId) const;  // raises error 5 for a field the list does not have
+    int ID(int i) const;         // raises Subscript out of range past the list
+    QString Label(int i) const;  // "" for an empty entry
+    int Type(int fieldId) const; // raises error 5 for a field the list does not have
     bool HasPopupList(int fieldId) const;
-    int Entries() const;          // entries, empty ones included
+    int Entries() const; // entries, empty ones included
 
     struct Entry {
         int id;
@@ -69,7 +69,7 @@ public:
     struct Row {
         long long rid = 0;
         QString uid;
-        std::map<int, QVariant> values;  // the fields read so far, each when first asked for
+        std::map<int, QVariant> values; // the fields read so far, each when first asked for
     };
 
 private:
@@ -94,9 +94,9 @@ public:
     bool isEOF();
     void Rebuild();
 
-    QVariant Data(int field);  // 1 fldGroupID, 25 fldGroupName
+    QVariant Data(int field); // 1 fldGroupID, 25 fldGroupName
     QVariant Data(const QString& field);
-    void SetData(int field, const QVariant& value);  // 25 only
+    void SetData(int field, const QVariant& value); // 25 only
 
     void Edit();
     void Add();
@@ -126,10 +126,10 @@ class UserList {
 public:
     explicit UserList(std::shared_ptr<detail::Connection> conn);
     int Count() const;
-    QString uniqueID(int i) const;  // 1 to Count; raises Subscript out of range
+    QString uniqueID(int i) const; // 1 to Count; raises Subscript out of range
     QString name(int i) const;
-    int Security(int i) const;      // UserSecurity
-    int Access(int i) const;        // UserAccess
+    int Security(int i) const; // UserSecurity
+    int Access(int i) const;   // UserAccess
 
 private:
     struct User {
@@ -140,4 +140,4 @@ private:
     std::shared_ptr<detail::Connection> conn_;
 };
 
-}  // namespace act
+} // namespace act

@@ -29,9 +29,11 @@ template <class Ctx, class F> auto Serve(Ctx& ctx, F&& f) -> decltype(f()) {
     }
 }
 
-QDBusConnection Bus() { return QDBusConnection::sessionBus(); }
+QDBusConnection Bus() {
+    return QDBusConnection::sessionBus();
+}
 
-}  // namespace
+} // namespace
 
 // ---- application object ----
 
@@ -47,7 +49,9 @@ void AppAdaptor::OpenFile(const QString& fileName) {
     Serve(*this, [&] { session_.Open(fileName); });
 }
 
-QString AppAdaptor::GetOpenDBName() { return session_.DatabaseName(); }
+QString AppAdaptor::GetOpenDBName() {
+    return session_.DatabaseName();
+}
 
 void AppAdaptor::CreateView(int viewType, const QString& viewName) {
     if (viewType != 1 || viewName.compare(QLatin1String("CV"), Qt::CaseInsensitive) != 0)
@@ -55,7 +59,9 @@ void AppAdaptor::CreateView(int viewType, const QString& viewName) {
                        QStringLiteral("There is no view %1 \"%2\"").arg(viewType).arg(viewName));
 }
 
-int AppAdaptor::CheckConnection() { return session_.IsOpen() ? 1 : 0; }
+int AppAdaptor::CheckConnection() {
+    return session_.IsOpen() ? 1 : 0;
+}
 
 void AppAdaptor::Command(int command) {
     Serve(*this, [&] {
@@ -100,7 +106,8 @@ void AppAdaptor::Command(int command) {
 
 // ---- contact view ----
 
-ContactViewAdaptor::ContactViewAdaptor(Session& session, QObject* parent) : QObject(parent), session_(session) {}
+ContactViewAdaptor::ContactViewAdaptor(Session& session, QObject* parent)
+    : QObject(parent), session_(session) {}
 
 QString ContactViewAdaptor::Goto(const QString& contactID) {
     return Serve(*this, [&] { return session_.Goto(contactID); });
@@ -117,7 +124,9 @@ int ContactViewAdaptor::GetCount() {
     });
 }
 
-QString ContactViewAdaptor::GetActiveTab() { return session_.ActiveTab(); }
+QString ContactViewAdaptor::GetActiveTab() {
+    return session_.ActiveTab();
+}
 
 void ContactViewAdaptor::SetActiveTab(const QString& tabName) {
     Serve(*this, [&] { session_.SetActiveTab(tabName); });
@@ -125,7 +134,8 @@ void ContactViewAdaptor::SetActiveTab(const QString& tabName) {
 
 // ---- Activities tab ----
 
-ActivitiesAdaptor::ActivitiesAdaptor(Session& session, QObject* parent) : QObject(parent), session_(session) {}
+ActivitiesAdaptor::ActivitiesAdaptor(Session& session, QObject* parent)
+    : QObject(parent), session_(session) {}
 
 int ActivitiesAdaptor::GetFilter(QString& range, QString& userID) {
     const TabFilterState& f = session_.Filter();
@@ -138,7 +148,9 @@ void ActivitiesAdaptor::SetFilter(int flags, const QString& range, const QString
     Serve(*this, [&] { session_.SetFilter(flags, range, userID); });
 }
 
-int ActivitiesAdaptor::GetRowCount() { return static_cast<int>(session_.Rows().size()); }
+int ActivitiesAdaptor::GetRowCount() {
+    return static_cast<int>(session_.Rows().size());
+}
 
 QString ActivitiesAdaptor::GetField(int column, int row) {
     return Serve(*this, [&] { return session_.Field(column, row); });
@@ -152,7 +164,8 @@ void ActivitiesAdaptor::SelectRow(int row, bool select) {
 
 Service::Service(Session& session, QObject* parent)
     : QObject(parent), session_(session), app_(new AppAdaptor(session, this)),
-      view_(new ContactViewAdaptor(session, this)), tab_(new ActivitiesAdaptor(session, this)), aux_(new AuxCmdsAdaptor(this)) {
+      view_(new ContactViewAdaptor(session, this)), tab_(new ActivitiesAdaptor(session, this)),
+      aux_(new AuxCmdsAdaptor(this)) {
     connect(&session_, &Session::DatabaseClosed, this, [this] { SendEvent("OnDatabaseClose"); });
 }
 
@@ -168,8 +181,9 @@ bool Service::Start() {
     bus.registerObject(kContactViewPath, view_, flags);
     bus.registerObject(kActivitiesPath, tab_, flags);
     bus.registerObject(kAuxCmdsPath, aux_, flags);
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
-        ServiceName(), QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+        bus.interface()->registerService(ServiceName(), QDBusConnectionInterface::DontQueueService,
+                                         QDBusConnectionInterface::DontAllowReplacement);
     registered_ = reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
     if (!registered_) {
         bus.unregisterObject(kAuxCmdsPath);
@@ -185,11 +199,13 @@ void Service::SendEvent(const char* name) {
     Bus().send(QDBusMessage::createSignal(kAppPath, kEventsInterface, QString::fromLatin1(name)));
 }
 
-void Service::SendUserWantsToClose() { SendEvent("OnActUserWantsToClose"); }
+void Service::SendUserWantsToClose() {
+    SendEvent("OnActUserWantsToClose");
+}
 
 void Service::Flush() {
     // Messages leave in order: once the bus has answered this call, everything sent before it is out.
     if (Bus().isConnected()) Bus().interface()->isServiceRegistered(ServiceName());
 }
 
-}  // namespace actsim
+} // namespace actsim

@@ -96,4 +96,4 @@ private:
     bool registered_ = false;
 };
 
-}  // namespace actsim
+} // namespace actsim

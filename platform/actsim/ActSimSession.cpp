@@ -168,8 +168,8 @@ void Session::SetFilter(int flags, const QString& range, const QString& userIDs)
 }
 
 void Session::ReloadRows() {
-    const QString selectedID = selected_ >= 0 && selected_ < static_cast<int>(rows_.size()) ? rows_[selected_].id
-                                                                                         : QString();
+    const QString selectedID =
+        selected_ >= 0 && selected_ < static_cast<int>(rows_.size()) ? rows_[selected_].id : QString();
     rows_.clear();
     const QString contact = CurrentContactID();
     if (store_.IsOpen() && !contact.isEmpty()) {
@@ -205,4 +205,4 @@ void Session::SelectRow(int row, bool select) {
     emit SelectionChanged();
 }
 
-}  // namespace actsim
+} // namespace actsim

@@ -22,9 +22,9 @@ private:
 
 // The Activities tab's filter as the automation interface sets it.
 struct TabFilterState {
-    int flags = 0xFC;  // calls, meetings and to-dos; no cleared ones
+    int flags = 0xFC; // calls, meetings and to-dos; no cleared ones
     QString range = QStringLiteral("1");
-    QString userIDs;  // scheduled-for users run together; "" for everyone
+    QString userIDs; // scheduled-for users run together; "" for everyone
     std::optional<QDate> first, last;
 };
 
@@ -38,12 +38,12 @@ bool PassesFilter(const ActivityInfo& a, const TabFilterState& filter);
 class Session : public QObject {
     Q_OBJECT
 public:
-    static const QStringList& TabNames();  // the contact view's tabs, in order
+    static const QStringList& TabNames(); // the contact view's tabs, in order
 
     explicit Session(QObject* parent = nullptr);
 
-    void Open(const QString& path);  // raises Refusal; closes the open one first
-    void Close();                    // emits DatabaseClosed when one was open
+    void Open(const QString& path); // raises Refusal; closes the open one first
+    void Close();                   // emits DatabaseClosed when one was open
     bool IsOpen() const { return store_.IsOpen(); }
     QString DatabaseName() const { return store_.Path(); }
     Store& Data() { return store_; }
@@ -93,4 +93,4 @@ private:
     int selected_ = -1;
 };
 
-}  // namespace actsim
+} // namespace actsim

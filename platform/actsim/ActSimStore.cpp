@@ -29,7 +29,9 @@ void Store::Close() {
     path_.clear();
 }
 
-bool Store::IsOpen() const { return d_->db.IsOpen(); }
+bool Store::IsOpen() const {
+    return d_->db.IsOpen();
+}
 
 std::vector<ContactInfo> Store::Contacts() {
     std::vector<ContactInfo> out;
@@ -37,7 +39,8 @@ std::vector<ContactInfo> Store::Contacts() {
     auto table = d_->db.Contact();
     for (table->MoveFirst(); !table->isEOF(); table->MoveNext()) {
         out.push_back({table->Data(act::fldContID).toString(), table->Data(act::fldContName).toString(),
-                       table->Data(act::fldContCompany).toString(), table->Data(act::fldContPhone).toString()});
+                       table->Data(act::fldContCompany).toString(),
+                       table->Data(act::fldContPhone).toString()});
     }
     std::stable_sort(out.begin(), out.end(), [](const ContactInfo& a, const ContactInfo& b) {
         const int byName = a.name.localeAwareCompare(b.name);
@@ -53,7 +56,8 @@ std::vector<ActivityInfo> Store::ActivitiesOf(const QString& contactID) {
     for (table->MoveFirst(); !table->isEOF(); table->MoveNext()) {
         bool listed = table->Data(act::fldActyContact).toString() == contactID;
         if (!listed && table->Data(act::fldActyContactCount).toInt() > 1) {
-            for (QString id = table->FirstScheduledWith(); !id.isEmpty() && !listed; id = table->NextScheduledWith())
+            for (QString id = table->FirstScheduledWith(); !id.isEmpty() && !listed;
+                 id = table->NextScheduledWith())
                 listed = id == contactID;
         }
         if (!listed) continue;
@@ -81,6 +85,8 @@ QString Store::UserName(const QString& userID) {
     return {};
 }
 
-act::ActDatabase& Store::Database() { return d_->db; }
+act::ActDatabase& Store::Database() {
+    return d_->db;
+}
 
-}  // namespace actsim
+} // namespace actsim

@@ -23,13 +23,13 @@ struct ContactInfo {
 
 struct ActivityInfo {
     QString id;
-    int type = 0;      // 0 call, 1 meeting, 2 to-do
-    int priority = 0;  // 0 high, 1 medium, 2 low
+    int type = 0;     // 0 call, 1 meeting, 2 to-do
+    int priority = 0; // 0 high, 1 medium, 2 low
     rt::DateTime start;
     int durationMinutes = 0;
     QString regarding;
-    QString userID;     // scheduled for
-    QString contactID;  // the first contact
+    QString userID;    // scheduled for
+    QString contactID; // the first contact
     bool cleared = false;
     bool recurring = false;
 };
@@ -59,4 +59,4 @@ private:
     QString path_;
 };
 
-}  // namespace actsim
+} // namespace actsim

@@ -2,9 +2,9 @@
 #include "ActSimService.h"
 #include "ActSimSession.h"
 #include "ActivityValues.h"
+#include "platform/act/FieldNumbers.h"
 #include "platform/act/app/ActBus.h"
 #include "platform/act/app/IdList.h"
-#include "platform/act/FieldNumbers.h"
 #include "platform/runtime/MsgBox.h"
 #include "platform/runtime/TextForms.h"
 #include <QCloseEvent>
@@ -50,7 +50,7 @@ QString FilterText(Session& session) {
              users.isEmpty() ? QStringLiteral("all users") : "for " + users.join(", "));
 }
 
-}  // namespace
+} // namespace
 
 MainWindow::MainWindow(Session& session, Service* service, QWidget* parent)
     : QMainWindow(parent), session_(session), service_(service) {
@@ -128,7 +128,8 @@ MainWindow::MainWindow(Session& session, Service* service, QWidget* parent)
     connect(activityList_, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (updating_) return;
         const auto selected = activityList_->selectedItems();
-        if (!selected.isEmpty()) session_.SelectRow(activityList_->indexOfTopLevelItem(selected.first()), true);
+        if (!selected.isEmpty())
+            session_.SelectRow(activityList_->indexOfTopLevelItem(selected.first()), true);
     });
 
     UpdateCaption();
@@ -137,7 +138,9 @@ MainWindow::MainWindow(Session& session, Service* service, QWidget* parent)
     FillActivities();
 }
 
-void MainWindow::ShowNote(const QString& text) { statusBar()->showMessage(text); }
+void MainWindow::ShowNote(const QString& text) {
+    statusBar()->showMessage(text);
+}
 
 // The preferences are kept in the open database, read afresh whenever the menu opens.
 void MainWindow::AddPreferencesMenu() {
@@ -183,7 +186,8 @@ void MainWindow::OpenDatabase() {
 void MainWindow::UpdateCaption() {
     setWindowTitle(session_.IsOpen() ? "ACT! - " + QFileInfo(session_.DatabaseName()).fileName()
                                      : QStringLiteral("ACT!"));
-    statusBar()->showMessage(session_.IsOpen() ? session_.DatabaseName() : QStringLiteral("No database open"));
+    statusBar()->showMessage(session_.IsOpen() ? session_.DatabaseName()
+                                               : QStringLiteral("No database open"));
 }
 
 void MainWindow::FillContacts() {
@@ -191,7 +195,8 @@ void MainWindow::FillContacts() {
     contactList_->clear();
     QList<QTreeWidgetItem*> items;
     items.reserve(session_.Count());
-    for (const ContactInfo& c : session_.Lookup()) items << new QTreeWidgetItem(QStringList{c.name, c.company, c.phone});
+    for (const ContactInfo& c : session_.Lookup())
+        items << new QTreeWidgetItem(QStringList{c.name, c.company, c.phone});
     contactList_->addTopLevelItems(items);
     contactList_->resizeColumnToContents(0);
     lookupLabel_->setText(session_.IsOpen() ? QStringLiteral("Lookup: %1 contacts").arg(session_.Count())
@@ -229,10 +234,11 @@ void MainWindow::FillActivities() {
     QList<QTreeWidgetItem*> items;
     for (const ActivityInfo& a : session_.Rows()) {
         if (!users.contains(a.userID)) users.insert(a.userID, session_.Data().UserName(a.userID));
-        auto* item = new QTreeWidgetItem(QStringList{
-            Pick(kTypeNames, 3, a.type) + (a.recurring ? " (recurring)" : ""), rt::Format(a.start, "Short Date"),
-            rt::Format(a.start, "h:nn AM/PM"), QStringLiteral("%1 min").arg(a.durationMinutes),
-            Pick(act::kPriorityNames, 3, a.priority), users.value(a.userID), a.regarding});
+        auto* item = new QTreeWidgetItem(
+            QStringList{Pick(kTypeNames, 3, a.type) + (a.recurring ? " (recurring)" : ""),
+                        rt::Format(a.start, "Short Date"), rt::Format(a.start, "h:nn AM/PM"),
+                        QStringLiteral("%1 min").arg(a.durationMinutes),
+                        Pick(act::kPriorityNames, 3, a.priority), users.value(a.userID), a.regarding});
         if (a.cleared) {
             QFont struck = item->font(0);
             struck.setStrikeOut(true);
@@ -244,7 +250,8 @@ void MainWindow::FillActivities() {
         items << item;
     }
     activityList_->addTopLevelItems(items);
-    for (int c = 0; c < activityList_->columnCount() - 1; ++c) activityList_->resizeColumnToContents(c);
+    for (int c = 0; c < activityList_->columnCount() - 1; ++c)
+        activityList_->resizeColumnToContents(c);
     filterLabel_->setText(session_.IsOpen() ? FilterText(session_) : QString());
     updating_ = false;
     ShowSelection();
@@ -261,4 +268,4 @@ void MainWindow::ShowSelection() {
     updating_ = false;
 }
 
-}  // namespace actsim
+} // namespace actsim

@@ -45,7 +45,7 @@ private:
     QLabel* filterLabel_;
     QTreeWidget* activityList_;
     bool updating_ = false;
-    bool endingByCommand_ = false;  // the views are being filled from the session, not changed by the user
+    bool endingByCommand_ = false; // the views are being filled from the session, not changed by the user
 };
 
-}  // namespace actsim
+} // namespace actsim

@@ -20,8 +20,12 @@ public:
     int Below(int n) { return n <= 1 ? 0 : static_cast<int>(rng_() % static_cast<std::uint64_t>(n)); }
     int Between(int lo, int hi) { return lo + Below(hi - lo + 1); }
     bool Chance(int percent) { return Below(100) < percent; }
-    template <class T, size_t N> const T& Of(const T (&items)[N]) { return items[Below(static_cast<int>(N))]; }
-    template <class T> const T& Of(const std::vector<T>& items) { return items[static_cast<size_t>(Below(static_cast<int>(items.size())))]; }
+    template <class T, size_t N> const T& Of(const T (&items)[N]) {
+        return items[Below(static_cast<int>(N))];
+    }
+    template <class T> const T& Of(const std::vector<T>& items) {
+        return items[static_cast<size_t>(Below(static_cast<int>(items.size())))];
+    }
     std::uint64_t Raw() { return rng_(); }
 
 private:
@@ -29,35 +33,47 @@ private:
 };
 
 const char* const kFirstNames[] = {
-    "Adam", "Aisha", "Amelia", "Andre", "Beatrice", "Caleb", "Chloe", "Daniel", "Diana", "Emma", "Ethan",
-    "Fatima", "Felix", "Gabriel", "Hannah", "Hiro", "Isabel", "Ivan", "Jack", "Julia", "Kai", "Laura",
-    "Leo", "Lucia", "Marcus", "Maya", "Nadia", "Noah", "Olivia", "Omar", "Paula", "Quentin", "Rachel",
-    "Rafael", "Sara", "Simon", "Tara", "Thomas", "Uma", "Victor", "Wendy", "Xavier", "Yasmin", "Zoe"};
+    "Adam", "Aisha",  "Amelia", "Andre",  "Beatrice", "Caleb",  "Chloe",  "Daniel", "Diana",
+    "Emma", "Ethan",  "Fatima", "Felix",  "Gabriel",  "Hannah", "Hiro",   "Isabel", "Ivan",
+    "Jack", "Julia",  "Kai",    "Laura",  "Leo",      "Lucia",  "Marcus", "Maya",   "Nadia",
+    "Noah", "Olivia", "Omar",   "Paula",  "Quentin",  "Rachel", "Rafael", "Sara",   "Simon",
+    "Tara", "Thomas", "Uma",    "Victor", "Wendy",    "Xavier", "Yasmin", "Zoe"};
 const char* const kLastNames[] = {
-    "Abbott", "Baker", "Castillo", "Dawson", "Eriksen", "Fischer", "Garcia", "Holloway", "Ibrahim", "Jansen",
-    "Kowalski", "Larsen", "Mendoza", "Nakamura", "O'Brien", "Patel", "Quinn", "Ramirez", "Schmidt", "Tanaka",
-    "Underwood", "Varga", "Walsh", "Xu", "Young", "Zimmerman", "Bennett", "Chen", "Duarte", "Ellison",
-    "Fontaine", "Grant", "Hughes", "Ivanova", "Kim", "Lopez", "Moreno", "Nguyen", "Okoro", "Price"};
-const char* const kCompanyFirst[] = {
-    "Alder", "Bayview", "Brightline", "Cascade", "Copperfield", "Driftwood", "Evergreen", "Fairhaven",
-    "Granite", "Harborview", "Ironwood", "Juniper", "Keystone", "Lakeside", "Meridian", "Oakridge",
-    "Pinecrest", "Quarry", "Redwood", "Silverline", "Summit", "Tidewater", "Westbrook", "Willow"};
-const char* const kCompanySecond[] = {
-    "Analytics", "Builders", "Consulting", "Dental Group", "Foods", "Freight", "Health", "Industries",
-    "Insurance", "Labs", "Logistics", "Marine", "Media", "Partners", "Realty", "Software", "Supply",
-    "Systems", "Travel"};
+    "Abbott",  "Baker",     "Castillo", "Dawson", "Eriksen",   "Fischer",  "Garcia",   "Holloway",
+    "Ibrahim", "Jansen",    "Kowalski", "Larsen", "Mendoza",   "Nakamura", "O'Brien",  "Patel",
+    "Quinn",   "Ramirez",   "Schmidt",  "Tanaka", "Underwood", "Varga",    "Walsh",    "Xu",
+    "Young",   "Zimmerman", "Bennett",  "Chen",   "Duarte",    "Ellison",  "Fontaine", "Grant",
+    "Hughes",  "Ivanova",   "Kim",      "Lopez",  "Moreno",    "Nguyen",   "Okoro",    "Price"};
+const char* const kCompanyFirst[] = {"Alder",     "Bayview",   "Brightline", "Cascade",  "Copperfield",
+                                     "Driftwood", "Evergreen", "Fairhaven",  "Granite",  "Harborview",
+                                     "Ironwood",  "Juniper",   "Keystone",   "Lakeside", "Meridian",
+                                     "Oakridge",  "Pinecrest", "Quarry",     "Redwood",  "Silverline",
+                                     "Summit",    "Tidewater", "Westbrook",  "Willow"};
+const char* const kCompanySecond[] = {"Analytics", "Builders", "Consulting", "Dental Group", "Foods",
+                                      "Freight",   "Health",   "Industries", "Insurance",    "Labs",
+                                      "Logistics", "Marine",   "Media",      "Partners",     "Realty",
+                                      "Software",  "Supply",   "Systems",    "Travel"};
 const char* const kCompanySuffix[] = {"", "", " Inc.", " LLC", " Co.", " Ltd."};
-const char* const kStreets[] = {"Alder Street", "Burnside Avenue", "Cedar Lane", "Division Street", "Elm Court",
-                                "Front Avenue", "Glisan Street", "Harbor Drive", "Industrial Way", "Jefferson Street",
-                                "Lincoln Boulevard", "Main Street", "Market Street", "Oak Street", "Pine Road",
-                                "Riverside Drive", "Second Avenue", "Union Avenue", "Water Street", "Yamhill Street"};
-const char* const kTitles[] = {"Owner", "President", "Sales Manager", "Purchasing Agent", "Office Manager",
-                               "Operations Director", "Account Executive", "Controller", "IT Manager", "Buyer"};
+const char* const kStreets[] = {"Alder Street",   "Burnside Avenue",  "Cedar Lane",        "Division Street",
+                                "Elm Court",      "Front Avenue",     "Glisan Street",     "Harbor Drive",
+                                "Industrial Way", "Jefferson Street", "Lincoln Boulevard", "Main Street",
+                                "Market Street",  "Oak Street",       "Pine Road",         "Riverside Drive",
+                                "Second Avenue",  "Union Avenue",     "Water Street",      "Yamhill Street"};
+const char* const kTitles[] = {"Owner",
+                               "President",
+                               "Sales Manager",
+                               "Purchasing Agent",
+                               "Office Manager",
+                               "Operations Director",
+                               "Account Executive",
+                               "Controller",
+                               "IT Manager",
+                               "Buyer"};
 const char* const kDepartments[] = {"Sales", "Purchasing", "Operations", "Finance", "IT", "Administration"};
 const char* const kStatus[] = {"Customer", "Customer", "Prospect", "Prospect", "Vendor", "Partner"};
 const char* const kReferred[] = {"Trade show", "Web site", "Customer referral", "Cold call", "Newsletter"};
-const char* const kLastResults[] = {"Sent quote", "Left message", "Wants a demo", "Signed contract",
-                                    "Not interested yet", "Call back next quarter"};
+const char* const kLastResults[] = {"Sent quote",      "Left message",       "Wants a demo",
+                                    "Signed contract", "Not interested yet", "Call back next quarter"};
 
 struct Place {
     const char* city;
@@ -66,24 +82,33 @@ struct Place {
     const char* country;
 };
 const Place kPlaces[] = {
-    {"Portland", "OR", "503", "United States"},   {"Seattle", "WA", "206", "United States"},
-    {"Tacoma", "WA", "253", "United States"},     {"Boise", "ID", "208", "United States"},
-    {"San Francisco", "CA", "415", "United States"}, {"Sacramento", "CA", "916", "United States"},
-    {"Denver", "CO", "303", "United States"},     {"Austin", "TX", "512", "United States"},
-    {"Chicago", "IL", "312", "United States"},    {"Boston", "MA", "617", "United States"},
-    {"Atlanta", "GA", "404", "United States"},    {"Phoenix", "AZ", "602", "United States"},
-    {"Minneapolis", "MN", "612", "United States"}, {"Salt Lake City", "UT", "801", "United States"},
-    {"Vancouver", "BC", "604", "Canada"},         {"London", "", "", "United Kingdom"},
+    {"Portland", "OR", "503", "United States"},
+    {"Seattle", "WA", "206", "United States"},
+    {"Tacoma", "WA", "253", "United States"},
+    {"Boise", "ID", "208", "United States"},
+    {"San Francisco", "CA", "415", "United States"},
+    {"Sacramento", "CA", "916", "United States"},
+    {"Denver", "CO", "303", "United States"},
+    {"Austin", "TX", "512", "United States"},
+    {"Chicago", "IL", "312", "United States"},
+    {"Boston", "MA", "617", "United States"},
+    {"Atlanta", "GA", "404", "United States"},
+    {"Phoenix", "AZ", "602", "United States"},
+    {"Minneapolis", "MN", "612", "United States"},
+    {"Salt Lake City", "UT", "801", "United States"},
+    {"Vancouver", "BC", "604", "Canada"},
+    {"London", "", "", "United Kingdom"},
 };
 
-const char* const kCallTopics[] = {"Follow up on proposal", "Confirm delivery date", "Return call",
-                                   "Discuss renewal", "Check on invoice", "Introduce new product line",
-                                   "Schedule a demo", "Reference check"};
-const char* const kMeetingTopics[] = {"Quarterly business review", "Product demo", "Contract negotiation",
-                                      "Site visit", "Lunch meeting", "Kick-off meeting", "Training session",
-                                      "Budget planning"};
-const char* const kTodoTopics[] = {"Send quote", "Prepare presentation", "Mail brochure", "Update forecast",
-                                   "Send thank-you note", "Draft contract", "Order samples", "File expense report"};
+const char* const kCallTopics[] = {
+    "Follow up on proposal", "Confirm delivery date",      "Return call",     "Discuss renewal",
+    "Check on invoice",      "Introduce new product line", "Schedule a demo", "Reference check"};
+const char* const kMeetingTopics[] = {
+    "Quarterly business review", "Product demo",     "Contract negotiation", "Site visit", "Lunch meeting",
+    "Kick-off meeting",          "Training session", "Budget planning"};
+const char* const kTodoTopics[] = {"Send quote",      "Prepare presentation", "Mail brochure",
+                                   "Update forecast", "Send thank-you note",  "Draft contract",
+                                   "Order samples",   "File expense report"};
 const char* const kDetails[] = {
     "Bring the updated price list.",
     "Ask about their second location and who decides on the purchase.",
@@ -95,10 +120,11 @@ const char* const kDetails[] = {
 };
 
 // Activity colours (BGR): black, red, green, blue, orange, purple, teal, brown, gray.
-const int kColors[] = {0x000000, 0x0000FF, 0x008000, 0xFF0000, 0x0080FF, 0x800080, 0x808000, 0x004080, 0x808080};
+const int kColors[] = {0x000000, 0x0000FF, 0x008000, 0xFF0000, 0x0080FF,
+                       0x800080, 0x808000, 0x004080, 0x808080};
 
-const char* const kGroups[] = {"Key Accounts", "Northwest Region", "Partners", "Prospects", "Support Contracts",
-                               "Trade Show Leads"};
+const char* const kGroups[] = {"Key Accounts", "Northwest Region",  "Partners",
+                               "Prospects",    "Support Contracts", "Trade Show Leads"};
 
 struct DemoUser {
     const char* name;
@@ -108,21 +134,21 @@ struct DemoUser {
 // The last but one has left the company; the last is a room that meetings are booked for.
 const DemoUser kUsers[] = {
     {"Alice Moreau", secAdministrator, accFull}, {"Ben Okafor", secManager, accFull},
-    {"Carla Jensen", secStandard, accFull},       {"David Lindqvist", secStandard, accFull},
-    {"Elena Rossi", secStandard, accLimited},     {"Grace Whitfield", secStandard, accFull},
-    {"Farid Haddad", secStandard, accInactive},   {"Conference Room", secResource, accFull},
+    {"Carla Jensen", secStandard, accFull},      {"David Lindqvist", secStandard, accFull},
+    {"Elena Rossi", secStandard, accLimited},    {"Grace Whitfield", secStandard, accFull},
+    {"Farid Haddad", secStandard, accInactive},  {"Conference Room", secResource, accFull},
 };
-constexpr int kPersons = 6;   // users 0..5 take new activities
-constexpr int kFormer = 6;    // user 6: activities in the past only
+constexpr int kPersons = 6; // users 0..5 take new activities
+constexpr int kFormer = 6;  // user 6: activities in the past only
 constexpr int kRoom = 7;
 
 // One recurring series as the demo defines it.
 struct Series {
-    int type;  // recurring type
+    int type; // recurring type
     int freq;
     int dow = 0, dom = 0, wom = 0;
-    int startDaysAgo;   // negative: starts in the future
-    int untilDays = 0;  // 0 open-ended, else days from today (negative: ended)
+    int startDaysAgo;  // negative: starts in the future
+    int untilDays = 0; // 0 open-ended, else days from today (negative: ended)
     int hour, minute, duration;
     int actyType;
     const char* regarding;
@@ -158,21 +184,24 @@ bool Occurs(int type, int freq, int dow, int dom, int wom, rt::DateTime start, r
     const int months = (rt::Year(day) - rt::Year(first)) * 12 + rt::Month(day) - rt::Month(first);
     const int wd = rt::Weekday(day);
     switch (type) {
-    case recurDaily: return days % freq == 0;
+    case recurDaily:
+        return days % freq == 0;
     case recurWeekly: {
         if (!(dow & (1 << (wd - 1)))) return false;
         const int startWd = rt::Weekday(first);
         const int shift = wd >= startWd ? wd - startWd : wd + 7 - startWd;
         return (days - shift) % (7LL * freq) == 0;
     }
-    case recurCustom: return (dom & (1 << (rt::Day(day) - 1))) && months % freq == 0;
+    case recurCustom:
+        return (dom & (1 << (rt::Day(day) - 1))) && months % freq == 0;
     case recurMonthly: {
         if (!(dow & (1 << (wd - 1))) || months % freq != 0) return false;
         const int week = (rt::Day(day) - 1) / 7 + 1;
         const bool last = rt::Month(day + 7) != rt::Month(day);
         return (wom & (1 << (week - 1))) || (last && (wom & 0b10000));
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -183,9 +212,12 @@ QString PhoneNumber(Dice& dice, const Place& place) {
         return QStringLiteral("+44 20 7946 0%1").arg(line);
     const QString area = QString::fromLatin1(place.area);
     switch (dice.Below(20)) {
-    case 0: case 1: case 2:
+    case 0:
+    case 1:
+    case 2:
         return QStringLiteral("%1-%2-0%3").arg(area, exch).arg(line);
-    case 3: case 4:
+    case 3:
+    case 4:
         return QStringLiteral("(%1) %2-0%3").arg(area, exch).arg(line);
     case 5:
         return QStringLiteral("+1 %1 %2 0%3").arg(area, exch).arg(line);
@@ -216,7 +248,8 @@ public:
         const int totalSeries = 60 * scale_;
         const int totalSingles = 3000 * scale_ - totalSeries;
         int singles = MakeThisWeek();
-        for (int i = 0; i < totalSeries; ++i) singles += MakeSeries(i);
+        for (int i = 0; i < totalSeries; ++i)
+            singles += MakeSeries(i);
         while (singles < totalSingles) {
             MakeSingle();
             ++singles;
@@ -230,14 +263,16 @@ private:
     QString NextId() {
         static const char kChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
         QString id(12, QChar(u'0'));
-        for (auto& c : id) c = QChar::fromLatin1(kChars[ids_.Below(62)]);
-        if (blankEndedId_) id[11] = QChar(u' ');  // ACT! pads some IDs with a blank
+        for (auto& c : id)
+            c = QChar::fromLatin1(kChars[ids_.Below(62)]);
+        if (blankEndedId_) id[11] = QChar(u' '); // ACT! pads some IDs with a blank
         return id;
     }
 
     // A created stamp some time before `when`, never later than the making itself.
     rt::DateTime CreatedBefore(rt::DateTime when, int maxDays) {
-        rt::DateTime t = when - dice_.Between(1, maxDays) - dice_.Below(600) / 1440.0 - dice_.Below(60000) / 86400000.0;
+        rt::DateTime t =
+            when - dice_.Between(1, maxDays) - dice_.Below(600) / 1440.0 - dice_.Below(60000) / 86400000.0;
         return std::min(t, latest_);
     }
 
@@ -277,7 +312,9 @@ private:
                                         QString::fromLatin1(dice_.Of(kCompanySecond)) +
                                         QString::fromLatin1(dice_.Of(kCompanySuffix)));
             set(fldContName, first + u' ' + last);
-            set(fldContAddress1, QStringLiteral("%1 %2").arg(dice_.Between(10, 9899)).arg(QString::fromLatin1(dice_.Of(kStreets))));
+            set(fldContAddress1, QStringLiteral("%1 %2")
+                                     .arg(dice_.Between(10, 9899))
+                                     .arg(QString::fromLatin1(dice_.Of(kStreets))));
             if (dice_.Chance(20)) set(28, QStringLiteral("Suite %1").arg(dice_.Between(1, 9) * 100));
             set(fldContCity, QString::fromLatin1(place.city));
             set(fldContState, QString::fromLatin1(place.state));
@@ -297,7 +334,8 @@ private:
             set(40, QString::fromLatin1(dice_.Of(kTitles)));
             set(41, first);
             set(42, QString::fromLatin1(dice_.Of(kDepartments)));
-            set(45, QStringLiteral("%1.%2@example.com").arg(first.toLower(), QString(last).remove(u'\'').toLower()));
+            set(45, QStringLiteral("%1.%2@example.com")
+                        .arg(first.toLower(), QString(last).remove(u'\'').toLower()));
             if (dice_.Chance(50)) set(50, QVariant::fromValue(today_ - dice_.Between(1, 300)));
             if (dice_.Chance(50)) set(51, QString::fromLatin1(dice_.Of(kLastResults)));
             set(55, QStringLiteral("%1").arg(dice_.Between(1, 500) * 10000));
@@ -317,7 +355,7 @@ private:
     // The fields every activity gets; the caller has called Add.
     void FillActivity(int type, rt::DateTime start, int duration, int user, bool past) {
         auto& a = *acty_;
-        const char* topic = type == actyCall ? dice_.Of(kCallTopics)
+        const char* topic = type == actyCall      ? dice_.Of(kCallTopics)
                             : type == actyMeeting ? dice_.Of(kMeetingTopics)
                                                   : dice_.Of(kTodoTopics);
         a.SetData(fldActyType, type);
@@ -368,13 +406,15 @@ private:
                 std::vector<int> halfHours;
                 while (static_cast<int>(halfHours.size()) < n) {
                     const int slot = dice_.Below(20);
-                    if (std::find(halfHours.begin(), halfHours.end(), slot) == halfHours.end()) halfHours.push_back(slot);
+                    if (std::find(halfHours.begin(), halfHours.end(), slot) == halfHours.end())
+                        halfHours.push_back(slot);
                 }
                 std::sort(halfHours.begin(), halfHours.end());
                 for (size_t k = 0; k < halfHours.size(); ++k) {
                     const int slot = halfHours[k];
                     const int next = k + 1 < halfHours.size() ? halfHours[k + 1] : 20;
-                    const int duration = std::min((next - slot) * 30, dice_.Of({15, 30, 30, 45, 60, 60, 90, 120}));
+                    const int duration =
+                        std::min((next - slot) * 30, dice_.Of({15, 30, 30, 45, 60, 60, 90, 120}));
                     const rt::DateTime start = day + (8 * 60 + slot * 30) / 1440.0;
                     acty_->Add();
                     FillActivity(ActivityTypeFor(user), start, duration, user, start < today_);
@@ -430,8 +470,8 @@ private:
         const rt::DateTime until = s.untilDays == 0 ? kOpenEndedUntil : today_ + s.untilDays;
         for (int d = -14; d <= 28; ++d) {
             const rt::DateTime day = today_ + d;
-            if (day <= until && Occurs(s.type, s.freq, acty_->GetDaysOfWeekBits(), acty_->GetDaysOfMonthBits(),
-                                       acty_->GetWeeksOfMonthBits(), start, day))
+            if (day <= until && Occurs(s.type, s.freq, acty_->GetDaysOfWeekBits(),
+                                       acty_->GetDaysOfMonthBits(), acty_->GetWeeksOfMonthBits(), start, day))
                 days.push_back(day);
         }
         const int n = std::min<int>(static_cast<int>(days.size()), dice_.Between(1, 3));
@@ -458,7 +498,9 @@ private:
         Series s{};
         s.type = dice_.Between(recurDaily, recurMonthly);
         switch (s.type) {
-        case recurDaily: s.freq = dice_.Of({1, 1, 2, 3, 7}); break;
+        case recurDaily:
+            s.freq = dice_.Of({1, 1, 2, 3, 7});
+            break;
         case recurWeekly:
             s.freq = dice_.Of({1, 1, 2, 3});
             s.dow = (1 << dice_.Between(1, 5)) | (dice_.Chance(40) ? 1 << dice_.Between(1, 5) : 0);
@@ -480,7 +522,7 @@ private:
         s.minute = dice_.Of({0, 0, 15, 30, 45});
         s.duration = dice_.Of({15, 30, 30, 60, 60, 90});
         s.actyType = dice_.Below(3);
-        s.regarding = s.actyType == actyCall ? dice_.Of(kCallTopics)
+        s.regarding = s.actyType == actyCall      ? dice_.Of(kCallTopics)
                       : s.actyType == actyMeeting ? dice_.Of(kMeetingTopics)
                                                   : dice_.Of(kTodoTopics);
         return s;
@@ -499,7 +541,7 @@ private:
     DemoSummary summary_;
 };
 
-}  // namespace
+} // namespace
 
 DemoSummary MakeDemoDatabase(const QString& path, std::uint64_t seed, int scale, rt::DateTime today) {
     if (scale < 1) rt::Raise(rt::errInvalidCall);
@@ -513,4 +555,4 @@ DemoSummary MakeDemoDatabase(const QString& path, std::uint64_t seed, int scale,
     return maker.Run();
 }
 
-}  // namespace act
+} // namespace act

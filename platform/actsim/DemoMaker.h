@@ -11,7 +11,7 @@ struct DemoSummary {
     int users = 0;
     int groups = 0;
     int contacts = 0;
-    int activities = 0;  // series included
+    int activities = 0; // series included
     int series = 0;
 };
 
@@ -23,4 +23,4 @@ struct DemoSummary {
 DemoSummary MakeDemoDatabase(const QString& path, std::uint64_t seed = 1, int scale = 1,
                              rt::DateTime today = rt::Today());
 
-}  // namespace act
+} // namespace act

@@ -25,7 +25,9 @@
 
 namespace {
 
-void PrintError(const QString& text) { std::fprintf(stderr, "actsim: %s\n", qPrintable(text)); }
+void PrintError(const QString& text) {
+    std::fprintf(stderr, "actsim: %s\n", qPrintable(text));
+}
 
 int MakeDemo(const QCommandLineParser& parser) {
     const QString file = parser.value("make-demo");
@@ -58,11 +60,12 @@ int HandOver(const QString& database) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
     parser.setApplicationDescription("The stand-in ACT! program");
     parser.addHelpOption();

@@ -175,7 +175,7 @@ public:
 
 private:
     friend void EndWindowUpdateLocks(QWidget* window);
-    QPointer<QWidget> window_;  // the window may close while locked
+    QPointer<QWidget> window_; // the window may close while locked
     bool wasEnabled_;
     bool ended_ = false;
 };
@@ -184,4 +184,4 @@ private:
 // resumes now, and those locks change nothing when they go out of scope.
 void EndWindowUpdateLocks(QWidget* window);
 
-}  // namespace grid
+} // namespace grid

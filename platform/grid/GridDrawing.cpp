@@ -7,23 +7,23 @@ QColor ColorFromBgr(Color c, const QPalette& palette) {
     if (u & 0x80000000u) {
         switch (u & 0xFFu) {
         case 5:
-            return palette.color(QPalette::Base);  // window background
+            return palette.color(QPalette::Base); // window background
         case 8:
-            return palette.color(QPalette::Text);  // window text
+            return palette.color(QPalette::Text); // window text
         case 13:
-            return palette.color(QPalette::Highlight);  // highlight
+            return palette.color(QPalette::Highlight); // highlight
         case 14:
-            return palette.color(QPalette::HighlightedText);  // highlighted text
+            return palette.color(QPalette::HighlightedText); // highlighted text
         case 15:
-            return palette.color(QPalette::Button);  // button face
+            return palette.color(QPalette::Button); // button face
         case 16:
-            return palette.color(QPalette::Dark);  // button shadow
+            return palette.color(QPalette::Dark); // button shadow
         case 18:
-            return palette.color(QPalette::ButtonText);  // button text
+            return palette.color(QPalette::ButtonText); // button text
         case 20:
-            return palette.color(QPalette::Light);  // button highlight
+            return palette.color(QPalette::Light); // button highlight
         case 12:
-            return palette.color(QPalette::Dark);  // application workspace
+            return palette.color(QPalette::Dark); // application workspace
         default:
             return palette.color(QPalette::WindowText);
         }
@@ -51,7 +51,7 @@ void WrapParagraph(const QString& par, const QFontMetrics& fm, int width, QStrin
         const QString run = par.mid(i, j - i);
         i = j;
         if (blank) {
-            line += run;  // trailing blanks of a full line are dropped below
+            line += run; // trailing blanks of a full line are dropped below
             continue;
         }
         if (fm.horizontalAdvance(line + run) <= width) {
@@ -83,7 +83,7 @@ void WrapParagraph(const QString& par, const QFontMetrics& fm, int width, QStrin
     out << line;
 }
 
-}  // namespace
+} // namespace
 
 QStringList BreakLines(const QString& text, const QFontMetrics& fm, int width, bool wrap) {
     QString t = text;
@@ -99,4 +99,4 @@ QStringList BreakLines(const QString& text, const QFontMetrics& fm, int width, b
     return out;
 }
 
-}  // namespace grid
+} // namespace grid

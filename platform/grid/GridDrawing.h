@@ -22,4 +22,4 @@ QColor ColorFromBgr(Color c, const QPalette& palette);
 // can leave room for a picture at the left.
 QStringList BreakLines(const QString& text, const QFontMetrics& fm, int width, bool wrap);
 
-}  // namespace grid
+} // namespace grid

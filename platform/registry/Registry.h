@@ -32,4 +32,4 @@ bool DeleteValue(const QString& keyPath, const QString& name);
 // The root (an empty path) is never deleted.
 bool DeleteKey(const QString& keyPath);
 
-}  // namespace reg
+} // namespace reg

@@ -32,7 +32,7 @@ qint64 SecondsOfDay(DateTime d) {
     qint64 s = (ms + 500) / 1000;
     return s >= 86400 ? 86399 : s;
 }
-}  // namespace
+} // namespace
 
 DateTime DateTime::FromDate(const QDate& d) {
     if (!d.isValid()) Raise(errTypeMismatch);
@@ -49,7 +49,9 @@ DateTime DateTime::FromDateAndTime(const QDate& d, const QTime& t) {
     return DateTime(Compose(kEpoch.daysTo(d), t.msecsSinceStartOfDay()));
 }
 
-DateTime DateTime::FromQDateTime(const QDateTime& dt) { return FromDateAndTime(dt.date(), dt.time()); }
+DateTime DateTime::FromQDateTime(const QDateTime& dt) {
+    return FromDateAndTime(dt.date(), dt.time());
+}
 
 QDate DateTime::Date() const {
     qint64 days, ms;
@@ -63,7 +65,9 @@ QTime DateTime::Time() const {
     return QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
 }
 
-QDateTime DateTime::ToQDateTime() const { return QDateTime(Date(), Time()); }
+QDateTime DateTime::ToQDateTime() const {
+    return QDateTime(Date(), Time());
+}
 
 DateTime DateTime::DatePart() const {
     qint64 days, ms;
@@ -77,8 +81,12 @@ DateTime DateTime::TimePart() const {
     return DateTime(static_cast<double>(ms) / kMsPerDay);
 }
 
-DateTime Now() { return DateTime::FromQDateTime(QDateTime::currentDateTime()); }
-DateTime Today() { return DateTime::FromDate(QDate::currentDate()); }
+DateTime Now() {
+    return DateTime::FromQDateTime(QDateTime::currentDateTime());
+}
+DateTime Today() {
+    return DateTime::FromDate(QDate::currentDate());
+}
 
 DateTime DateSerial(int year, int month, int day) {
     // Normalise the month first, then let the day run over from the first of that month.
@@ -95,16 +103,28 @@ DateTime TimeSerial(int hour, int minute, int second) {
     return DateTime(static_cast<double>(s) / 86400.0);
 }
 
-int Year(DateTime d) { return d.Date().year(); }
-int Month(DateTime d) { return d.Date().month(); }
-int Day(DateTime d) { return d.Date().day(); }
-int Hour(DateTime d) { return static_cast<int>(SecondsOfDay(d) / 3600); }
-int Minute(DateTime d) { return static_cast<int>(SecondsOfDay(d) / 60 % 60); }
-int Second(DateTime d) { return static_cast<int>(SecondsOfDay(d) % 60); }
+int Year(DateTime d) {
+    return d.Date().year();
+}
+int Month(DateTime d) {
+    return d.Date().month();
+}
+int Day(DateTime d) {
+    return d.Date().day();
+}
+int Hour(DateTime d) {
+    return static_cast<int>(SecondsOfDay(d) / 3600);
+}
+int Minute(DateTime d) {
+    return static_cast<int>(SecondsOfDay(d) / 60 % 60);
+}
+int Second(DateTime d) {
+    return static_cast<int>(SecondsOfDay(d) % 60);
+}
 
 int Weekday(DateTime d, int firstDayOfWeek) {
     if (firstDayOfWeek < 1 || firstDayOfWeek > 7) Raise(errInvalidCall);
-    int sundayBased = d.Date().dayOfWeek() % 7 + 1;  // Qt: 1 Monday .. 7 Sunday
+    int sundayBased = d.Date().dayOfWeek() % 7 + 1; // Qt: 1 Monday .. 7 Sunday
     return (sundayBased - firstDayOfWeek + 7) % 7 + 1;
 }
 
@@ -112,7 +132,7 @@ DateTime DateAdd(const QString& interval, double number, DateTime d) {
     const QString iv = interval.toLower();
     const long long n = static_cast<long long>(std::trunc(number));
     auto addMonths = [&](long long months) {
-        QDate date = d.Date().addMonths(static_cast<int>(months));  // clamps to the month's end
+        QDate date = d.Date().addMonths(static_cast<int>(months)); // clamps to the month's end
         if (!date.isValid()) Raise(errInvalidCall);
         return DateTime(Compose(kEpoch.daysTo(date), d.Time().msecsSinceStartOfDay()));
     };
@@ -125,7 +145,7 @@ DateTime DateAdd(const QString& interval, double number, DateTime d) {
         const double unit = iv == "h" ? 1.0 / 24 : iv == "n" ? 1.0 / 1440 : 1.0 / 86400;
         const double v = d.Value() + static_cast<double>(n) * unit;
         qint64 days, ms;
-        Split(v, days, ms);  // snaps to the millisecond
+        Split(v, days, ms); // snaps to the millisecond
         return DateTime(Compose(days, ms));
     }
     Raise(errInvalidCall);
@@ -155,4 +175,4 @@ long long DateDiff(const QString& interval, DateTime d1, DateTime d2, int firstD
     Raise(errInvalidCall);
 }
 
-}  // namespace rt
+} // namespace rt

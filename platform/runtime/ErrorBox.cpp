@@ -15,10 +15,15 @@ QString ErrorBoxText(int number, const QString& description, const ErrorSite& si
                      const ErrorBoxOptions& options) {
     QString text = QStringLiteral("Error %1: '%2'\n").arg(number).arg(description);
     text += QStringLiteral("in %1: %2 %3 - Line # %4\n")
-                .arg(QString::fromUtf8(site.module), QString::fromUtf8(site.kind), QString::fromUtf8(site.procedure))
+                .arg(QString::fromUtf8(site.module), QString::fromUtf8(site.kind),
+                     QString::fromUtf8(site.procedure))
                 .arg(line);
     if (options.withVersion)
-        text += QStringLiteral("%1: %2.%3.%4\n").arg(App().title).arg(App().major).arg(App().minor).arg(App().revision);
+        text += QStringLiteral("%1: %2.%3.%4\n")
+                    .arg(App().title)
+                    .arg(App().major)
+                    .arg(App().minor)
+                    .arg(App().revision);
     text += "\n";
     text += options.supportLine.isEmpty()
                 ? QStringLiteral("Please contact %1 with this error message.").arg(App().supportAddress)
@@ -29,7 +34,8 @@ QString ErrorBoxText(int number, const QString& description, const ErrorSite& si
 void ShowErrorBox(int number, const QString& description, const ErrorSite& site, int line,
                   const ErrorBoxOptions& options) {
     const QString title = options.title.isEmpty() ? App().title + " error" : options.title;
-    MsgBox(ErrorBoxText(number, description, site, line, options), options.withIcon ? vbCritical : vbOKOnly, title);
+    MsgBox(ErrorBoxText(number, description, site, line, options), options.withIcon ? vbCritical : vbOKOnly,
+           title);
 }
 
 void ReportError(const ErrorSite& site, int line, const ErrorBoxOptions& options) {
@@ -51,4 +57,4 @@ void ReportError(const ErrorSite& site, int line, const ErrorBoxOptions& options
     ShowErrorBox(number, description, site, line, options);
 }
 
-}  // namespace rt
+} // namespace rt

@@ -13,9 +13,9 @@ struct AppInfo {
 AppInfo& App();
 
 struct ErrorSite {
-    const char* module;     // "IniLib", "frmMain", ...
-    const char* kind;       // "Sub", "Function", "Property Get"
-    const char* procedure;  // "GetKeyValue", ...
+    const char* module;    // "IniLib", "frmMain", ...
+    const char* kind;      // "Sub", "Function", "Property Get"
+    const char* procedure; // "GetKeyValue", ...
 };
 
 struct ErrorBoxOptions {
@@ -34,4 +34,4 @@ void ShowErrorBox(int number, const QString& description, const ErrorSite& site,
 // (a RuntimeError keeps its number; any other exception is reported as error 5 with its text).
 void ReportError(const ErrorSite& site, int line, const ErrorBoxOptions& options = {});
 
-}  // namespace rt
+} // namespace rt

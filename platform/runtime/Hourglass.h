@@ -13,4 +13,4 @@ public:
     Hourglass& operator=(const Hourglass&) = delete;
 };
 
-}  // namespace rt
+} // namespace rt

@@ -31,34 +31,60 @@ int ShowReal(const MsgBoxCall& call) {
     box.setWindowTitle(call.title);
     box.setText(call.prompt);
     switch (call.buttons & 0xF0) {
-    case vbCritical: box.setIcon(QMessageBox::Critical); break;
-    case vbQuestion: box.setIcon(QMessageBox::Question); break;
-    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
-    case vbInformation: box.setIcon(QMessageBox::Information); break;
-    default: break;
+    case vbCritical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case vbQuestion:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case vbExclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case vbInformation:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
     }
-    struct B { QString text; QMessageBox::ButtonRole role; int result; };
+    struct B {
+        QString text;
+        QMessageBox::ButtonRole role;
+        int result;
+    };
     std::vector<B> buttons;
     switch (call.buttons & 0x0F) {
-    case vbOKCancel: buttons = {{"OK", QMessageBox::AcceptRole, vbOK}, {"Cancel", QMessageBox::RejectRole, vbCancel}}; break;
+    case vbOKCancel:
+        buttons = {{"OK", QMessageBox::AcceptRole, vbOK}, {"Cancel", QMessageBox::RejectRole, vbCancel}};
+        break;
     case vbAbortRetryIgnore:
-        buttons = {{"&Abort", QMessageBox::RejectRole, vbAbort}, {"&Retry", QMessageBox::AcceptRole, vbRetry},
+        buttons = {{"&Abort", QMessageBox::RejectRole, vbAbort},
+                   {"&Retry", QMessageBox::AcceptRole, vbRetry},
                    {"&Ignore", QMessageBox::AcceptRole, vbIgnore}};
         break;
     case vbYesNoCancel:
-        buttons = {{"&Yes", QMessageBox::YesRole, vbYes}, {"&No", QMessageBox::NoRole, vbNo},
+        buttons = {{"&Yes", QMessageBox::YesRole, vbYes},
+                   {"&No", QMessageBox::NoRole, vbNo},
                    {"Cancel", QMessageBox::RejectRole, vbCancel}};
         break;
-    case vbYesNo: buttons = {{"&Yes", QMessageBox::YesRole, vbYes}, {"&No", QMessageBox::NoRole, vbNo}}; break;
-    case vbRetryCancel: buttons = {{"&Retry", QMessageBox::AcceptRole, vbRetry}, {"Cancel", QMessageBox::RejectRole, vbCancel}}; break;
+    case vbYesNo:
+        buttons = {{"&Yes", QMessageBox::YesRole, vbYes}, {"&No", QMessageBox::NoRole, vbNo}};
+        break;
+    case vbRetryCancel:
+        buttons = {{"&Retry", QMessageBox::AcceptRole, vbRetry},
+                   {"Cancel", QMessageBox::RejectRole, vbCancel}};
+        break;
     case vbCancelTryContinue:
-        buttons = {{"Cancel", QMessageBox::RejectRole, vbCancel}, {"&Try Again", QMessageBox::AcceptRole, vbTryAgain},
+        buttons = {{"Cancel", QMessageBox::RejectRole, vbCancel},
+                   {"&Try Again", QMessageBox::AcceptRole, vbTryAgain},
                    {"&Continue", QMessageBox::AcceptRole, vbContinue}};
         break;
-    default: buttons = {{"OK", QMessageBox::AcceptRole, vbOK}}; break;
+    default:
+        buttons = {{"OK", QMessageBox::AcceptRole, vbOK}};
+        break;
     }
     std::vector<QPushButton*> made;
-    for (const auto& b : buttons) made.push_back(box.addButton(b.text, b.role));
+    for (const auto& b : buttons)
+        made.push_back(box.addButton(b.text, b.role));
     const int def = (call.buttons >> 8) & 3;
     if (def < static_cast<int>(made.size())) box.setDefaultButton(made[def]);
     box.exec();
@@ -69,7 +95,7 @@ int ShowReal(const MsgBoxCall& call) {
         if (b.result == vbCancel || b.result == vbNo) return b.result;
     return buttons.front().result;
 }
-}  // namespace
+} // namespace
 
 int MsgBox(const QString& prompt, int buttons, const QString& title) {
     MsgBoxCall call{prompt, buttons, title.isEmpty() ? App().title : title};
@@ -104,11 +130,17 @@ UserAction::~UserAction() {
 }
 
 void Beep() {
-    if (BeepH()) BeepH()();
-    else QApplication::beep();
+    if (BeepH())
+        BeepH()();
+    else
+        QApplication::beep();
 }
 
-MsgBoxHandler SetMsgBoxHandler(MsgBoxHandler handler) { return std::exchange(Handler(), std::move(handler)); }
-BeepHandler SetBeepHandler(BeepHandler handler) { return std::exchange(BeepH(), std::move(handler)); }
+MsgBoxHandler SetMsgBoxHandler(MsgBoxHandler handler) {
+    return std::exchange(Handler(), std::move(handler));
+}
+BeepHandler SetBeepHandler(BeepHandler handler) {
+    return std::exchange(BeepH(), std::move(handler));
+}
 
-}  // namespace rt
+} // namespace rt

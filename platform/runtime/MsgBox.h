@@ -8,20 +8,37 @@
 namespace rt {
 
 enum MsgBoxStyle : int {
-    vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4,
-    vbRetryCancel = 5, vbCancelTryContinue = 6,
-    vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
-    vbDefaultButton1 = 0, vbDefaultButton2 = 256, vbDefaultButton3 = 512,
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbAbortRetryIgnore = 2,
+    vbYesNoCancel = 3,
+    vbYesNo = 4,
+    vbRetryCancel = 5,
+    vbCancelTryContinue = 6,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+    vbDefaultButton1 = 0,
+    vbDefaultButton2 = 256,
+    vbDefaultButton3 = 512,
 };
 enum MsgBoxResult : int {
-    vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7,
-    vbTryAgain = 10, vbContinue = 11,
+    vbOK = 1,
+    vbCancel = 2,
+    vbAbort = 3,
+    vbRetry = 4,
+    vbIgnore = 5,
+    vbYes = 6,
+    vbNo = 7,
+    vbTryAgain = 10,
+    vbContinue = 11,
 };
 
 struct MsgBoxCall {
     QString prompt;
     int buttons = vbOKOnly;
-    QString title;  // as shown: the product title when the caller gave none
+    QString title; // as shown: the product title when the caller gave none
 };
 
 using MsgBoxHandler = std::function<int(const MsgBoxCall&)>;
@@ -54,4 +71,4 @@ private:
 MsgBoxHandler SetMsgBoxHandler(MsgBoxHandler handler);
 BeepHandler SetBeepHandler(BeepHandler handler);
 
-}  // namespace rt
+} // namespace rt

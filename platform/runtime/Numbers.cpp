@@ -9,8 +9,8 @@ namespace {
 
 // "&H..." (up to 8 hex digits, taken as a signed 32-bit value) or "&O...".
 struct Radix {
-    bool matched = false;   // the text begins with a radix number
-    bool overflow = false;  // it does not fit 32 bits
+    bool matched = false;  // the text begins with a radix number
+    bool overflow = false; // it does not fit 32 bits
     double value = 0;
     int consumed = 0;
 };
@@ -49,14 +49,16 @@ std::optional<double> ParseWhole(const QString& text) {
         return radix.value;
     }
     bool ok = false;
-    double v = t.toDouble(&ok);  // C locale: "." decimal point, exponent allowed
+    double v = t.toDouble(&ok); // C locale: "." decimal point, exponent allowed
     if (!ok || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 
-double RoundHalfEven(double v) { return std::nearbyint(v); }  // default rounding mode is to-nearest-even
+double RoundHalfEven(double v) {
+    return std::nearbyint(v);
+} // default rounding mode is to-nearest-even
 
-}  // namespace
+} // namespace
 
 double Val(const QString& text) {
     QString t;
@@ -67,17 +69,24 @@ double Val(const QString& text) {
     int end = 0;
     if (end < t.size() && (t[end] == '+' || t[end] == '-')) ++end;
     bool digits = false;
-    while (end < t.size() && t[end].isDigit()) { ++end; digits = true; }
+    while (end < t.size() && t[end].isDigit()) {
+        ++end;
+        digits = true;
+    }
     if (end < t.size() && t[end] == '.') {
         ++end;
-        while (end < t.size() && t[end].isDigit()) { ++end; digits = true; }
+        while (end < t.size() && t[end].isDigit()) {
+            ++end;
+            digits = true;
+        }
     }
     if (!digits) return 0.0;
     if (end < t.size() && (t[end] == 'e' || t[end] == 'E')) {
         int e = end + 1;
         if (e < t.size() && (t[e] == '+' || t[e] == '-')) ++e;
         if (e < t.size() && t[e].isDigit()) {
-            while (e < t.size() && t[e].isDigit()) ++e;
+            while (e < t.size() && t[e].isDigit())
+                ++e;
             end = e;
         }
     }
@@ -94,7 +103,7 @@ bool IsNumeric(const QString& text) {
     try {
         return ParseWhole(text).has_value();
     } catch (const RuntimeError&) {
-        return true;  // a number, only too large
+        return true; // a number, only too large
     }
 }
 
@@ -106,7 +115,9 @@ std::int32_t CLng(double value) {
     return static_cast<std::int32_t>(r);
 }
 
-std::int32_t CLng(const QString& text) { return CLng(CDbl(text)); }
+std::int32_t CLng(const QString& text) {
+    return CLng(CDbl(text));
+}
 
 std::int16_t CInt(double value) {
     double r = RoundHalfEven(value);
@@ -116,6 +127,8 @@ std::int16_t CInt(double value) {
     return static_cast<std::int16_t>(r);
 }
 
-std::int16_t CInt(const QString& text) { return CInt(CDbl(text)); }
+std::int16_t CInt(const QString& text) {
+    return CInt(CDbl(text));
+}
 
-}  // namespace rt
+} // namespace rt

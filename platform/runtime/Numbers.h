@@ -16,4 +16,4 @@ std::int16_t CInt(const QString& text);
 std::int16_t CInt(double value);
 bool IsNumeric(const QString& text);
 
-}  // namespace rt
+} // namespace rt

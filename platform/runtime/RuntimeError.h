@@ -7,20 +7,20 @@
 namespace rt {
 
 enum ErrNo : int {
-    errInvalidCall = 5,    // "Invalid procedure call or argument"
-    errOverflow = 6,       // "Overflow"
-    errSubscript = 9,      // "Subscript out of range"
-    errDivByZero = 11,     // "Division by zero"
-    errTypeMismatch = 13,  // "Type mismatch"
-    errFileNotFound = 53,  // "File not found"
-    errObjectNotSet = 91,  // "Object variable or With block variable not set"
-    errAutomation = 440,   // "Automation error"
+    errInvalidCall = 5,   // "Invalid procedure call or argument"
+    errOverflow = 6,      // "Overflow"
+    errSubscript = 9,     // "Subscript out of range"
+    errDivByZero = 11,    // "Division by zero"
+    errTypeMismatch = 13, // "Type mismatch"
+    errFileNotFound = 53, // "File not found"
+    errObjectNotSet = 91, // "Object variable or With block variable not set"
+    errAutomation = 440,  // "Automation error"
 };
 
 class RuntimeError : public std::runtime_error {
 public:
     RuntimeError(int number, const QString& description);
-    explicit RuntimeError(int number);  // classic text of the number
+    explicit RuntimeError(int number); // classic text of the number
 
     int Number() const { return number_; }
     const QString& Description() const { return description_; }
@@ -44,6 +44,6 @@ template <class P> inline auto& Deref(P& p) {
     if (!p) Raise(errObjectNotSet);
     return *p;
 }
-long long IntDiv(long long a, long long b);  // raises Division by zero
+long long IntDiv(long long a, long long b); // raises Division by zero
 
-}  // namespace rt
+} // namespace rt

@@ -20,14 +20,16 @@ bool Launch(const QString& program, const QStringList& args) {
     if (Handler()) return Handler()(program, args);
     return QProcess::startDetached(program, args);
 }
-}  // namespace
+} // namespace
 
 QString ProgramFolder() {
     if (!FolderOverride().isEmpty()) return FolderOverride();
     return QCoreApplication::applicationDirPath();
 }
 
-void SetProgramFolderForTesting(const QString& folder) { FolderOverride() = folder; }
+void SetProgramFolderForTesting(const QString& folder) {
+    FolderOverride() = folder;
+}
 
 QString JoinPath(const QString& folder, const QString& name) {
     if (folder.isEmpty()) return name;
@@ -38,7 +40,8 @@ bool ShellOpen(const QString& document) {
     if (!QFileInfo::exists(document)) return false;
     const QString opener = QStandardPaths::findExecutable("xdg-open");
     if (opener.isEmpty() && !Handler()) return false;
-    return Launch(opener.isEmpty() ? QStringLiteral("xdg-open") : opener, {QFileInfo(document).absoluteFilePath()});
+    return Launch(opener.isEmpty() ? QStringLiteral("xdg-open") : opener,
+                  {QFileInfo(document).absoluteFilePath()});
 }
 
 bool StartProgram(const QString& programName, const QStringList& arguments) {
@@ -47,6 +50,8 @@ bool StartProgram(const QString& programName, const QStringList& arguments) {
     return Launch(path, arguments);
 }
 
-ShellHandler SetShellHandler(ShellHandler handler) { return std::exchange(Handler(), std::move(handler)); }
+ShellHandler SetShellHandler(ShellHandler handler) {
+    return std::exchange(Handler(), std::move(handler));
+}
 
-}  // namespace rt
+} // namespace rt

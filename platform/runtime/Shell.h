@@ -8,7 +8,7 @@ namespace rt {
 
 // The folder of the running executable (tests may point it elsewhere).
 QString ProgramFolder();
-void SetProgramFolderForTesting(const QString& folder);  // empty restores the real one
+void SetProgramFolderForTesting(const QString& folder); // empty restores the real one
 QString JoinPath(const QString& folder, const QString& name);
 
 // Opens a document with the desktop's default handler; false when that could not be started.
@@ -20,4 +20,4 @@ bool StartProgram(const QString& programName, const QStringList& arguments = {})
 using ShellHandler = std::function<bool(const QString& program, const QStringList& arguments)>;
 ShellHandler SetShellHandler(ShellHandler handler);
 
-}  // namespace rt
+} // namespace rt

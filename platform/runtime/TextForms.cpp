@@ -19,8 +19,30 @@ QString WidenYear(QString p) {
     return p;
 }
 
-enum class Tok { Literal, Day, Day2, DayShort, DayLong, Month, Month2, MonthShort, MonthLong, Year2, Year4,
-                 Hour, Hour2, Minute, Minute2, Second, Second2, AmPmUpper, AmPmLower, APUpper, APLower, AmPmLocale };
+enum class Tok {
+    Literal,
+    Day,
+    Day2,
+    DayShort,
+    DayLong,
+    Month,
+    Month2,
+    MonthShort,
+    MonthLong,
+    Year2,
+    Year4,
+    Hour,
+    Hour2,
+    Minute,
+    Minute2,
+    Second,
+    Second2,
+    AmPmUpper,
+    AmPmLower,
+    APUpper,
+    APLower,
+    AmPmLocale
+};
 struct Token {
     Tok kind;
     QString text;
@@ -31,7 +53,8 @@ std::vector<Token> Tokenize(const QString& f) {
     int i = 0;
     auto run = [&](QChar c) {
         int n = 0;
-        while (i + n < f.size() && f[i + n].toLower() == c) ++n;
+        while (i + n < f.size() && f[i + n].toLower() == c)
+            ++n;
         return n;
     };
     while (i < f.size()) {
@@ -57,11 +80,19 @@ std::vector<Token> Tokenize(const QString& f) {
         } else if (lc == 'd') {
             int n = run('d');
             i += n;
-            out.push_back({n == 1 ? Tok::Day : n == 2 ? Tok::Day2 : n == 3 ? Tok::DayShort : Tok::DayLong, {}});
+            out.push_back({n == 1   ? Tok::Day
+                           : n == 2 ? Tok::Day2
+                           : n == 3 ? Tok::DayShort
+                                    : Tok::DayLong,
+                           {}});
         } else if (lc == 'm') {
             int n = run('m');
             i += n;
-            out.push_back({n == 1 ? Tok::Month : n == 2 ? Tok::Month2 : n == 3 ? Tok::MonthShort : Tok::MonthLong, {}});
+            out.push_back({n == 1   ? Tok::Month
+                           : n == 2 ? Tok::Month2
+                           : n == 3 ? Tok::MonthShort
+                                    : Tok::MonthLong,
+                           {}});
         } else if (lc == 'y') {
             int n = run('y');
             i += n;
@@ -104,7 +135,9 @@ std::vector<Token> Tokenize(const QString& f) {
     return out;
 }
 
-QString Pad2(int v) { return QString::number(v).rightJustified(2, '0'); }
+QString Pad2(int v) {
+    return QString::number(v).rightJustified(2, '0');
+}
 
 QString FormatPattern(DateTime d, const QString& f) {
     const auto toks = Tokenize(f);
@@ -119,28 +152,72 @@ QString FormatPattern(DateTime d, const QString& f) {
     QString out;
     for (const auto& t : toks) {
         switch (t.kind) {
-        case Tok::Literal: out += t.text; break;
-        case Tok::Day: out += QString::number(date.day()); break;
-        case Tok::Day2: out += Pad2(date.day()); break;
-        case Tok::DayShort: out += loc.dayName(date.dayOfWeek(), QLocale::ShortFormat); break;
-        case Tok::DayLong: out += loc.dayName(date.dayOfWeek(), QLocale::LongFormat); break;
-        case Tok::Month: out += QString::number(date.month()); break;
-        case Tok::Month2: out += Pad2(date.month()); break;
-        case Tok::MonthShort: out += loc.monthName(date.month(), QLocale::ShortFormat); break;
-        case Tok::MonthLong: out += loc.monthName(date.month(), QLocale::LongFormat); break;
-        case Tok::Year2: out += Pad2(date.year() % 100); break;
-        case Tok::Year4: out += QString::number(date.year()).rightJustified(4, '0'); break;
-        case Tok::Hour: out += QString::number(h); break;
-        case Tok::Hour2: out += Pad2(h); break;
-        case Tok::Minute: out += QString::number(Minute(d)); break;
-        case Tok::Minute2: out += Pad2(Minute(d)); break;
-        case Tok::Second: out += QString::number(Second(d)); break;
-        case Tok::Second2: out += Pad2(Second(d)); break;
-        case Tok::AmPmUpper: out += pm ? "PM" : "AM"; break;
-        case Tok::AmPmLower: out += pm ? "pm" : "am"; break;
-        case Tok::APUpper: out += pm ? "P" : "A"; break;
-        case Tok::APLower: out += pm ? "p" : "a"; break;
-        case Tok::AmPmLocale: out += pm ? PmDesignator() : AmDesignator(); break;
+        case Tok::Literal:
+            out += t.text;
+            break;
+        case Tok::Day:
+            out += QString::number(date.day());
+            break;
+        case Tok::Day2:
+            out += Pad2(date.day());
+            break;
+        case Tok::DayShort:
+            out += loc.dayName(date.dayOfWeek(), QLocale::ShortFormat);
+            break;
+        case Tok::DayLong:
+            out += loc.dayName(date.dayOfWeek(), QLocale::LongFormat);
+            break;
+        case Tok::Month:
+            out += QString::number(date.month());
+            break;
+        case Tok::Month2:
+            out += Pad2(date.month());
+            break;
+        case Tok::MonthShort:
+            out += loc.monthName(date.month(), QLocale::ShortFormat);
+            break;
+        case Tok::MonthLong:
+            out += loc.monthName(date.month(), QLocale::LongFormat);
+            break;
+        case Tok::Year2:
+            out += Pad2(date.year() % 100);
+            break;
+        case Tok::Year4:
+            out += QString::number(date.year()).rightJustified(4, '0');
+            break;
+        case Tok::Hour:
+            out += QString::number(h);
+            break;
+        case Tok::Hour2:
+            out += Pad2(h);
+            break;
+        case Tok::Minute:
+            out += QString::number(Minute(d));
+            break;
+        case Tok::Minute2:
+            out += Pad2(Minute(d));
+            break;
+        case Tok::Second:
+            out += QString::number(Second(d));
+            break;
+        case Tok::Second2:
+            out += Pad2(Second(d));
+            break;
+        case Tok::AmPmUpper:
+            out += pm ? "PM" : "AM";
+            break;
+        case Tok::AmPmLower:
+            out += pm ? "pm" : "am";
+            break;
+        case Tok::APUpper:
+            out += pm ? "P" : "A";
+            break;
+        case Tok::APLower:
+            out += pm ? "p" : "a";
+            break;
+        case Tok::AmPmLocale:
+            out += pm ? PmDesignator() : AmDesignator();
+            break;
         }
     }
     return out;
@@ -153,12 +230,18 @@ QString QtFormat(DateTime d, const QString& qtPattern, bool withDate, bool withT
     // Seconds rounded as the classic runtime shows them.
     return loc.toString(QTime(Hour(d), Minute(d), Second(d)), qtPattern);
 }
-}  // namespace
+} // namespace
 
-QLocale SystemLocale() { return LocaleOverride() ? *LocaleOverride() : QLocale::system(); }
-void SetSystemLocaleForTesting(std::optional<QLocale> locale) { LocaleOverride() = std::move(locale); }
+QLocale SystemLocale() {
+    return LocaleOverride() ? *LocaleOverride() : QLocale::system();
+}
+void SetSystemLocaleForTesting(std::optional<QLocale> locale) {
+    LocaleOverride() = std::move(locale);
+}
 
-QString ShortDatePattern() { return WidenYear(SystemLocale().dateFormat(QLocale::ShortFormat)); }
+QString ShortDatePattern() {
+    return WidenYear(SystemLocale().dateFormat(QLocale::ShortFormat));
+}
 
 QString LongTimePattern() {
     // Qt's long time form ends with the time zone ("t"); local wall-clock time has none.
@@ -171,8 +254,12 @@ QString LongTimePattern() {
     return p.trimmed();
 }
 
-QString AmDesignator() { return SystemLocale().amText(); }
-QString PmDesignator() { return SystemLocale().pmText(); }
+QString AmDesignator() {
+    return SystemLocale().amText();
+}
+QString PmDesignator() {
+    return SystemLocale().pmText();
+}
 
 QString Format(DateTime d, const QString& format) {
     const QString f = format.trimmed().toLower();
@@ -212,11 +299,15 @@ struct Scanner {
         return n >= minN;
     }
     bool Char(QChar c) {
-        if (i < str->size() && (*str)[i] == c) { ++i; return true; }
+        if (i < str->size() && (*str)[i] == c) {
+            ++i;
+            return true;
+        }
         return false;
     }
     void Blanks() {
-        while (i < str->size() && (*str)[i] == ' ') ++i;
+        while (i < str->size() && (*str)[i] == ' ')
+            ++i;
     }
     bool Word(const QString& w) {
         if (w.isEmpty() || str->mid(i, w.size()).compare(w, Qt::CaseInsensitive) != 0) return false;
@@ -236,9 +327,12 @@ bool ScanTime(Scanner& sc, QTime& out) {
         // several locales write "a.\u00A0m.".
         const QString am = AmDesignator().simplified(), pm = PmDesignator().simplified();
         bool isPm = false;
-        if (sc.Word(am) || sc.Word("AM")) isPm = false;
-        else if (sc.Word(pm) || sc.Word("PM")) isPm = true;
-        else return false;
+        if (sc.Word(am) || sc.Word("AM"))
+            isPm = false;
+        else if (sc.Word(pm) || sc.Word("PM"))
+            isPm = true;
+        else
+            return false;
         if (h < 1 || h > 12) return false;
         h = h % 12 + (isPm ? 12 : 0);
     }
@@ -251,8 +345,8 @@ bool ScanTime(Scanner& sc, QTime& out) {
 struct DateLayout {
     QString pattern;
     bool numeric = false;
-    std::vector<QChar> fields;     // 'd', 'M', 'y'
-    std::vector<QString> seps;     // before each field (first one empty)
+    std::vector<QChar> fields; // 'd', 'M', 'y'
+    std::vector<QString> seps; // before each field (first one empty)
 };
 
 const DateLayout& LayoutFor(const QString& pattern) {
@@ -266,12 +360,15 @@ const DateLayout& LayoutFor(const QString& pattern) {
         const QChar c = pattern[i];
         if (c == 'd' || c == 'M' || c == 'y') {
             int n = 0;
-            while (i < pattern.size() && pattern[i] == c) { ++i; ++n; }
+            while (i < pattern.size() && pattern[i] == c) {
+                ++i;
+                ++n;
+            }
             if ((c != 'y' && n > 2) || (c == 'y' && n != 4)) l.numeric = false;
             l.fields.push_back(c);
             l.seps.push_back(sep);
             sep.clear();
-        } else if (c.isLetter() || c == '\'' ) {
+        } else if (c.isLetter() || c == '\'') {
             l.numeric = false;
             ++i;
         } else {
@@ -292,7 +389,10 @@ Fast ParseFast(const QString& t, DateTime& out) {
     {
         QTime time;
         Scanner ts(t);
-        if (ScanTime(ts, time)) { out = DateTime::FromTime(time); return Fast::Date; }
+        if (ScanTime(ts, time)) {
+            out = DateTime::FromTime(time);
+            return Fast::Date;
+        }
     }
     int y = 0, m = 0, d = 0;
     const DateLayout& l = LayoutFor(ShortDatePattern());
@@ -301,9 +401,12 @@ Fast ParseFast(const QString& t, DateTime& out) {
         Scanner ds(t);
         bool ok = true;
         for (size_t k = 0; ok && k < l.fields.size(); ++k) {
-            if (!l.seps[k].isEmpty() && !ds.Word(l.seps[k])) ok = false;
-            else if (l.fields[k] == 'y') ok = ds.Digits(4, 4, y);
-            else ok = ds.Digits(1, 2, l.fields[k] == 'd' ? d : m);
+            if (!l.seps[k].isEmpty() && !ds.Word(l.seps[k]))
+                ok = false;
+            else if (l.fields[k] == 'y')
+                ok = ds.Digits(4, 4, y);
+            else
+                ok = ds.Digits(1, 2, l.fields[k] == 'd' ? d : m);
         }
         if (ok && (ds.AtEnd() || (ds.i < t.size() && t[ds.i] == ' '))) {
             dated = true;
@@ -315,7 +418,7 @@ Fast ParseFast(const QString& t, DateTime& out) {
         Scanner is(t);
         if (is.Digits(4, 4, y) && is.Char('-') && is.Digits(2, 2, m) && is.Char('-') && is.Digits(2, 2, d) &&
             (is.AtEnd() || t[is.i] == ' ' || t[is.i] == 'T')) {
-            if (!is.AtEnd() && t[is.i] == 'T') return Fast::Unknown;  // ISO time forms: general reader
+            if (!is.AtEnd() && t[is.i] == 'T') return Fast::Unknown; // ISO time forms: general reader
             dated = true;
             sc = is;
         }
@@ -323,28 +426,35 @@ Fast ParseFast(const QString& t, DateTime& out) {
     if (!dated) return Fast::Unknown;
     const QDate date(y, m, d);
     if (!date.isValid()) return Fast::NotDate;
-    if (sc.AtEnd()) { out = DateTime::FromDate(date); return Fast::Date; }
+    if (sc.AtEnd()) {
+        out = DateTime::FromDate(date);
+        return Fast::Date;
+    }
     sc.Blanks();
     QTime time;
     if (!ScanTime(sc, time)) return Fast::Unknown;
     out = DateTime::FromDateAndTime(date, time);
     return Fast::Date;
 }
-}  // namespace
+} // namespace
 
 std::optional<DateTime> ParseDate(const QString& text) {
     const QString t = text.simplified();
     if (t.isEmpty()) return std::nullopt;
     DateTime fast;
     switch (ParseFast(t, fast)) {
-    case Fast::Date: return fast;
-    case Fast::NotDate: return std::nullopt;
-    case Fast::Unknown: break;
+    case Fast::Date:
+        return fast;
+    case Fast::NotDate:
+        return std::nullopt;
+    case Fast::Unknown:
+        break;
     }
     const QLocale loc = SystemLocale();
     const QString sd = ShortDatePattern();
     const QString lt = LongTimePattern();
-    const QStringList times = {lt, "h:mm:ss AP", "h:mm AP", "hh:mm AP", "h:mm:ssAP", "h:mmAP", "H:mm:ss", "H:mm", "HH:mm:ss", "HH:mm"};
+    const QStringList times = {lt,       "h:mm:ss AP", "h:mm AP", "hh:mm AP", "h:mm:ssAP",
+                               "h:mmAP", "H:mm:ss",    "H:mm",    "HH:mm:ss", "HH:mm"};
     const QStringList dates = {sd, loc.dateFormat(QLocale::ShortFormat), "yyyy-MM-dd", "yyyyMMdd"};
 
     // A two-digit year is read in the classic window: 00-29 the 2000s, 30-99 the 1900s.
@@ -376,6 +486,8 @@ DateTime CDate(const QString& text) {
     return *d;
 }
 
-bool IsDate(const QString& text) { return ParseDate(text).has_value(); }
+bool IsDate(const QString& text) {
+    return ParseDate(text).has_value();
+}
 
-}  // namespace rt
+} // namespace rt

@@ -32,4 +32,4 @@ DateTime CDate(const QString& text);
 bool IsDate(const QString& text);
 std::optional<DateTime> ParseDate(const QString& text);
 
-}  // namespace rt
+} // namespace rt

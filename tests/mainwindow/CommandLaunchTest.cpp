@@ -4,8 +4,8 @@
 #include "CommandLaunchFixture.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/runtime/TextForms.h"
-#include "schedule/SlotTimes.h"
 #include "schedule/LoadInProgress.h"
+#include "schedule/SlotTimes.h"
 #include "schedule/clsMsgSchedCell.h"
 #include <memory>
 

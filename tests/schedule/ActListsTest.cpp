@@ -21,7 +21,7 @@ struct FakeFields {
     std::vector<Entry> entries;
     int count = 0;
     bool raisesPastEnd = true;
-    int failAt = -1;  // ID(failAt) raises
+    int failAt = -1; // ID(failAt) raises
     mutable int highest = -1;
 
     int Count() const { return count; }
@@ -53,13 +53,14 @@ FakeFields SevenOfTen() {
 
 std::vector<int> Values(const QComboBox& cbo) {
     std::vector<int> out;
-    for (int i = 0; i < cbo.count(); ++i) out.push_back(cbo.itemData(i).toInt());
+    for (int i = 0; i < cbo.count(); ++i)
+        out.push_back(cbo.itemData(i).toInt());
     return out;
 }
 
 TEST(PopulateFields, WalksUpToTheLastRealFieldAndNoFurther) {
     FakeFields f = SevenOfTen();
-    f.entries.push_back({36, 8});  // an entry 10 the walk must not reach
+    f.entries.push_back({36, 8}); // an entry 10 the walk must not reach
     QComboBox cbo;
     kvtest::ScriptedMsgBoxes boxes;
     modPopulateACTLists::Populate_cboFieldsOf(f, cbo, kTypeList, "");
@@ -75,10 +76,11 @@ TEST(PopulateFields, StopsAtTheEndOfAListWhoseCountIsTooLarge) {
         const char* what;
         bool raisesPastEnd;
     };
-    for (const Case& c : {Case{"list that raises past its end", true}, Case{"list that never raises", false}}) {
+    for (const Case& c :
+         {Case{"list that raises past its end", true}, Case{"list that never raises", false}}) {
         SCOPED_TRACE(c.what);
         FakeFields f = SevenOfTen();
-        f.count = 9;  // more than the seven real entries
+        f.count = 9; // more than the seven real entries
         f.raisesPastEnd = c.raisesPastEnd;
         QComboBox cbo;
         kvtest::ScriptedMsgBoxes boxes;
@@ -113,7 +115,8 @@ TEST(PopulateFields, OnlyAFailureOnTheFirstEntryIsReported) {
         EXPECT_EQ(Values(cbo), c.listed);
         ASSERT_EQ(boxes.Count(), c.boxes);
         if (c.boxes) {
-            EXPECT_TRUE(boxes.Calls()[0].prompt.contains("in modPopulateACTLists: Sub Populate_cboFields - Line # "));
+            EXPECT_TRUE(
+                boxes.Calls()[0].prompt.contains("in modPopulateACTLists: Sub Populate_cboFields - Line # "));
         }
         EXPECT_EQ(cbo.currentIndex(), -1);
     }
@@ -148,7 +151,8 @@ TEST(IncludeField, TypeInTheListAndNeither202Nor203) {
     // A field the list does not have: the error box, and false.
     EXPECT_FALSE(modPopulateACTLists::Include_FieldOf(f, "99", kTypeList));
     ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_TRUE(boxes.Calls()[0].prompt.contains("in modPopulateACTLists: Function Include_Field - Line # 10"));
+    EXPECT_TRUE(
+        boxes.Calls()[0].prompt.contains("in modPopulateACTLists: Function Include_Field - Line # 10"));
 }
 
-}  // namespace
+} // namespace

@@ -31,13 +31,13 @@ TEST(ValidateText, KeepsAllowedKeysAndBeepsOnTheRest) {
     } cases[] = {
         {digits, '7', '7'},
         {digits, 'a', 0},
-        {digits, 8, 8},  // Backspace always passes
+        {digits, 8, 8}, // Backspace always passes
         {digits, ',', 0},
         {digits + ",-", ',', ','},
         {digits + ",-", '-', '-'},
         {digits + ".", '.', '.'},
         {digits, '.', 0},
-        {"abc", 'A', 'A'},  // compared in upper case, the key kept as typed
+        {"abc", 'A', 'A'}, // compared in upper case, the key kept as typed
         {"ABC", 'b', 'b'},
         {digits, 0, 0},
     };
@@ -72,7 +72,7 @@ struct LocaleGuard {
         gIsMilitary = false;
     }
 };
-}  // namespace
+} // namespace
 
 TEST(LocaleInfo, IsMilitaryLooksForTheCapitalH) {
     LocaleGuard guard;
@@ -103,7 +103,7 @@ TEST(LocaleInfo, TimePatternComesFromTheSystemLocale) {
         EXPECT_EQ(modLocaleINfo::GetUserLocaleInfo(0, 4099), c.pattern) << c.locale.name().toStdString();
         EXPECT_EQ(modLocaleINfo::isMilitary(), c.military) << c.locale.name().toStdString();
     }
-    EXPECT_EQ(modLocaleINfo::GetUserLocaleInfo(0, 31), "");  // a kind of text the program never asks for
+    EXPECT_EQ(modLocaleINfo::GetUserLocaleInfo(0, 31), ""); // a kind of text the program never asks for
 }
 
 TEST(LocaleInfo, FormatTimeFollowsTheClockMode) {

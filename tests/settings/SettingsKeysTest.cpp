@@ -1,9 +1,9 @@
 // The key table: each key reaches its own store under its own section and name, a missing value
 // reads as the reader's default, and numbered and data-named keys are told apart by their suffix.
+#include "settings/SettingsKeys.h"
 #include "settings/CRegSettings.h"
 #include "settings/Globals.h"
 #include "settings/IniLib.h"
-#include "settings/SettingsKeys.h"
 #include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>
 

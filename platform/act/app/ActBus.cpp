@@ -20,15 +20,16 @@ QVariantList Send(const char* path, const char* interface, const char* method, c
     QDBusConnection connection = QDBusConnection::sessionBus();
     if (!connection.isConnected())
         rt::Raise(errServerUnavailable, QStringLiteral("ACT! cannot be reached: there is no session bus"));
-    QDBusMessage call = QDBusMessage::createMethodCall(ServiceName(), QString::fromLatin1(path),
-                                                       QString::fromLatin1(interface), QString::fromLatin1(method));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(ServiceName(), QString::fromLatin1(path),
+                                       QString::fromLatin1(interface), QString::fromLatin1(method));
     call.setArguments(args);
     const QDBusMessage reply = connection.call(call, mode, timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) RaiseReplyError(reply);
     return reply.arguments();
 }
 
-}  // namespace
+} // namespace
 
 QString ServiceName() {
     const QString name = qEnvironmentVariable(kServiceEnv);
@@ -46,7 +47,8 @@ QVariantList Call(const char* path, const char* interface, const char* method, c
     return Send(path, interface, method, args, QDBus::Block, kCallTimeoutMs);
 }
 
-QVariantList CallAndWait(const char* path, const char* interface, const char* method, const QVariantList& args) {
+QVariantList CallAndWait(const char* path, const char* interface, const char* method,
+                         const QVariantList& args) {
     return Send(path, interface, method, args, QDBus::BlockWithGui, kNoTimeout);
 }
 
@@ -62,10 +64,11 @@ void RaiseReplyError(const QDBusMessage& reply) {
     case QDBusError::Disconnected:
     case QDBusError::NoServer:
     case QDBusError::NoNetwork:
-        rt::Raise(errServerUnavailable, QStringLiteral("ACT! is not running or does not answer (%1)").arg(text));
+        rt::Raise(errServerUnavailable,
+                  QStringLiteral("ACT! is not running or does not answer (%1)").arg(text));
     default:
         rt::Raise(rt::errAutomation, QStringLiteral("%1 (%2)").arg(text, name));
     }
 }
 
-}  // namespace act::bus
+} // namespace act::bus

@@ -44,7 +44,7 @@ inline constexpr char kContactViewInterface[] = "org.kalvendo.ActSim.ContactView
 inline constexpr char kActivitiesInterface[] = "org.kalvendo.ActSim.Activities";
 inline constexpr char kAuxCmdsPath[] = "/AuxCmds";
 inline constexpr char kAuxCmdsInterface[] = "org.kalvendo.ActSim.AuxCmds";
-inline constexpr char kEventsInterface[] = "org.kalvendo.ActSim.Events";  // signals, on kAppPath
+inline constexpr char kEventsInterface[] = "org.kalvendo.ActSim.Events"; // signals, on kAppPath
 inline constexpr char kErrorName[] = "org.kalvendo.ActSim.Error";
 
 // Every call but Command gives up after this long: a stand-in that does not answer by then is
@@ -72,8 +72,7 @@ bool IsRegistered();
 // Calls a member of the stand-in and returns the reply's values. Raises rt::RuntimeError:
 // 462 when the stand-in is not there or does not answer in time, 440 with the stand-in's own
 // text when it refuses the call.
-QVariantList Call(const char* path, const char* interface, const char* method,
-                  const QVariantList& args = {});
+QVariantList Call(const char* path, const char* interface, const char* method, const QVariantList& args = {});
 
 // The same without a time-out; timers and events keep arriving while it waits, user input does not.
 QVariantList CallAndWait(const char* path, const char* interface, const char* method,
@@ -82,5 +81,5 @@ QVariantList CallAndWait(const char* path, const char* interface, const char* me
 // The error a failed reply stands for (shared by both call forms).
 [[noreturn]] void RaiseReplyError(const QDBusMessage& reply);
 
-}  // namespace bus
-}  // namespace act
+} // namespace bus
+} // namespace act

@@ -8,9 +8,13 @@ namespace act {
 
 using namespace act::bus;
 
-ActEvent::ActEvent(QObject* parent) : QObject(parent) { Subscribe(); }
+ActEvent::ActEvent(QObject* parent) : QObject(parent) {
+    Subscribe();
+}
 
-ActEvent::~ActEvent() { Unsubscribe(); }
+ActEvent::~ActEvent() {
+    Unsubscribe();
+}
 
 void ActEvent::Subscribe() {
     if (subscribed_) return;
@@ -20,7 +24,8 @@ void ActEvent::Subscribe() {
     connection.connect(service, kAppPath, kEventsInterface, "OnDatabaseClose", this, SLOT(DatabaseClosed()));
     connection.connect(service, kAppPath, kEventsInterface, "OnActUserWantsToClose", this,
                        SLOT(UserWantsToClose()));
-    watcher_ = new QDBusServiceWatcher(service, connection, QDBusServiceWatcher::WatchForUnregistration, this);
+    watcher_ =
+        new QDBusServiceWatcher(service, connection, QDBusServiceWatcher::WatchForUnregistration, this);
     connect(watcher_, &QDBusServiceWatcher::serviceUnregistered, this, &ActEvent::ActGone);
     subscribed_ = true;
 }
@@ -29,7 +34,8 @@ void ActEvent::Unsubscribe() {
     if (!subscribed_) return;
     QDBusConnection connection = QDBusConnection::sessionBus();
     const QString service = ServiceName();
-    connection.disconnect(service, kAppPath, kEventsInterface, "OnDatabaseClose", this, SLOT(DatabaseClosed()));
+    connection.disconnect(service, kAppPath, kEventsInterface, "OnDatabaseClose", this,
+                          SLOT(DatabaseClosed()));
     connection.disconnect(service, kAppPath, kEventsInterface, "OnActUserWantsToClose", this,
                           SLOT(UserWantsToClose()));
     delete watcher_;
@@ -63,10 +69,12 @@ bool ActEvent::evtActRunning() {
     }
 }
 
-void ActEvent::evtRelease() { Unsubscribe(); }
+void ActEvent::evtRelease() {
+    Unsubscribe();
+}
 
 void ActEvent::DatabaseClosed() {
-    if (!subscribed_) return;  // a signal already queued when the events were released
+    if (!subscribed_) return; // a signal already queued when the events were released
     databaseOpen_ = false;
     emit OnDatabaseClose();
 }
@@ -82,4 +90,4 @@ void ActEvent::ActGone() {
     emit OnDatabaseClose();
 }
 
-}  // namespace act
+} // namespace act

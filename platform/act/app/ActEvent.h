@@ -39,4 +39,4 @@ private:
     QDBusServiceWatcher* watcher_ = nullptr;
 };
 
-}  // namespace act
+} // namespace act

@@ -25,17 +25,25 @@ QVariantList Tab(const char* method, const QVariantList& args = {}) {
     return Call(kActivitiesPath, kActivitiesInterface, method, args);
 }
 
-}  // namespace
+} // namespace
 
 AppObject::AppObject() = default;
 
-void AppObject::OpenFile(const QString& fileName) { App("OpenFile", {fileName}); }
+void AppObject::OpenFile(const QString& fileName) {
+    App("OpenFile", {fileName});
+}
 
-std::shared_ptr<act::Views> AppObject::Views() { return std::make_shared<act::Views>(); }
+std::shared_ptr<act::Views> AppObject::Views() {
+    return std::make_shared<act::Views>();
+}
 
-void AppObject::Command(int command) { CallAndWait(kAppPath, kAppInterface, "Command", {command}); }
+void AppObject::Command(int command) {
+    CallAndWait(kAppPath, kAppInterface, "Command", {command});
+}
 
-QString AppObject::GetOpenDBName() { return Arg(App("GetOpenDBName"), 0, QMetaType::QString).toString(); }
+QString AppObject::GetOpenDBName() {
+    return Arg(App("GetOpenDBName"), 0, QMetaType::QString).toString();
+}
 
 std::shared_ptr<ContactView> Views::Create(int viewType, const QString& viewName) {
     App("CreateView", {viewType, viewName});
@@ -46,15 +54,25 @@ QString ContactView::Goto(const QString& contactID) {
     return Arg(View("Goto", {contactID}), 0, QMetaType::QString).toString();
 }
 
-void ContactView::CreateLookup(const QString& contactIDs) { View("CreateLookup", {contactIDs}); }
+void ContactView::CreateLookup(const QString& contactIDs) {
+    View("CreateLookup", {contactIDs});
+}
 
-int ContactView::GetCount() { return Arg(View("GetCount"), 0, QMetaType::Int).toInt(); }
+int ContactView::GetCount() {
+    return Arg(View("GetCount"), 0, QMetaType::Int).toInt();
+}
 
-QString ContactView::GetActiveTab() { return Arg(View("GetActiveTab"), 0, QMetaType::QString).toString(); }
+QString ContactView::GetActiveTab() {
+    return Arg(View("GetActiveTab"), 0, QMetaType::QString).toString();
+}
 
-void ContactView::SetActiveTab(const QString& tabName) { View("SetActiveTab", {tabName}); }
+void ContactView::SetActiveTab(const QString& tabName) {
+    View("SetActiveTab", {tabName});
+}
 
-std::shared_ptr<ActivitiesTab> ContactView::Activities() { return std::make_shared<ActivitiesTab>(); }
+std::shared_ptr<ActivitiesTab> ContactView::Activities() {
+    return std::make_shared<ActivitiesTab>();
+}
 
 void ActivitiesTab::GetFilter(int& flags, QString& range, QString& userID) {
     const QVariantList reply = Tab("GetFilter");
@@ -67,12 +85,16 @@ void ActivitiesTab::SetFilter(int flags, const QString& range, const QString& us
     Tab("SetFilter", {flags, range, userID});
 }
 
-int ActivitiesTab::GetRowCount() { return Arg(Tab("GetRowCount"), 0, QMetaType::Int).toInt(); }
+int ActivitiesTab::GetRowCount() {
+    return Arg(Tab("GetRowCount"), 0, QMetaType::Int).toInt();
+}
 
 QString ActivitiesTab::GetField(int column, int row) {
     return Arg(Tab("GetField", {column, row}), 0, QMetaType::QString).toString();
 }
 
-void ActivitiesTab::SelectRow(int row, bool select) { Tab("SelectRow", {row, select}); }
+void ActivitiesTab::SelectRow(int row, bool select) {
+    Tab("SelectRow", {row, select});
+}
 
-}  // namespace act
+} // namespace act

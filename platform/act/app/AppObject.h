@@ -57,4 +57,4 @@ public:
     void SelectRow(int row, bool select);
 };
 
-}  // namespace act
+} // namespace act

@@ -5,7 +5,8 @@ namespace act {
 QStringList SplitIdList(const QString& ids) {
     QStringList out;
     out.reserve(ids.size() / kUniqueIdLength + 1);
-    for (qsizetype i = 0; i < ids.size(); i += kUniqueIdLength) out.append(ids.mid(i, kUniqueIdLength));
+    for (qsizetype i = 0; i < ids.size(); i += kUniqueIdLength)
+        out.append(ids.mid(i, kUniqueIdLength));
     return out;
 }
 
@@ -17,4 +18,4 @@ bool IdListContains(const QString& ids, const QString& id) {
     return false;
 }
 
-}  // namespace act
+} // namespace act

@@ -14,4 +14,4 @@ QStringList SplitIdList(const QString& ids);
 // True when one entry of the list equals id exactly (case-sensitive).
 bool IdListContains(const QString& ids, const QString& id);
 
-}  // namespace act
+} // namespace act

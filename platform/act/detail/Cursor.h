@@ -10,8 +10,7 @@
 
 namespace act::detail {
 
-template <class Row>
-class Cursor {
+template <class Row> class Cursor {
 public:
     using Loader = std::function<std::vector<Row>()>;
     explicit Cursor(Loader load) : load_(std::move(load)) {}
@@ -100,7 +99,7 @@ private:
         if (listValid_) return;
         list_ = load_();
         listValid_ = true;
-        if (at_ == At::List) at_ = At::Eof;  // positions in the old list mean nothing now
+        if (at_ == At::List) at_ = At::Eof; // positions in the old list mean nothing now
     }
     void Resolve() {
         if (!pendingFirst_) return;
@@ -127,4 +126,4 @@ private:
     long long anchor_ = 0;
 };
 
-}  // namespace act::detail
+} // namespace act::detail

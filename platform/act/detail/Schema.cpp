@@ -62,8 +62,10 @@ bool HasIndexes(Connection& conn) {
     return st.Step() && st.Int(0) == 3;
 }
 
-bool UpToDate(Connection& conn) { return HasActivityChangeLog(conn) && HasIndexes(conn); }
-}  // namespace
+bool UpToDate(Connection& conn) {
+    return HasActivityChangeLog(conn) && HasIndexes(conn);
+}
+} // namespace
 
 void CreateSchema(Connection& conn) {
     Transaction tx(conn);
@@ -109,7 +111,7 @@ void CheckSchema(Connection& conn) {
         auto st = conn.Prepare("SELECT value FROM meta WHERE key = 'format'");
         ok = st.Step() && st.Text(0) == QLatin1String(kFormat);
     } catch (const rt::RuntimeError&) {
-        ok = false;  // not a database, or one without our tables
+        ok = false; // not a database, or one without our tables
     }
     if (!ok)
         throw rt::RuntimeError(3343, QStringLiteral("Unrecognized database format '%1'.").arg(conn.Path()));
@@ -139,8 +141,8 @@ bool UpgradeSchema(Connection& conn) {
         tx.Commit();
         return true;
     } catch (const rt::RuntimeError&) {
-        return false;  // a file we may not write, or a writer that kept it locked too long
+        return false; // a file we may not write, or a writer that kept it locked too long
     }
 }
 
-}  // namespace act::detail
+} // namespace act::detail

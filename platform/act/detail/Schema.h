@@ -13,4 +13,4 @@ void CheckSchema(Connection& conn);
 bool UpgradeSchema(Connection& conn);
 bool HasActivityChangeLog(Connection& conn);
 
-}  // namespace act::detail
+} // namespace act::detail

@@ -14,7 +14,8 @@ constexpr int kBusyTimeoutMs = 10000;
 
 Stmt::Stmt(Connection& conn, sqlite3_stmt* stmt, bool owned) : conn_(&conn), stmt_(stmt), owned_(owned) {}
 
-Stmt::Stmt(Stmt&& other) noexcept : conn_(other.conn_), stmt_(other.stmt_), owned_(other.owned_), inUse_(other.inUse_) {
+Stmt::Stmt(Stmt&& other) noexcept
+    : conn_(other.conn_), stmt_(other.stmt_), owned_(other.owned_), inUse_(other.inUse_) {
     other.inUse_ = false;
 }
 
@@ -34,7 +35,8 @@ Stmt& Stmt::Bind(int i, double v) {
 
 Stmt& Stmt::Bind(int i, const QString& v) {
     const QByteArray utf8 = v.toUtf8();
-    if (sqlite3_bind_text(stmt_, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+    if (sqlite3_bind_text(stmt_, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK)
         conn_->Fail();
     return *this;
 }
@@ -56,11 +58,21 @@ void Stmt::Run() {
     }
 }
 
-long long Stmt::Int64(int col) const { return sqlite3_column_int64(stmt_, col); }
-int Stmt::Int(int col) const { return sqlite3_column_int(stmt_, col); }
-double Stmt::Double(int col) const { return sqlite3_column_double(stmt_, col); }
-bool Stmt::IsNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
-int Stmt::ColumnType(int col) const { return sqlite3_column_type(stmt_, col); }
+long long Stmt::Int64(int col) const {
+    return sqlite3_column_int64(stmt_, col);
+}
+int Stmt::Int(int col) const {
+    return sqlite3_column_int(stmt_, col);
+}
+double Stmt::Double(int col) const {
+    return sqlite3_column_double(stmt_, col);
+}
+bool Stmt::IsNull(int col) const {
+    return sqlite3_column_type(stmt_, col) == SQLITE_NULL;
+}
+int Stmt::ColumnType(int col) const {
+    return sqlite3_column_type(stmt_, col);
+}
 
 QString Stmt::Text(int col) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
@@ -77,10 +89,12 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, bool create) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &conn->db_, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString msg = conn->db_ ? QString::fromUtf8(sqlite3_errmsg(conn->db_)) : QStringLiteral("out of memory");
+        const QString msg =
+            conn->db_ ? QString::fromUtf8(sqlite3_errmsg(conn->db_)) : QStringLiteral("out of memory");
         sqlite3_close_v2(conn->db_);
         conn->db_ = nullptr;
-        throw rt::RuntimeError(rt::errAutomation, QStringLiteral("Cannot open the ACT! database '%1': %2").arg(path, msg));
+        throw rt::RuntimeError(rt::errAutomation,
+                               QStringLiteral("Cannot open the ACT! database '%1': %2").arg(path, msg));
     }
     sqlite3_busy_timeout(conn->db_, kBusyTimeoutMs);
     sqlite3_extended_result_codes(conn->db_, 1);
@@ -92,14 +106,17 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, bool create) {
     return conn;
 }
 
-Connection::~Connection() { Close(); }
+Connection::~Connection() {
+    Close();
+}
 
 void Connection::Close() {
     if (!db_) return;
     activityIndex.reset();
     activityMemberships.reset();
     scopedRows.reset();
-    for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
+    for (auto& [sql, cached] : cache_)
+        sqlite3_finalize(cached.stmt);
     cache_.clear();
     byStmt_.clear();
     sqlite3_close_v2(db_);
@@ -129,7 +146,7 @@ void Connection::Release(sqlite3_stmt* stmt, bool owned) {
         sqlite3_finalize(stmt);
         return;
     }
-    if (!db_) return;  // closed meanwhile: the cached statements are finalized already
+    if (!db_) return; // closed meanwhile: the cached statements are finalized already
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     auto it = byStmt_.find(stmt);
@@ -146,11 +163,17 @@ void Connection::Fail() const {
     throw rt::RuntimeError(rt::errAutomation, QStringLiteral("ACT! database error: %1").arg(msg));
 }
 
-long long Connection::LastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+long long Connection::LastInsertRowId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
 
-bool Connection::InTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+bool Connection::InTransaction() const {
+    return db_ && sqlite3_get_autocommit(db_) == 0;
+}
 
-bool Connection::Writing() const { return db_ && sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_WRITE; }
+bool Connection::Writing() const {
+    return db_ && sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_WRITE;
+}
 
 QString Connection::NewUniqueId(const char* existsSql) {
     static const char kChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -161,7 +184,8 @@ QString Connection::NewUniqueId(const char* existsSql) {
         } else {
             id = QString(12, QChar(u'0'));
             auto* rng = QRandomGenerator::system();
-            for (auto& c : id) c = QChar::fromLatin1(kChars[rng->bounded(62)]);
+            for (auto& c : id)
+                c = QChar::fromLatin1(kChars[rng->bounded(62)]);
         }
         if (id.size() != 12) continue;
         auto st = Prepare(existsSql);
@@ -177,7 +201,9 @@ std::pair<long long, long long> Connection::Generation() {
     return {st.Int64(0), static_cast<long long>(sqlite3_total_changes64(db_))};
 }
 
-rt::DateTime Connection::Stamp() const { return clock_ ? clock_() : rt::Now(); }
+rt::DateTime Connection::Stamp() const {
+    return clock_ ? clock_() : rt::Now();
+}
 
 // ---- Transaction ----
 
@@ -220,4 +246,4 @@ Connection& Live(const std::shared_ptr<Connection>& conn) {
     return *conn;
 }
 
-}  // namespace act::detail
+} // namespace act::detail

@@ -36,15 +36,15 @@ public:
     Stmt& Bind(int i, const QString& v);
     Stmt& BindNull(int i);
 
-    bool Step();  // true: a row is ready; false: done
-    void Run();   // a statement without result rows
+    bool Step(); // true: a row is ready; false: done
+    void Run();  // a statement without result rows
 
     long long Int64(int col) const;
     int Int(int col) const;
     double Double(int col) const;
     QString Text(int col) const;
     bool IsNull(int col) const;
-    int ColumnType(int col) const;  // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_NULL ...
+    int ColumnType(int col) const; // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_NULL ...
 
 private:
     Connection* conn_;
@@ -68,12 +68,12 @@ public:
 
     // A cached statement; a second use while the first is still running gets a private copy.
     Stmt Prepare(const char* sql);
-    void Exec(const char* sql);  // fixed statements without parameters (schema, pragmas)
+    void Exec(const char* sql); // fixed statements without parameters (schema, pragmas)
 
-    [[noreturn]] void Fail() const;  // raises the SQLite error as rt::RuntimeError
+    [[noreturn]] void Fail() const; // raises the SQLite error as rt::RuntimeError
     long long LastInsertRowId() const;
     bool InTransaction() const;
-    bool Writing() const;  // inside a transaction that holds the write lock
+    bool Writing() const; // inside a transaction that holds the write lock
 
     // A new 12-character unique ID that `existsSql` (one parameter, the ID) finds nowhere. Call it
     // inside a write transaction, so that no other writer can take the same ID meanwhile.
@@ -86,14 +86,14 @@ public:
     // brought up to date from the activity change log when it moves on.
     std::shared_ptr<ActivityIndex> activityIndex;
     std::pair<long long, long long> activityIndexGeneration{-1, -1};
-    long long activityIndexSeq = -1;  // the last change log entry the index holds; -1: none
-    QString activityIndexLog;         // the identity of that change log
+    long long activityIndexSeq = -1; // the last change log entry the index holds; -1: none
+    QString activityIndexLog;        // the identity of that change log
     // What the quick refresh's searches learnt of which records pass which filters.
     std::shared_ptr<ActivityMemberships> activityMemberships;
     // The last scoped activity list read inside the read snapshot numbered `readSerial`: a
     // narrower list in the same snapshot is taken from it. Dropped when the snapshot ends.
     std::shared_ptr<ScopedRows> scopedRows;
-    long long readSerial = 0;  // counts the read snapshots begun
+    long long readSerial = 0; // counts the read snapshots begun
 
     void SetIdGenerator(std::function<QString()> gen) { idGen_ = std::move(gen); }
     void SetClock(std::function<rt::DateTime()> clock) { clock_ = std::move(clock); }
@@ -141,7 +141,7 @@ public:
     ~ReadTransaction();
     ReadTransaction(const ReadTransaction&) = delete;
     ReadTransaction& operator=(const ReadTransaction&) = delete;
-    bool Own() const { return own_; }  // false: inside a transaction begun before
+    bool Own() const { return own_; } // false: inside a transaction begun before
 
 private:
     Connection& conn_;
@@ -151,4 +151,4 @@ private:
 // Raises "Object invalid or no longer set." when the database was closed under a table.
 Connection& Live(const std::shared_ptr<Connection>& conn);
 
-}  // namespace act::detail
+} // namespace act::detail

@@ -13,7 +13,8 @@ namespace act::detail {
 void RegisterDateTimeVariant() {
     static std::once_flag once;
     std::call_once(once, [] {
-        QMetaType::registerConverter<rt::DateTime, QString>([](const rt::DateTime& d) { return rt::CStr(d); });
+        QMetaType::registerConverter<rt::DateTime, QString>(
+            [](const rt::DateTime& d) { return rt::CStr(d); });
         QMetaType::registerConverter<rt::DateTime, double>([](const rt::DateTime& d) { return d.Value(); });
     });
 }
@@ -78,22 +79,27 @@ rt::DateTime ToDate(const QVariant& v) {
 
 QString ToText(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return QString();
-    if (v.metaType() != QMetaType::fromType<rt::DateTime>() && !v.canConvert<QString>()) rt::Raise(rt::errTypeMismatch);
+    if (v.metaType() != QMetaType::fromType<rt::DateTime>() && !v.canConvert<QString>())
+        rt::Raise(rt::errTypeMismatch);
     return v.toString();
 }
 
 void RaiseNoField(const char* table, int field) {
-    throw rt::RuntimeError(rt::errInvalidCall, QStringLiteral("The %1 table has no field %2").arg(QLatin1String(table)).arg(field));
+    throw rt::RuntimeError(
+        rt::errInvalidCall,
+        QStringLiteral("The %1 table has no field %2").arg(QLatin1String(table)).arg(field));
 }
 
 void RaiseReadOnly(int field) {
     throw rt::RuntimeError(3027, QStringLiteral("Cannot update field %1: it is read-only.").arg(field));
 }
 
-void RaiseNoCurrentRecord() { throw rt::RuntimeError(3021, QStringLiteral("No current record.")); }
+void RaiseNoCurrentRecord() {
+    throw rt::RuntimeError(3021, QStringLiteral("No current record."));
+}
 
 void RaiseNotEditing() {
     throw rt::RuntimeError(3020, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
 }
 
-}  // namespace act::detail
+} // namespace act::detail

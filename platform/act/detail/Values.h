@@ -21,4 +21,4 @@ QString ToText(const QVariant& v);
 [[noreturn]] void RaiseNoCurrentRecord();
 [[noreturn]] void RaiseNotEditing();
 
-}  // namespace act::detail
+} // namespace act::detail

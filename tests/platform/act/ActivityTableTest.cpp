@@ -33,7 +33,8 @@ TEST_F(ActivityTableTest, RebuildStandsOnTheFirstRecordAndTheWalkSeesEveryActivi
     t->MoveFirst();
     EXPECT_EQ(t->Data(fldActyID).toString(), all.front().id);
     // Past the end the cursor stays there.
-    while (!t->isEOF()) t->MoveNext();
+    while (!t->isEOF())
+        t->MoveNext();
     t->MoveNext();
     EXPECT_TRUE(t->isEOF());
 }
@@ -45,12 +46,15 @@ TEST_F(ActivityTableTest, FiltersHideWhatTheyNameAndKeepTheRest) {
         bool cleared;
     };
     const Case cases[] = {
-        {{0}, {}, false}, {{1, 2}, {}, false}, {{}, {0}, false}, {{}, {1, 2}, true}, {{}, {}, true}, {{2}, {0}, true},
+        {{0}, {}, false},   {{1, 2}, {}, false}, {{}, {0}, false},
+        {{}, {1, 2}, true}, {{}, {}, true},      {{2}, {0}, true},
     };
     for (const auto& c : cases) {
         auto t = db_.Activity();
-        for (int ty : c.types) t->SetTypeFilter(ty);
-        for (int p : c.priorities) t->SetPriorityFilter(p);
+        for (int ty : c.types)
+            t->SetTypeFilter(ty);
+        for (int p : c.priorities)
+            t->SetPriorityFilter(p);
         if (c.cleared) t->SetClearedFilter();
         std::vector<QString> expected;
         for (const auto& s : all) {
@@ -60,7 +64,8 @@ TEST_F(ActivityTableTest, FiltersHideWhatTheyNameAndKeepTheRest) {
             if (!hidden) expected.push_back(s.id);
         }
         std::vector<QString> got;
-        for (const auto& s : Walk(*t)) got.push_back(s.id);
+        for (const auto& s : Walk(*t))
+            got.push_back(s.id);
         EXPECT_EQ(got, expected) << "types " << c.types.size() << " priorities " << c.priorities.size();
         ASSERT_LT(expected.size(), all.size());
 
@@ -74,7 +79,8 @@ TEST_F(ActivityTableTest, FiltersHideWhatTheyNameAndKeepTheRest) {
 
 TEST_F(ActivityTableTest, AFilterChangeMidWalkPutsTheCursorOnTheFirstRecordThatPasses) {
     auto t = db_.Activity();
-    for (int i = 0; i < 25; ++i) t->MoveNext();
+    for (int i = 0; i < 25; ++i)
+        t->MoveNext();
     t->SetTypeFilter(actyCall);
     auto reference = db_.Activity();
     reference->SetTypeFilter(actyCall);
@@ -82,19 +88,21 @@ TEST_F(ActivityTableTest, AFilterChangeMidWalkPutsTheCursorOnTheFirstRecordThatP
     EXPECT_EQ(t->Data(fldActyID).toString(), reference->Data(fldActyID).toString());
     EXPECT_NE(t->Data(fldActyType).toInt(), actyCall);
 
-    for (int i = 0; i < 10; ++i) t->MoveNext();
+    for (int i = 0; i < 10; ++i)
+        t->MoveNext();
     t->Rebuild();
     EXPECT_EQ(t->Data(fldActyID).toString(), reference->Data(fldActyID).toString());
 }
 
 TEST_F(ActivityTableTest, DateScopeTakesTheDaysSinglesAndEverySeriesThatCanReachThem) {
     const auto all = Walk(*db_.Activity());
-    const rt::DateTime from = Today() - 3;  // Sunday
-    const rt::DateTime to = from + 7;       // the next Sunday: the scope includes its end day
+    const rt::DateTime from = Today() - 3; // Sunday
+    const rt::DateTime to = from + 7;      // the next Sunday: the scope includes its end day
     auto t = db_.Activity();
     t->SetDateScope(from, to);
     std::vector<QString> got;
-    for (const auto& s : Walk(*t)) got.push_back(s.id);
+    for (const auto& s : Walk(*t))
+        got.push_back(s.id);
 
     std::vector<QString> expected;
     int series = 0, oldSeries = 0, endedSeries = 0;
@@ -136,7 +144,8 @@ TEST_F(ActivityTableTest, GotoFindsAnyRecordAndTheWalkGoesOnFromThere) {
     // A record the filters hide is still found, and MoveNext then goes to the next one that
     // passes.
     t->SetClearedFilter();
-    const auto cleared = std::find_if(all.begin() + 1, all.end() - 1, [](const Seen& s) { return s.cleared; });
+    const auto cleared =
+        std::find_if(all.begin() + 1, all.end() - 1, [](const Seen& s) { return s.cleared; });
     ASSERT_NE(cleared, all.end() - 1);
     ASSERT_TRUE(t->Goto(cleared->id));
     EXPECT_EQ(t->Data(fldActyCleared).toInt(), 1);
@@ -199,7 +208,8 @@ TEST_F(ActivityTableTest, AddUpdateWritesEveryFieldAndStampsCreatedToTheMillisec
     const QString c1 = contacts->Data(fldContID).toString();
     contacts->MoveNext();
     const QString c2 = contacts->Data(fldContID).toString();
-    const QString regarding = QStringLiteral("Call O'Brien about the \"Q2\" order'); DROP TABLE activity; --");
+    const QString regarding =
+        QStringLiteral("Call O'Brien about the \"Q2\" order'); DROP TABLE activity; --");
     const rt::DateTime start = rt::DateSerial(2024, 3, 14) + rt::TimeSerial(10, 30, 0).Value();
 
     auto t = db_.Activity();
@@ -266,7 +276,8 @@ TEST_F(ActivityTableTest, AddUpdateWritesEveryFieldAndStampsCreatedToTheMillisec
 
 TEST_F(ActivityTableTest, EditRewritesOnlyTheWrittenFields) {
     auto t = db_.Activity();
-    for (int i = 0; i < 7; ++i) t->MoveNext();
+    for (int i = 0; i < 7; ++i)
+        t->MoveNext();
     const QString id = t->Data(fldActyID).toString();
     const QVariant created = t->Data(fldActyCreated);
     const QString regarding = t->Data(fldActyRegarding).toString();
@@ -277,7 +288,7 @@ TEST_F(ActivityTableTest, EditRewritesOnlyTheWrittenFields) {
     t->SetData(fldActyStart, QVariant::fromValue(newStart));
     t->SetData(fldActyEnd, QVariant::fromValue(newStart + 1.0 / 24));
     t->SetData(fldActyPriority, priLow);
-    EXPECT_EQ(t->Data(fldActyPriority).toInt(), priLow);  // pending values read back at once
+    EXPECT_EQ(t->Data(fldActyPriority).toInt(), priLow); // pending values read back at once
     EXPECT_EQ(t->Update(), id);
 
     auto r = db_.Activity();
@@ -287,7 +298,7 @@ TEST_F(ActivityTableTest, EditRewritesOnlyTheWrittenFields) {
     EXPECT_EQ(r->Data(fldActyPriority).toInt(), priLow);
     EXPECT_EQ(r->Data(fldActyRegarding).toString(), regarding);
     EXPECT_EQ(r->Data(fldActyContact).toString(), contact);
-    EXPECT_EQ(r->Data(fldActyCreated), created);  // only inserts stamp it
+    EXPECT_EQ(r->Data(fldActyCreated), created); // only inserts stamp it
 }
 
 TEST_F(ActivityTableTest, WritesOutsideEditOrOfBadValuesRaiseTheirErrors) {
@@ -344,13 +355,15 @@ TEST_F(ActivityTableTest, DeleteRemovesTheRecordAndTheWalkGoesOnWithTheNextOne) 
     const auto left = Walk(*db_.Activity());
     EXPECT_GT(deleted, 0);
     EXPECT_EQ(static_cast<int>(left.size()), static_cast<int>(all.size()) - 1 - deleted);
-    for (const auto& s : left) EXPECT_NE(s.type, actyTodo);
+    for (const auto& s : left)
+        EXPECT_NE(s.type, actyTodo);
 }
 
 // ---- Recurrence ----
 
 TEST_F(ActivityTableTest, RecurrenceIsWrittenAndReadBackWithItsDefaults) {
-    const rt::DateTime start = rt::DateSerial(2024, 3, 13) + rt::TimeSerial(9, 0, 0).Value();  // Wednesday, 2nd week
+    const rt::DateTime start =
+        rt::DateSerial(2024, 3, 13) + rt::TimeSerial(9, 0, 0).Value(); // Wednesday, 2nd week
     struct Case {
         int type, freq, dow, dom, wom;
         rt::DateTime until;
@@ -359,11 +372,11 @@ TEST_F(ActivityTableTest, RecurrenceIsWrittenAndReadBackWithItsDefaults) {
     const Case cases[] = {
         {recurDaily, 2, 0, 0, 0, kOpenEndedUntil, 0, 0, 0},
         {recurWeekly, 1, 0b0010010, 0, 0, rt::DateSerial(2024, 6, 30), 0b0010010, 0, 0},
-        {recurWeekly, 3, 0, 0, 0, kOpenEndedUntil, 1 << 3, 0, 0},  // no days: the start's Wednesday
+        {recurWeekly, 3, 0, 0, 0, kOpenEndedUntil, 1 << 3, 0, 0}, // no days: the start's Wednesday
         {recurCustom, 2, 0, (1 << 0) | (1 << 30), 0, rt::DateSerial(2025, 1, 1), 0, (1 << 0) | (1 << 30), 0},
-        {recurCustom, 1, 0, 0, 0, kOpenEndedUntil, 0, 1 << 12, 0},  // no days: the 13th
+        {recurCustom, 1, 0, 0, 0, kOpenEndedUntil, 0, 1 << 12, 0}, // no days: the 13th
         {recurMonthly, 1, 0b0100000, 0, 0b10000, kOpenEndedUntil, 0b0100000, 0, 0b10000},
-        {recurMonthly, 6, 0, 0, 0, kOpenEndedUntil, 1 << 3, 0, 1 << 1},  // 2nd Wednesday
+        {recurMonthly, 6, 0, 0, 0, kOpenEndedUntil, 1 << 3, 0, 1 << 1}, // 2nd Wednesday
     };
     for (const auto& c : cases) {
         auto t = db_.Activity();
@@ -375,7 +388,7 @@ TEST_F(ActivityTableTest, RecurrenceIsWrittenAndReadBackWithItsDefaults) {
         t->SetDaysOfWeekBits(c.dow);
         t->SetDaysOfMonthBits(c.dom);
         t->SetWeeksOfMonthBits(c.wom);
-        t->SetRecurringUntilDate(c.until + 0.75);  // the time of day is dropped
+        t->SetRecurringUntilDate(c.until + 0.75); // the time of day is dropped
         const QString id = t->Update();
         auto r = db_.Activity();
         ASSERT_TRUE(r->Goto(id));
@@ -396,7 +409,8 @@ TEST_F(ActivityTableTest, RecurrenceIsWrittenAndReadBackWithItsDefaults) {
     // Back to a single activity.
     auto series = db_.Activity();
     series->SetTypeFilter(actyCall);
-    while (!series->isEOF() && !series->isRecurring()) series->MoveNext();
+    while (!series->isEOF() && !series->isRecurring())
+        series->MoveNext();
     ASSERT_FALSE(series->isEOF());
     series->Edit();
     series->SetRecurringType(recurNone);
@@ -409,7 +423,8 @@ TEST_F(ActivityTableTest, RecurrenceIsWrittenAndReadBackWithItsDefaults) {
 
 TEST_F(ActivityTableTest, ExceptionDatesAreAddedAndRemovedByDay) {
     auto t = db_.Activity();
-    while (!t->isRecurring()) t->MoveNext();
+    while (!t->isRecurring())
+        t->MoveNext();
     const QString id = t->Data(fldActyID).toString();
     auto before = t->ExceptionInfo();
     const int n = before->Count();
@@ -417,7 +432,7 @@ TEST_F(ActivityTableTest, ExceptionDatesAreAddedAndRemovedByDay) {
     auto ex = t->ExceptionInfo();
     ex->Add(rt::DateSerial(2024, 5, 3) + 0.4);
     ex->Add(rt::DateSerial(2024, 5, 1));
-    ex->Add(rt::DateSerial(2024, 5, 3));  // the same day again
+    ex->Add(rt::DateSerial(2024, 5, 3)); // the same day again
     ASSERT_EQ(ex->Count(), n + 2);
 
     auto r = db_.Activity();
@@ -425,7 +440,8 @@ TEST_F(ActivityTableTest, ExceptionDatesAreAddedAndRemovedByDay) {
     auto seen = r->ExceptionInfo();
     ASSERT_EQ(seen->Count(), n + 2);
     std::vector<rt::DateTime> days;
-    for (int i = 1; i <= seen->Count(); ++i) days.push_back(seen->value(i));
+    for (int i = 1; i <= seen->Count(); ++i)
+        days.push_back(seen->value(i));
     EXPECT_TRUE(std::is_sorted(days.begin(), days.end()));
     EXPECT_EQ(std::count(days.begin(), days.end(), rt::DateSerial(2024, 5, 3)), 1);
     EXPECT_EQ(std::count(days.begin(), days.end(), rt::DateSerial(2024, 5, 1)), 1);
@@ -433,7 +449,7 @@ TEST_F(ActivityTableTest, ExceptionDatesAreAddedAndRemovedByDay) {
     EXPECT_EQ(ErrorOf([&] { seen->value(seen->Count() + 1); }), rt::errSubscript);
 
     seen->Remove(rt::DateSerial(2024, 5, 3) + 0.9);
-    seen->Remove(rt::DateSerial(2024, 7, 7));  // not listed: nothing happens
+    seen->Remove(rt::DateSerial(2024, 7, 7)); // not listed: nothing happens
     EXPECT_EQ(seen->Count(), n + 1);
     ASSERT_TRUE(r->Goto(id));
     EXPECT_EQ(r->ExceptionInfo()->Count(), n + 1);
@@ -457,7 +473,7 @@ TEST_F(ActivityTableTest, RecurringChangeModeDecidesWhetherMovingASeriesKeepsIts
 
         // Another start day: only mode False keeps them.
         t->Edit();
-        EXPECT_TRUE(t->RecurringChangeMode());  // every Edit starts from True
+        EXPECT_TRUE(t->RecurringChangeMode()); // every Edit starts from True
         t->SetRecurringChangeMode(mode);
         t->SetData(fldActyStart, QVariant::fromValue(rt::DateSerial(2024, 3, 5) + 0.5));
         t->Update();
@@ -471,14 +487,15 @@ TEST_F(ActivityTableTest, RecurringChangeModeDecidesWhetherMovingASeriesKeepsIts
 TEST_F(ActivityTableTest, ScheduledWithContactsAreReadAndWrittenInOrder) {
     auto contacts = db_.Contact();
     QStringList ids;
-    for (int i = 0; i < 4; ++i, contacts->MoveNext()) ids << contacts->Data(fldContID).toString();
+    for (int i = 0; i < 4; ++i, contacts->MoveNext())
+        ids << contacts->Data(fldContID).toString();
 
     auto t = db_.Activity();
     t->MoveNext();
     const QString id = t->Data(fldActyID).toString();
     t->FirstScheduledWith(ids[2]);
     t->NextScheduledWith(ids[0]);
-    t->NextScheduledWith(ids[2]);  // listed already
+    t->NextScheduledWith(ids[2]); // listed already
     t->NextScheduledWith(QString());
     t->NextScheduledWith(ids[3]);
 
@@ -487,9 +504,10 @@ TEST_F(ActivityTableTest, ScheduledWithContactsAreReadAndWrittenInOrder) {
     EXPECT_EQ(r->Data(fldActyContact).toString(), ids[2]);
     EXPECT_EQ(r->Data(fldActyContactCount).toInt(), 3);
     QStringList read;
-    for (QString c = r->FirstScheduledWith(); !c.isEmpty(); c = r->NextScheduledWith()) read << c;
+    for (QString c = r->FirstScheduledWith(); !c.isEmpty(); c = r->NextScheduledWith())
+        read << c;
     EXPECT_EQ(read, (QStringList{ids[2], ids[0], ids[3]}));
-    EXPECT_EQ(r->NextScheduledWith(), QString());  // stays at the end
+    EXPECT_EQ(r->NextScheduledWith(), QString()); // stays at the end
 
     // The first write replaces the list; "" leaves none.
     r->FirstScheduledWith(ids[1]);
@@ -507,8 +525,9 @@ TEST_F(ActivityTableTest, ScheduledWithContactsAreReadAndWrittenInOrder) {
     r->SetData(fldActyContact, ids[3]);
     r->Update();
     read.clear();
-    for (QString c = r->FirstScheduledWith(); !c.isEmpty(); c = r->NextScheduledWith()) read << c;
+    for (QString c = r->FirstScheduledWith(); !c.isEmpty(); c = r->NextScheduledWith())
+        read << c;
     EXPECT_EQ(read, (QStringList{ids[3], ids[1]}));
 }
 
-}  // namespace
+} // namespace

@@ -35,7 +35,8 @@ TEST_F(ConcurrencyTest, TwoProcessesWriteTheSameFileAtOnce) {
     ASSERT_TRUE(other.waitForFinished(60000));
     ASSERT_EQ(other.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
-    const QStringList theirs = QString::fromUtf8(other.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList theirs =
+        QString::fromUtf8(other.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(theirs.size(), kEach);
 
     QSet<QString> all(mine.begin(), mine.end());
@@ -84,4 +85,4 @@ TEST_F(ConcurrencyTest, ASecondConnectionSeesWritesAtGotoAndRebuild) {
     EXPECT_FALSE(theirs->Goto(id));
 }
 
-}  // namespace
+} // namespace

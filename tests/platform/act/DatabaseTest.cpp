@@ -42,10 +42,13 @@ TEST_F(DatabaseTest, FieldListOffersWhatTheExtraFieldListsNeed) {
     EXPECT_EQ(label(fldContCity), QStringLiteral("City"));
     EXPECT_EQ(label(fldContState), QStringLiteral("State"));
     EXPECT_EQ(label(fldContPhone), QStringLiteral("Phone"));
-    for (int phone : {35, 36, 37, 38, 39, 71, 74, 77, 86}) EXPECT_EQ(fields->Type(phone), ftPhone) << phone;
+    for (int phone : {35, 36, 37, 38, 39, 71, 74, 77, 86})
+        EXPECT_EQ(fields->Type(phone), ftPhone) << phone;
     EXPECT_TRUE(ids.contains(202) && ids.contains(203));
     bool unlisted = false;
-    for (int id : ids) unlisted |= !QStringLiteral("|1|2|3|4|5|6|8|9|10|14|15|").contains(QStringLiteral("|%1|").arg(fields->Type(id)));
+    for (int id : ids)
+        unlisted |= !QStringLiteral("|1|2|3|4|5|6|8|9|10|14|15|")
+                         .contains(QStringLiteral("|%1|").arg(fields->Type(id)));
     EXPECT_TRUE(unlisted) << "a field of a type the extra-field lists leave out";
     EXPECT_EQ(fields->Type(70), ftUser);
     EXPECT_TRUE(fields->HasPopupList(fldContState));
@@ -141,7 +144,8 @@ TEST_F(DatabaseTest, GroupsAndUsers) {
         EXPECT_EQ(users->uniqueID(i).size(), 12);
         if (users->uniqueID(i).endsWith(u' ')) ++blankEnded;
         userNames.insert(users->name(i));
-        if (users->Access(i) != accInactive && users->Access(i) != accRemoved && users->Security(i) != secResource)
+        if (users->Access(i) != accInactive && users->Access(i) != accRemoved &&
+            users->Security(i) != secResource)
             ++colourable;
     }
     EXPECT_EQ(userNames.size(), 8);
@@ -189,7 +193,7 @@ TEST_F(DatabaseTest, OpeningClosingAndWhatOpenExWithoutANameOpens) {
     EXPECT_EQ(db_.Path(), other);
     EXPECT_TRUE(db_.Activity()->isEOF());
     EXPECT_EQ(db_.Users()->Count(), 0);
-    ActDatabase::SetOpenDatabaseResolver([] { return QString(); });  // nothing open: the variable
+    ActDatabase::SetOpenDatabaseResolver([] { return QString(); }); // nothing open: the variable
     db_.OpenEx(QString());
     EXPECT_EQ(db_.Path(), path_);
     ActDatabase::SetOpenDatabaseResolver(nullptr);
@@ -199,4 +203,4 @@ TEST_F(DatabaseTest, OpeningClosingAndWhatOpenExWithoutANameOpens) {
         qputenv("KALVENDO_ACT_DB", saved);
 }
 
-}  // namespace
+} // namespace

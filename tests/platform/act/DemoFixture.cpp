@@ -19,10 +19,14 @@ Template& Made() {
     }();
     return t;
 }
-}  // namespace
+} // namespace
 
-const act::DemoSummary& DemoDb::Summary() { return Made().summary; }
-QString DemoDb::TemplateFile() { return Made().file; }
+const act::DemoSummary& DemoDb::Summary() {
+    return Made().summary;
+}
+QString DemoDb::TemplateFile() {
+    return Made().file;
+}
 
 void DemoDb::SetUp() {
     path_ = env_.Path(QStringLiteral("act.kdb"));
@@ -43,4 +47,4 @@ std::vector<Seen> Walk(act::ActivityTable& t) {
     return seen;
 }
 
-}  // namespace kvtest
+} // namespace kvtest

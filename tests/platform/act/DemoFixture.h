@@ -38,4 +38,4 @@ struct Seen {
 };
 std::vector<Seen> Walk(act::ActivityTable& t);
 
-}  // namespace kvtest
+} // namespace kvtest

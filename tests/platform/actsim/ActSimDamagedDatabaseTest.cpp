@@ -1,10 +1,10 @@
 // The stand-in ACT! started on a database it cannot use: it says which file and why, stays up
 // without a database, and opens another one when asked.
-#include "tests/support/ActSimFixture.h"
 #include "platform/act/app/ActEvent.h"
 #include "platform/act/app/AppObject.h"
 #include "platform/act/detail/Sqlite.h"
 #include "platform/runtime/RuntimeError.h"
+#include "tests/support/ActSimFixture.h"
 #include "tests/support/TestSupport.h"
 #include <QFile>
 #include <QTest>

@@ -1,6 +1,5 @@
 // The stand-in ACT! as a real process on the session bus, driven through the client objects
 // Kalvendo uses.
-#include "tests/support/ActSimFixture.h"
 #include "X11Windows.h"
 #include "platform/act/ActDatabase.h"
 #include "platform/act/app/ActBus.h"
@@ -8,6 +7,7 @@
 #include "platform/act/app/AppObject.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/TextForms.h"
+#include "tests/support/ActSimFixture.h"
 #include "tests/support/TestSupport.h"
 #include <QElapsedTimer>
 #include <QSet>
@@ -40,16 +40,22 @@ struct DemoContent {
         act::ActDatabase db;
         db.OpenEx(path);
         auto c = db.Contact();
-        for (c->MoveFirst(); !c->isEOF(); c->MoveNext()) contacts << c->Data(act::fldContID).toString();
+        for (c->MoveFirst(); !c->isEOF(); c->MoveNext())
+            contacts << c->Data(act::fldContID).toString();
         auto u = db.Users();
-        for (int i = 1; i <= u->Count(); ++i) users << u->uniqueID(i);
+        for (int i = 1; i <= u->Count(); ++i)
+            users << u->uniqueID(i);
         auto a = db.Activity();
         for (a->MoveFirst(); !a->isEOF(); a->MoveNext()) {
-            DemoActivity d{a->Data(act::fldActyID).toString(), a->Data(act::fldActyContact).toString(),
-                           a->Data(act::fldActyScheduledFor).toString(), {}, a->Data(act::fldActyType).toInt(),
+            DemoActivity d{a->Data(act::fldActyID).toString(),
+                           a->Data(act::fldActyContact).toString(),
+                           a->Data(act::fldActyScheduledFor).toString(),
+                           {},
+                           a->Data(act::fldActyType).toInt(),
                            a->Data(act::fldActyCleared).toInt() != 0,
                            a->Data(act::fldActyStart).value<rt::DateTime>().Date()};
-            for (QString id = a->FirstScheduledWith(); !id.isEmpty(); id = a->NextScheduledWith()) d.contacts << id;
+            for (QString id = a->FirstScheduledWith(); !id.isEmpty(); id = a->NextScheduledWith())
+                d.contacts << id;
             activities.push_back(d);
         }
     }
@@ -57,7 +63,8 @@ struct DemoContent {
     QString BusiestContact() const {
         QHash<QString, int> n;
         for (const auto& a : activities)
-            for (const auto& c : a.contacts) ++n[c];
+            for (const auto& c : a.contacts)
+                ++n[c];
         QString best;
         for (auto it = n.begin(); it != n.end(); ++it)
             if (best.isEmpty() || it.value() > n[best]) best = it.key();
@@ -73,7 +80,8 @@ bool SeenAtLeast(QSignalSpy& spy, int n, int ms = 10000) {
 
 QStringList Rows(act::ActivitiesTab& tab) {
     QStringList ids;
-    for (int r = 0, n = tab.GetRowCount(); r < n; ++r) ids << tab.GetField(1, r);
+    for (int r = 0, n = tab.GetRowCount(); r < n; ++r)
+        ids << tab.GetField(1, r);
     return ids;
 }
 
@@ -123,9 +131,10 @@ TEST(ActSimE2E, LookupsNarrowTheCurrentOneAndGotoStaysInside) {
     ASSERT_GE(demo.contacts.size(), 10);
     act::AppObject app;
     auto view = app.Views()->Create(1, "CV");
-    const QString a = demo.contacts[1], b = demo.contacts[4], c = demo.contacts[7], outside = demo.contacts[9];
+    const QString a = demo.contacts[1], b = demo.contacts[4], c = demo.contacts[7],
+                  outside = demo.contacts[9];
 
-    view->CreateLookup(a + b + c + a);  // a twice: one contact
+    view->CreateLookup(a + b + c + a); // a twice: one contact
     EXPECT_EQ(view->GetCount(), 3);
     EXPECT_EQ(view->Goto(b), b);
     // Outside the lookup: not reached, the current contact stays.
@@ -226,7 +235,8 @@ TEST(ActSimE2E, ActivitiesTabListsWhatItsFilterAsksFor) {
          [&](const DemoActivity& a) { return a.type == 0 && !a.cleared && a.user == user && inRange(a); }},
         {act::tabFilterMeetings | act::tabFilterCleared, Range(first, last), user,
          [&](const DemoActivity& a) { return a.type == 1 && a.user == user && inRange(a); }},
-        {act::tabFilterTodos, "1", user, [&](const DemoActivity& a) { return a.type == 2 && !a.cleared && a.user == user; }},
+        {act::tabFilterTodos, "1", user,
+         [&](const DemoActivity& a) { return a.type == 2 && !a.cleared && a.user == user; }},
         {0xFC | act::tabFilterCleared, "1", "", [](const DemoActivity&) { return true; }},
         {0, "1", "", [](const DemoActivity&) { return false; }},
     };
@@ -238,7 +248,7 @@ TEST(ActSimE2E, ActivitiesTabListsWhatItsFilterAsksFor) {
             if (a.contacts.contains(contact) && c.wanted(a)) expected << a.id;
         const QStringList rows = Rows(*tab);
         EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()), expected);
-        EXPECT_EQ(rows.size(), expected.size());  // each once
+        EXPECT_EQ(rows.size(), expected.size()); // each once
 
         int flags = -1;
         QString range, users;
@@ -284,7 +294,7 @@ TEST(ActSimE2E, CheckConnectionTellsTheThreeStatesOfAct) {
     EXPECT_EQ(events.evtCheckConnection(0), 0);
     EXPECT_TRUE(events.evtActRunning());
     EXPECT_EQ(ErrorOf([&] { app.GetOpenDBName(); }), 462);
-    EXPECT_LT(waited.elapsed(), 4 * act::bus::kCallTimeoutMs);  // short time-outs, not the bus default
+    EXPECT_LT(waited.elapsed(), 4 * act::bus::kCallTimeoutMs); // short time-outs, not the bus default
     ::kill(static_cast<pid_t>(sim.Process().processId()), SIGCONT);
     EXPECT_EQ(events.evtCheckConnection(0), 1);
 }
@@ -357,8 +367,9 @@ TEST(ActSimE2E, UserClosingTheWindowRaisesBothEvents) {
     QSignalSpy wantsToClose(&events, &act::ActEvent::OnActUserWantsToClose);
 
     std::optional<kvtest::X11Window> window;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (window = kvtest::FindWindowOfProcess(sim.Process().processId())).has_value(); },
-                                10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (window = kvtest::FindWindowOfProcess(sim.Process().processId())).has_value(); },
+        10000));
     EXPECT_TRUE(window->className.contains("ACT3.0FrameClass")) << window->className.toStdString();
     EXPECT_TRUE(window->title.contains("demo.dbf")) << window->title.toStdString();
 
@@ -398,7 +409,7 @@ TEST(ActSimE2E, CommandWaitsPastTheBusTimeOutWhileTimersRun) {
     elapsed.start();
     act::AppObject().Command(act::bus::kTestHoldCommand);
     EXPECT_GE(elapsed.elapsed(), kHoldMs - 500);
-    EXPECT_GT(ticks, kHoldMs / 100 / 2);  // the timer kept firing throughout
+    EXPECT_GT(ticks, kHoldMs / 100 / 2); // the timer kept firing throughout
 }
 
-}  // namespace
+} // namespace

@@ -1,5 +1,5 @@
-#include "platform/act/ActDatabase.h"
 #include "platform/actsim/DemoMaker.h"
+#include "platform/act/ActDatabase.h"
 #include "platform/runtime/TextForms.h"
 #include "tests/support/TestSupport.h"
 #include <QSet>
@@ -11,7 +11,7 @@ using namespace act;
 
 namespace {
 
-const rt::DateTime kToday = rt::DateSerial(2024, 3, 13);  // a Wednesday
+const rt::DateTime kToday = rt::DateSerial(2024, 3, 13); // a Wednesday
 
 // Everything the database holds, as text, in table order.
 QStringList Dump(const QString& path) {
@@ -20,9 +20,13 @@ QStringList Dump(const QString& path) {
     QStringList out;
     auto users = db.Users();
     for (int i = 1; i <= users->Count(); ++i)
-        out << QStringLiteral("U|%1|%2|%3|%4").arg(users->uniqueID(i), users->name(i)).arg(users->Security(i)).arg(users->Access(i));
+        out << QStringLiteral("U|%1|%2|%3|%4")
+                   .arg(users->uniqueID(i), users->name(i))
+                   .arg(users->Security(i))
+                   .arg(users->Access(i));
     for (auto g = db.Group(); !g->isEOF(); g->MoveNext())
-        out << QStringLiteral("G|%1|%2").arg(g->Data(fldGroupID).toString(), g->Data(fldGroupName).toString());
+        out << QStringLiteral("G|%1|%2").arg(g->Data(fldGroupID).toString(),
+                                             g->Data(fldGroupName).toString());
     auto fields = db.Contact()->Fields();
     for (auto c = db.Contact(); !c->isEOF(); c->MoveNext()) {
         QString line = QStringLiteral("C|") + c->Data(fldContID).toString();
@@ -34,12 +38,18 @@ QStringList Dump(const QString& path) {
         QString line = QStringLiteral("A");
         for (int f : {1, 3, 5, 25, 26, 27, 28, 29, 30, 32, 33, 34, 37, 39, 40, 41, 45, 100, 101, 200})
             line += u'|' + a->Data(f).toString();
-        line += QStringLiteral("|R%1,%2,%3,%4,%5,%6").arg(a->recurringType()).arg(a->GetRecurringFrequency())
-                    .arg(a->GetRecurringUntilDate().Value()).arg(a->GetDaysOfWeekBits()).arg(a->GetDaysOfMonthBits())
+        line += QStringLiteral("|R%1,%2,%3,%4,%5,%6")
+                    .arg(a->recurringType())
+                    .arg(a->GetRecurringFrequency())
+                    .arg(a->GetRecurringUntilDate().Value())
+                    .arg(a->GetDaysOfWeekBits())
+                    .arg(a->GetDaysOfMonthBits())
                     .arg(a->GetWeeksOfMonthBits());
         auto ex = a->ExceptionInfo();
-        for (int i = 1; i <= ex->Count(); ++i) line += QStringLiteral("|X") + rt::Format(ex->value(i), QStringLiteral("yyyymmdd"));
-        for (QString c = a->FirstScheduledWith(); !c.isEmpty(); c = a->NextScheduledWith()) line += QStringLiteral("|W") + c;
+        for (int i = 1; i <= ex->Count(); ++i)
+            line += QStringLiteral("|X") + rt::Format(ex->value(i), QStringLiteral("yyyymmdd"));
+        for (QString c = a->FirstScheduledWith(); !c.isEmpty(); c = a->NextScheduledWith())
+            line += QStringLiteral("|W") + c;
         out << line;
     }
     return out;
@@ -51,7 +61,7 @@ TEST(DemoMaker, TheSameSeedMakesTheSameDatabaseAndAnotherSeedAnother) {
                   c = env.Path(QStringLiteral("c.kdb"));
     const DemoSummary sa = MakeDemoDatabase(a, 11, 1, kToday);
     MakeDemoDatabase(b, 99, 1, kToday);
-    MakeDemoDatabase(b, 11, 1, kToday);  // over an existing file
+    MakeDemoDatabase(b, 11, 1, kToday); // over an existing file
     MakeDemoDatabase(c, 12, 1, kToday);
     const QStringList da = Dump(a);
     EXPECT_EQ(da.size(), sa.users + sa.groups + sa.contacts + sa.activities);
@@ -64,7 +74,7 @@ struct Mix {
     std::set<int> types, priorities, colors, kinds;
     int cleared = 0, details = 0, several = 0, noContact = 0, withExceptions = 0, openEnded = 0, bounded = 0,
         startedYearsAgo = 0, lastWeekMonthly = 0, severalWeekdays = 0, before = 0, after = 0;
-    std::map<std::pair<QString, int>, int> thisWeek;  // (user, weekday) -> activities in 8:00-18:00
+    std::map<std::pair<QString, int>, int> thisWeek; // (user, weekday) -> activities in 8:00-18:00
     int thisWeekOutside = 0;
 };
 
@@ -90,7 +100,8 @@ Mix Survey(const QString& path) {
             (a->GetRecurringUntilDate() == kOpenEndedUntil ? m.openEnded : m.bounded)++;
             m.startedYearsAgo += start < kToday - 730;
             m.lastWeekMonthly += a->recurringType() == recurMonthly && (a->GetWeeksOfMonthBits() & 0b10000);
-            m.severalWeekdays += a->recurringType() == recurWeekly && (a->GetDaysOfWeekBits() & (a->GetDaysOfWeekBits() - 1));
+            m.severalWeekdays +=
+                a->recurringType() == recurWeekly && (a->GetDaysOfWeekBits() & (a->GetDaysOfWeekBits() - 1));
             continue;
         }
         m.before += start < kToday - 300;
@@ -148,7 +159,8 @@ TEST(DemoMaker, HoldsThePromisedMixForAnySeed) {
             ++active;
             for (int d = 1; d <= 5; ++d) {
                 const auto it = m.thisWeek.find({users->uniqueID(i), d});
-                EXPECT_TRUE(it != m.thisWeek.end() && it->second >= 3) << users->name(i).toStdString() << " day " << d;
+                EXPECT_TRUE(it != m.thisWeek.end() && it->second >= 3)
+                    << users->name(i).toStdString() << " day " << d;
             }
         }
         EXPECT_EQ(active, 6);
@@ -165,4 +177,4 @@ TEST(DemoMaker, ScaleMultipliesContactsActivitiesAndSeries) {
     EXPECT_NEAR(s.activities, 6000, 200);
 }
 
-}  // namespace
+} // namespace

@@ -10,8 +10,8 @@ namespace kvtest {
 
 struct X11Window {
     unsigned long id = 0;
-    QString instanceName, className;  // WM_CLASS
-    QString title;                    // _NET_WM_NAME, else WM_NAME
+    QString instanceName, className; // WM_CLASS
+    QString title;                   // _NET_WM_NAME, else WM_NAME
     bool mapped = false;
 };
 
@@ -26,4 +26,4 @@ std::vector<X11Window> Descendants(unsigned long window);
 // Sends WM_DELETE_WINDOW; false when the display cannot be opened.
 bool AskToClose(unsigned long window);
 
-}  // namespace kvtest
+} // namespace kvtest

@@ -39,12 +39,12 @@ protected:
 };
 
 struct Press {
-    int row, col, rowSel, colSel;  // the grid as the handler saw it
+    int row, col, rowSel, colSel; // the grid as the handler saw it
     int button, shift;
     float x, y;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(MouseGrid, MouseDownIsReportedInTwipsBeforeTheCursorMoves) {
     g.SetRow(1);
@@ -59,7 +59,7 @@ TEST_F(MouseGrid, MouseDownIsReportedInTwipsBeforeTheCursorMoves) {
     QTest::mousePress(&g, Qt::LeftButton, Qt::NoModifier, Centre(6, 2));
     ASSERT_EQ(presses.size(), 1u);
     const Press& p = presses[0];
-    EXPECT_EQ(p.row, 1);  // the selection as it was
+    EXPECT_EQ(p.row, 1); // the selection as it was
     EXPECT_EQ(p.col, 1);
     EXPECT_EQ(p.rowSel, 4);
     EXPECT_EQ(p.colSel, 3);
@@ -67,7 +67,7 @@ TEST_F(MouseGrid, MouseDownIsReportedInTwipsBeforeTheCursorMoves) {
     EXPECT_EQ(p.shift, 0);
     EXPECT_FLOAT_EQ(p.x, 150.0f * Tx());
     EXPECT_FLOAT_EQ(p.y, 130.0f * Ty());
-    EXPECT_EQ(g.Row(), 6);  // then the grid moves its cursor to the cell
+    EXPECT_EQ(g.Row(), 6); // then the grid moves its cursor to the cell
     EXPECT_EQ(g.Col(), 2);
     EXPECT_EQ(g.RowSel(), 6);
     EXPECT_EQ(g.ColSel(), 2);
@@ -93,7 +93,7 @@ TEST_F(MouseGrid, RightPressesAndPressesOnTitlesLeaveTheSelectionToTheProgram) {
     EXPECT_EQ(presses[0].button, vbRightButton);
     EXPECT_EQ(presses[0].shift, vbCtrlMask);
     EXPECT_EQ(g.Row(), 2);
-    EXPECT_EQ(g.RowSel(), 5);  // a right press keeps a selection of several cells
+    EXPECT_EQ(g.RowSel(), 5); // a right press keeps a selection of several cells
     QTest::mouseRelease(&g, Qt::RightButton, Qt::ControlModifier, Centre(7, 4));
     EXPECT_EQ(clicks, 0);
 
@@ -120,14 +120,14 @@ TEST_F(MouseGrid, DraggingWithTheButtonDownExtendsTheSelectionAndShiftClickToo) 
     EXPECT_EQ(g.Col(), 1);
     EXPECT_EQ(g.RowSel(), 5);
     EXPECT_EQ(g.ColSel(), 3);
-    Send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(5, 5));  // over the titles: first data cell
+    Send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(5, 5)); // over the titles: first data cell
     EXPECT_EQ(g.RowSel(), 1);
     EXPECT_EQ(g.ColSel(), 1);
-    Send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(399, 299));  // past the last cell
+    Send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(399, 299)); // past the last cell
     EXPECT_EQ(g.RowSel(), 9);
     EXPECT_EQ(g.ColSel(), 4);
     Send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPoint(399, 299));
-    Send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, Centre(2, 2));  // released: no more extending
+    Send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, Centre(2, 2)); // released: no more extending
     EXPECT_EQ(g.RowSel(), 9);
 
     Send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, Centre(4, 4), Qt::ShiftModifier);
@@ -148,7 +148,7 @@ TEST_F(MouseGrid, ADoubleClickGivesOneMouseDownOneClickAndOneDblClick) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(dblClicks, 1);
     EXPECT_EQ(ups, 2);
-    EXPECT_EQ(g.Row(), 2);  // the double-click acts on the cell of the first press
+    EXPECT_EQ(g.Row(), 2); // the double-click acts on the cell of the first press
     EXPECT_EQ(g.Col(), 2);
 }
 
@@ -164,7 +164,7 @@ TEST_F(MouseGrid, DragStartedByMouseDownCarriesTheGridAndItsIconAndKeepsTheCurso
     qint64 pixmapKey = 0;
     QObject::connect(&g, &FlexGrid::MouseDown, [&](int button, int shift, float, float) {
         if (button != vbLeftButton || shift != vbCtrlMask) return;
-        QTimer::singleShot(0, &g, [&] {  // runs inside the drag's own loop
+        QTimer::singleShot(0, &g, [&] { // runs inside the drag's own loop
             if (auto* drag = g.findChild<QDrag*>()) {
                 data = qobject_cast<const FlexGridDragData*>(drag->mimeData());
                 pixmapKey = drag->pixmap().cacheKey();
@@ -177,7 +177,7 @@ TEST_F(MouseGrid, DragStartedByMouseDownCarriesTheGridAndItsIconAndKeepsTheCurso
     Send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, Centre(6, 3), Qt::ControlModifier);
     EXPECT_TRUE(seen);
     EXPECT_EQ(pixmapKey, icon.cacheKey());
-    EXPECT_EQ(g.Row(), 2);  // the press became a drag: the cursor stays where the program left it
+    EXPECT_EQ(g.Row(), 2); // the press became a drag: the cursor stays where the program left it
     EXPECT_EQ(g.Col(), 2);
     Send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, Centre(6, 3), Qt::ControlModifier);
     EXPECT_EQ(clicks, 0);
@@ -189,7 +189,7 @@ struct Over {
     float x, y;
     int state;
 };
-}  // namespace
+} // namespace
 
 TEST_F(MouseGrid, ARealDragOntoTheGridEndsInDragDropOnIt) {
     if (QGuiApplication::platformName() == "offscreen") GTEST_SKIP() << "needs a platform with drag and drop";
@@ -221,7 +221,7 @@ TEST_F(MouseGrid, ARealDragOntoTheGridEndsInDragDropOnIt) {
                                 Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
             QApplication::sendEvent(&g, &release);
         });
-        QTimer::singleShot(5000, &g, [&] { g.Drag(vbCancel); });  // never hang the test run
+        QTimer::singleShot(5000, &g, [&] { g.Drag(vbCancel); }); // never hang the test run
         g.Drag(vbBeginDrag);
     });
     Send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, Centre(2, 1), Qt::ControlModifier);
@@ -232,8 +232,8 @@ TEST_F(MouseGrid, ARealDragOntoTheGridEndsInDragDropOnIt) {
     EXPECT_FLOAT_EQ(drops[0].y, 110.0f * Ty());
     ASSERT_FALSE(overs.empty());
     EXPECT_EQ(overs.front().state, vbEnter);
-    EXPECT_EQ(g.Row(), 1);              // neither the press nor the drop moved the cursor
-    QCoreApplication::processEvents();  // the release Qt hands back after the drag
+    EXPECT_EQ(g.Row(), 1);             // neither the press nor the drop moved the cursor
+    QCoreApplication::processEvents(); // the release Qt hands back after the drag
     EXPECT_EQ(clicks, 0);
 }
 
@@ -267,7 +267,7 @@ TEST_F(MouseGrid, DragOverAndDragDropReportTheSourceAndTwips) {
     EXPECT_FLOAT_EQ(overs[0].y, 70.0f * Ty());
     EXPECT_FLOAT_EQ(overs[1].x, 210.0f * Tx());
     EXPECT_FLOAT_EQ(overs[1].y, 90.0f * Ty());
-    EXPECT_FLOAT_EQ(overs[2].x, 210.0f * Tx());  // a leave reports the last place
+    EXPECT_FLOAT_EQ(overs[2].x, 210.0f * Tx()); // a leave reports the last place
 
     // Qt delivers a drop only to a widget that took the drag's enter.
     QDragEnterEvent again(Centre(7, 1), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -279,7 +279,7 @@ TEST_F(MouseGrid, DragOverAndDragDropReportTheSourceAndTwips) {
     EXPECT_EQ(drops[0].source, &source);
     EXPECT_FLOAT_EQ(drops[0].x, 90.0f * Tx());
     EXPECT_FLOAT_EQ(drops[0].y, 150.0f * Ty());
-    EXPECT_EQ(g.Row(), 1);  // a drop moves nothing by itself: that is the program's business
+    EXPECT_EQ(g.Row(), 1); // a drop moves nothing by itself: that is the program's business
 }
 
 TEST_F(MouseGrid, DragsThatAreNotAGridOfThisProgramAreRefused) {
@@ -289,7 +289,7 @@ TEST_F(MouseGrid, DragsThatAreNotAGridOfThisProgramAreRefused) {
 
     QMimeData text;
     text.setText("Smith");
-    QMimeData lookalike;  // our type, but not our object (another process)
+    QMimeData lookalike; // our type, but not our object (another process)
     lookalike.setData(FlexGridDragData::MimeType(), "4242");
     auto* gone = new FlexGrid;
     FlexGridDragData orphan(gone);
@@ -299,7 +299,7 @@ TEST_F(MouseGrid, DragsThatAreNotAGridOfThisProgramAreRefused) {
           static_cast<const QMimeData*>(&orphan)}) {
         QDragEnterEvent enter(Centre(2, 2), Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&g, &enter);
-        EXPECT_FALSE(enter.isAccepted());  // and so Qt sends it no drop either
+        EXPECT_FALSE(enter.isAccepted()); // and so Qt sends it no drop either
     }
     EXPECT_EQ(reported, 0);
 }

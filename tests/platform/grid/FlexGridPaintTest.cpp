@@ -46,21 +46,21 @@ QRect Inside(const QRect& r) {
     return r.adjusted(0, 0, -1, -1);
 }
 
-}  // namespace
+} // namespace
 
 TEST(FlexGridPicture, ShowsTheWholeGridUnscrolledWithColoursPicturesAndText) {
     kvtest::TempEnv env;
     FlexGrid g;
-    g.resize(200, 100);  // far smaller than the grid
+    g.resize(200, 100); // far smaller than the grid
     gridtest::Shape(g, 30, 8, 60, 20);
     g.SetBackColor(0xF0E0D0);
-    g.SetColWidth(2, 0);  // a hidden day
+    g.SetColWidth(2, 0); // a hidden day
     QPixmap icon(16, 16);
-    icon.fill(QColor(120, 230, 120));  // light enough not to count as ink
+    icon.fill(QColor(120, 230, 120)); // light enough not to count as ink
 
     g.SetRow(25);
     g.SetCol(6);
-    g.SetCellBackColor(0x0000FF);  // BGR: red
+    g.SetCellBackColor(0x0000FF); // BGR: red
     g.SetRow(20);
     g.SetCol(5);
     g.SetCellPicture(icon);
@@ -70,7 +70,7 @@ TEST(FlexGridPicture, ShowsTheWholeGridUnscrolledWithColoursPicturesAndText) {
     g.SetCellPicture(icon);
     g.SetCellAlignment(flexAlignLeftTop);
     g.SetText("       Smith");
-    g.SetTopRow(10);  // scrolled: the picture still starts at row 0 and column 0
+    g.SetTopRow(10); // scrolled: the picture still starts at row 0 and column 0
     g.SetLeftCol(3);
     g.SetRow(3);
     g.SetCol(3);
@@ -81,22 +81,22 @@ TEST(FlexGridPicture, ShowsTheWholeGridUnscrolledWithColoursPicturesAndText) {
     ASSERT_FALSE(picture.isNull());
     const QString file = env.Path("grid.png");
     ASSERT_TRUE(picture.save(file));
-    if (!qEnvironmentVariableIsEmpty("KV_GRID_PICTURE_DIR"))  // to look at it
+    if (!qEnvironmentVariableIsEmpty("KV_GRID_PICTURE_DIR")) // to look at it
         picture.save(QDir(qEnvironmentVariable("KV_GRID_PICTURE_DIR")).filePath("grid-picture.png"));
     const QImage img = QImage(file).convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(img.size(), QSize(7 * 60, 30 * 20));  // every row and shown column
+    ASSERT_EQ(img.size(), QSize(7 * 60, 30 * 20)); // every row and shown column
 
     EXPECT_EQ(At(img, PictureCell(g, 25, 6)), QColor(255, 0, 0));
-    EXPECT_EQ(At(img, PictureCell(g, 28, 7)), QColor(0xD0, 0xE0, 0xF0));  // the grid's BackColor
-    EXPECT_EQ(At(img, PictureCell(g, 0, 5)), ButtonFace());               // fixed row
-    EXPECT_EQ(At(img, PictureCell(g, 17, 0)), ButtonFace());              // fixed column
-    EXPECT_EQ(At(img, PictureCell(g, 4, 4)), QColor(0xD0, 0xE0, 0xF0));   // no selection in the picture
+    EXPECT_EQ(At(img, PictureCell(g, 28, 7)), QColor(0xD0, 0xE0, 0xF0)); // the grid's BackColor
+    EXPECT_EQ(At(img, PictureCell(g, 0, 5)), ButtonFace());              // fixed row
+    EXPECT_EQ(At(img, PictureCell(g, 17, 0)), ButtonFace());             // fixed column
+    EXPECT_EQ(At(img, PictureCell(g, 4, 4)), QColor(0xD0, 0xE0, 0xF0));  // no selection in the picture
 
     const QRect pic = PictureCell(g, 20, 5);
-    EXPECT_EQ(At(img, pic, 0, 0), QColor(120, 230, 120));  // picture at the top left
+    EXPECT_EQ(At(img, pic, 0, 0), QColor(120, 230, 120)); // picture at the top left
     EXPECT_EQ(At(img, pic, 15, 15), QColor(120, 230, 120));
     EXPECT_EQ(At(img, pic, 30, 10), QColor(0xD0, 0xE0, 0xF0));
-    EXPECT_EQ(At(img, pic, pic.width() - 1, 10), QColor(0xC0, 0xC0, 0xC0));  // grid line
+    EXPECT_EQ(At(img, pic, pic.width() - 1, 10), QColor(0xC0, 0xC0, 0xC0)); // grid line
 
     // The seven leading blanks keep the name clear of the icon.
     const QRect named = PictureCell(g, 12, 4);
@@ -149,8 +149,8 @@ TEST(FlexGridPicture, AlignmentWrapFontAndColourOfText) {
 
     g.SetWordWrap(true);
     img = g.Picture();
-    EXPECT_GT(box(img, 4).height(), fm.lineSpacing());  // broken at the width
-    EXPECT_GT(box(img, 5).height(), fm.lineSpacing());  // broken at the carriage return
+    EXPECT_GT(box(img, 4).height(), fm.lineSpacing()); // broken at the width
+    EXPECT_GT(box(img, 5).height(), fm.lineSpacing()); // broken at the carriage return
     // The first line keeps its leading blanks; the next ones start at the left.
     const QRect firstLine(cell(4).left(), cell(4).top(), cell(4).width() - 1, 1 + fm.height());
     const QRect nextLines = Inside(cell(4)).adjusted(0, 1 + fm.lineSpacing(), 0, 0);
@@ -198,11 +198,11 @@ TEST(FlexGridScreen, FixedRowAndColumnStayInPlaceAndTheSelectionIsHighlighted) {
     g.SetLeftCol(3);
 
     const QImage shown = g.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(At(shown, QRect(5, 5, 10, 5)), ButtonFace());        // row 0, column 0
-    EXPECT_EQ(At(shown, CellRect(g, 0, 3), 50, 2), ButtonFace());  // column title above its column
-    EXPECT_EQ(CellRect(g, 20, 3).topLeft(), QPoint(60, 20));       // first scrolled row and column
+    EXPECT_EQ(At(shown, QRect(5, 5, 10, 5)), ButtonFace());       // row 0, column 0
+    EXPECT_EQ(At(shown, CellRect(g, 0, 3), 50, 2), ButtonFace()); // column title above its column
+    EXPECT_EQ(CellRect(g, 20, 3).topLeft(), QPoint(60, 20));      // first scrolled row and column
     EXPECT_EQ(At(shown, CellRect(g, 20, 3)), QColor(255, 0, 0));
-    EXPECT_EQ(At(shown, CellRect(g, 20, 0)), ButtonFace());  // fixed column beside it
+    EXPECT_EQ(At(shown, CellRect(g, 20, 0)), ButtonFace()); // fixed column beside it
     EXPECT_EQ(At(shown, CellRect(g, 21, 3)), QColor(0, 0, 255));
 
     // A range selection: every cell but the cursor's in the highlight colour.
@@ -227,7 +227,7 @@ public:
         return false;
     }
 };
-}  // namespace
+} // namespace
 
 TEST(FlexGridScreen, NothingIsPaintedWhileUpdatesAreLocked) {
     QWidget window;
@@ -251,7 +251,7 @@ TEST(FlexGridScreen, NothingIsPaintedWhileUpdatesAreLocked) {
     {
         WindowUpdateLock lock(&window);
         { WindowUpdateLock nested(&window); }
-        EXPECT_FALSE(window.updatesEnabled());  // the inner lock left the outer one in force
+        EXPECT_FALSE(window.updatesEnabled()); // the inner lock left the outer one in force
         busyWork();
         EXPECT_EQ(counter.paints, 0);
     }
@@ -264,7 +264,7 @@ TEST(FlexGridScreen, NothingIsPaintedWhileUpdatesAreLocked) {
     EXPECT_EQ(counter.paints, 0);
     {
         WindowUpdateLock lock(&window);
-        g->SetRedraw(true);  // still locked by the window
+        g->SetRedraw(true); // still locked by the window
         busyWork();
         EXPECT_EQ(counter.paints, 0);
     }

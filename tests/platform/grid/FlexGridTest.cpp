@@ -45,13 +45,13 @@ TEST(FlexGrid, AttributesActOnTheCurrentCell) {
     g.SetCellFontBold(true);
     g.SetCellFontStrikeThrough(true);
 
-    EXPECT_EQ(g.TextMatrix(2, 3), "       Smith");  // blanks kept as written
+    EXPECT_EQ(g.TextMatrix(2, 3), "       Smith"); // blanks kept as written
     EXPECT_EQ(g.TextMatrix(3, 2), "");
 
     g.SetRow(3);
     g.SetCol(2);
     EXPECT_EQ(g.Text(), "");
-    EXPECT_EQ(g.CellBackColor(), 0);  // no colour of its own
+    EXPECT_EQ(g.CellBackColor(), 0); // no colour of its own
     EXPECT_EQ(g.CellForeColor(), g.ForeColor());
     EXPECT_TRUE(g.CellPicture().isNull());
     EXPECT_FALSE(g.CellFontBold());
@@ -67,16 +67,16 @@ TEST(FlexGrid, AttributesActOnTheCurrentCell) {
     EXPECT_TRUE(g.CellFontBold());
     EXPECT_TRUE(g.CellFontStrikeThrough());
 
-    g.SetCellPicture(QPixmap());  // removing the picture
+    g.SetCellPicture(QPixmap()); // removing the picture
     EXPECT_TRUE(g.CellPicture().isNull());
 
     g.SetTextMatrix(1, 1, "direct");
-    EXPECT_EQ(g.Row(), 2);  // TextMatrix leaves the cursor alone
+    EXPECT_EQ(g.Row(), 2); // TextMatrix leaves the cursor alone
     g.Clear();
     EXPECT_EQ(g.Text(), "");
     EXPECT_EQ(g.TextMatrix(1, 1), "");
     EXPECT_TRUE(g.CellPicture().isNull());
-    EXPECT_EQ(g.CellBackColor(), 0x00FF00);  // Clear blanks text and pictures only
+    EXPECT_EQ(g.CellBackColor(), 0x00FF00); // Clear blanks text and pictures only
 }
 
 TEST(FlexGrid, SettingRowOrColCollapsesTheSelectionAndSelCellsAreTheFarCorner) {
@@ -92,7 +92,7 @@ TEST(FlexGrid, SettingRowOrColCollapsesTheSelectionAndSelCellsAreTheFarCorner) {
     EXPECT_EQ(g.RowSel(), 6);
     EXPECT_EQ(g.ColSel(), 4);
 
-    g.SetRow(3);  // collapses both directions
+    g.SetRow(3); // collapses both directions
     EXPECT_EQ(g.RowSel(), 3);
     EXPECT_EQ(g.ColSel(), 1);
     g.SetColSel(4);
@@ -123,20 +123,20 @@ TEST(FlexGrid, ReshapingKeepsCellsSizesAndClampsTheCursor) {
     g.SetColWidth(1, 0);
     g.SetRowHeight(2, 600);
 
-    g.SetCols(6);  // wider: cells keep their row and column
+    g.SetCols(6); // wider: cells keep their row and column
     EXPECT_EQ(g.TextMatrix(2, 3), "2,3");
     EXPECT_EQ(g.TextMatrix(3, 5), "");
-    EXPECT_EQ(g.CellBackColor(), 0x0000FF);  // the cursor (3,3) kept its colour
+    EXPECT_EQ(g.CellBackColor(), 0x0000FF); // the cursor (3,3) kept its colour
     EXPECT_EQ(g.ColWidth(1), 0);
     EXPECT_NEAR(g.ColWidth(5), 960, Tx());
 
-    g.SetRows(3);  // shorter: the cursor and selection move up into the grid
+    g.SetRows(3); // shorter: the cursor and selection move up into the grid
     EXPECT_EQ(g.Row(), 2);
     EXPECT_EQ(g.RowSel(), 2);
     EXPECT_EQ(g.Text(), "2,3");
     EXPECT_EQ(g.RowHeight(2), int(std::lround(600.0 / Ty())) * Ty());
 
-    g.SetRows(4);  // rows that were dropped come back blank
+    g.SetRows(4); // rows that were dropped come back blank
     EXPECT_EQ(g.TextMatrix(3, 0), "");
     EXPECT_EQ(g.TextMatrix(0, 0), "0,0");
 }
@@ -163,7 +163,7 @@ TEST(FlexGrid, PositionsOutsideTheGridRaiseSubscriptOutOfRange) {
     };
     for (const auto& [name, call] : calls)
         EXPECT_EQ(ErrorOf(call), rt::errSubscript) << name;
-    EXPECT_EQ(g.Row(), 1);  // a refused position leaves the cursor
+    EXPECT_EQ(g.Row(), 1); // a refused position leaves the cursor
 
     // A grid without cells has no current cell: its attributes raise the same error.
     g.SetFixedRows(0);
@@ -188,7 +188,7 @@ TEST(FlexGrid, InvalidValuesAreRefusedAndChangeNothing) {
     FlexGrid g;
     g.SetRows(3);
     EXPECT_EQ(ErrorOf([&] { g.SetRows(-1); }), 380);
-    EXPECT_EQ(ErrorOf([&] { g.SetCols(0); }), 380);  // fewer than the fixed column
+    EXPECT_EQ(ErrorOf([&] { g.SetCols(0); }), 380); // fewer than the fixed column
     EXPECT_EQ(ErrorOf([&] { g.SetFixedRows(4); }), 380);
     EXPECT_EQ(ErrorOf([&] { g.SetCellAlignment(10); }), 380);
     EXPECT_EQ(ErrorOf([&] { g.SetCellPictureAlignment(11); }), 380);
@@ -205,7 +205,7 @@ TEST(FlexGrid, SizesAreTwipsAtTheScreenResolution) {
     const int tx = Tx();
     EXPECT_EQ(tx, int(std::lround(1440.0 / g.logicalDpiX())));
     g.SetColWidth(1, 1000);
-    EXPECT_EQ(g.ColWidth(1), int(std::lround(1000.0 / tx)) * tx);  // whole pixels as shown
+    EXPECT_EQ(g.ColWidth(1), int(std::lround(1000.0 / tx)) * tx); // whole pixels as shown
     g.SetColWidth(1, -1);
     EXPECT_NEAR(g.ColWidth(1), 960, tx);
     g.resize(200, 100);
@@ -244,11 +244,11 @@ TEST_F(ScrollingGrid, FixedRowsAndColumnsStayWhileTheRestScrolls) {
     g.SetTopRow(10);
     EXPECT_EQ(g.TopRow(), 10);
     EXPECT_EQ(g.RowPos(0), 0);
-    EXPECT_EQ(g.RowPos(10), 20 * Ty());  // right under the fixed row
+    EXPECT_EQ(g.RowPos(10), 20 * Ty()); // right under the fixed row
     EXPECT_EQ(g.RowPos(12), 60 * Ty());
-    EXPECT_LT(g.RowPos(5), 20 * Ty());  // scrolled off above
+    EXPECT_LT(g.RowPos(5), 20 * Ty()); // scrolled off above
 
-    g.SetColWidth(4, 0);  // hidden and scrolled
+    g.SetColWidth(4, 0); // hidden and scrolled
     g.SetLeftCol(3);
     EXPECT_EQ(g.LeftCol(), 3);
     EXPECT_EQ(g.ColPos(0), 0);
@@ -259,14 +259,14 @@ TEST_F(ScrollingGrid, FixedRowsAndColumnsStayWhileTheRestScrolls) {
 }
 
 TEST_F(ScrollingGrid, TopRowStopsWhereTheLastRowIsShownWhole) {
-    g.SetCols(4);  // 240 px: no horizontal scroll bar, the whole 200 px height shows rows
+    g.SetCols(4); // 240 px: no horizontal scroll bar, the whole 200 px height shows rows
     g.SetTopRow(49);
     // 180 px under the fixed row hold 9 rows: rows 41 to 49.
     EXPECT_EQ(g.TopRow(), 41);
     EXPECT_EQ(g.RowPos(49) + g.RowHeight(49), 200 * Ty());
-    g.SetTopRow(0);  // a fixed row cannot be the top scrolling row
+    g.SetTopRow(0); // a fixed row cannot be the top scrolling row
     EXPECT_EQ(g.TopRow(), 1);
-    g.resize(300, 2000);  // everything fits: no scrolling
+    g.resize(300, 2000); // everything fits: no scrolling
     g.SetTopRow(30);
     EXPECT_EQ(g.TopRow(), 1);
 }
@@ -277,14 +277,14 @@ TEST_F(ScrollingGrid, KeysMoveTheCursorAndKeepItInView) {
         QTest::keyClick(&g, Qt::Key_Down);
     EXPECT_EQ(g.Row(), 13);
     EXPECT_EQ(g.RowSel(), 13);
-    EXPECT_EQ(g.TopRow(), 5);                               // row 13 is the last whole row shown
-    QTest::keyClick(&g, Qt::Key_Right, Qt::ShiftModifier);  // Shift extends the selection
+    EXPECT_EQ(g.TopRow(), 5);                              // row 13 is the last whole row shown
+    QTest::keyClick(&g, Qt::Key_Right, Qt::ShiftModifier); // Shift extends the selection
     EXPECT_EQ(g.Col(), 1);
     EXPECT_EQ(g.ColSel(), 2);
     QTest::keyClick(&g, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(g.Row(), 1);
     EXPECT_EQ(g.TopRow(), 1);
-    QTest::keyClick(&g, Qt::Key_Up);  // never onto the fixed row
+    QTest::keyClick(&g, Qt::Key_Up); // never onto the fixed row
     EXPECT_EQ(g.Row(), 1);
 }
 
@@ -297,5 +297,5 @@ TEST_F(ScrollingGrid, TheWheelScrollsThreeRowsANotch) {
                    Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&g, &up);
     EXPECT_EQ(g.TopRow(), 1);
-    EXPECT_EQ(g.Row(), 1);  // scrolling leaves the cursor
+    EXPECT_EQ(g.Row(), 1); // scrolling leaves the cursor
 }

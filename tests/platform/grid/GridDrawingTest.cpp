@@ -11,12 +11,12 @@ namespace {
 QFontMetrics Metrics() {
     return QFontMetrics(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
-}  // namespace
+} // namespace
 
 TEST(BreakLines, LineEndsBlanksAndWidth) {
     const QFontMetrics fm = Metrics();
     const int wide = 10000;
-    const int fits = fm.horizontalAdvance("       Smith");  // seven blanks kept for the icon
+    const int fits = fm.horizontalAdvance("       Smith"); // seven blanks kept for the icon
     struct Case {
         const char* name;
         QString text;

@@ -45,4 +45,4 @@ inline int InkCount(const QImage& img, const QRect& area, int threshold = 128) {
     return n;
 }
 
-}  // namespace gridtest
+} // namespace gridtest

@@ -16,7 +16,7 @@ QString PeerProgram() {
     return QCoreApplication::applicationDirPath() + "/kv_registry_peer";
 }
 
-}  // namespace
+} // namespace
 
 TEST(Registry, MissingEmptyAndDeletedValuesDiffer) {
     kvtest::TempEnv env;
@@ -28,14 +28,14 @@ TEST(Registry, MissingEmptyAndDeletedValuesDiffer) {
     EXPECT_EQ(*GetValue(key, "Empty"), "");
 
     ASSERT_TRUE(SetValue(key, "Text", "first"));
-    ASSERT_TRUE(SetValue(key, "Text", "second"));  // replaced, not added
+    ASSERT_TRUE(SetValue(key, "Text", "second")); // replaced, not added
     EXPECT_EQ(GetValue(key, "Text"), QString("second"));
 
     EXPECT_TRUE(DeleteValue(key, "Text"));
     EXPECT_EQ(GetValue(key, "Text"), std::nullopt);
     EXPECT_FALSE(DeleteValue(key, "Text"));
     EXPECT_FALSE(DeleteValue("Software\\Test\\App\\NoSuchSection", "Text"));
-    EXPECT_EQ(GetValue(key, "Empty"), QString(""));  // the other value is untouched
+    EXPECT_EQ(GetValue(key, "Empty"), QString("")); // the other value is untouched
 }
 
 TEST(Registry, KeyPathsAndNamesMatchWithoutRegardToCase) {
@@ -48,7 +48,7 @@ TEST(Registry, KeyPathsAndNamesMatchWithoutRegardToCase) {
         const char* expected;
     } cases[] = {
         {"software\\TEST\\app\\SETTINGS", "weeklyview", "1"},
-        {"\\Software\\\\Test\\App\\Settings\\", "WEEKLYVIEW", "1"},  // stray separators
+        {"\\Software\\\\Test\\App\\Settings\\", "WEEKLYVIEW", "1"}, // stray separators
         {"Software\\Test\\App\\écran", "GRÖßE", "a"},
         {"Software\\Test\\App\\ÉCRAN", "größe", "a"},
     };
@@ -79,7 +79,7 @@ TEST(Registry, DeleteKeyTakesItsValuesAndSubkeysButNotItsNeighbours) {
     EXPECT_EQ(GetValue(app + "\\Activit", "Type"), QString("T"));
     EXPECT_EQ(GetValue(app, "Top"), QString("1"));
 
-    EXPECT_FALSE(DeleteKey(app + "\\Activity"));  // already gone
+    EXPECT_FALSE(DeleteKey(app + "\\Activity")); // already gone
     EXPECT_FALSE(DeleteKey(""));
     EXPECT_FALSE(DeleteKey("\\"));
     EXPECT_EQ(GetValue(app, "Top"), QString("1"));
@@ -99,7 +99,7 @@ TEST(Registry, StoreFileFollowsTheEnvironmentAndIsInWalMode) {
     kvtest::TempEnv outer;
     ASSERT_TRUE(SetValue("K", "Where", "outer"));
     {
-        kvtest::TempEnv inner;  // another store for the same process
+        kvtest::TempEnv inner; // another store for the same process
         EXPECT_EQ(StorePath(), inner.RegistryFile());
         EXPECT_EQ(GetValue("K", "Where"), std::nullopt);
         ASSERT_TRUE(SetValue("K", "Where", "inner"));
@@ -125,7 +125,7 @@ TEST(Registry, DefaultPlaceIsUnderXdgConfigHome) {
     qunsetenv("KALVENDO_REGISTRY");
     qputenv("XDG_CONFIG_HOME", env.Path("config").toUtf8());
     EXPECT_EQ(StorePath(), env.Path("config") + "/kalvendo/registry.sqlite");
-    const bool stored = SetValue("K", "V", "x");  // the default folder is created on demand
+    const bool stored = SetValue("K", "V", "x"); // the default folder is created on demand
     const bool fileThere = QFileInfo::exists(env.Path("config") + "/kalvendo/registry.sqlite");
     qputenv("KALVENDO_REGISTRY", savedReg);
     if (hadXdg)
@@ -144,7 +144,7 @@ TEST(Registry, UnreachableStoreFailsQuietly) {
     EXPECT_EQ(GetValue("K", "V"), std::nullopt);
     EXPECT_FALSE(DeleteValue("K", "V"));
     EXPECT_FALSE(DeleteKey("K"));
-    EXPECT_FALSE(QFileInfo::exists(missingFolder));  // a named store's folder is not made up
+    EXPECT_FALSE(QFileInfo::exists(missingFolder)); // a named store's folder is not made up
 }
 
 TEST(Registry, StoreProblemSaysWhyTheStoreCannotBeUsed) {
@@ -194,7 +194,7 @@ TEST(Registry, AnotherProcessSeesAValueAtOnce) {
 
 TEST(Registry, ConcurrentWritersLoseNothing) {
     kvtest::TempEnv env;
-    ASSERT_TRUE(SetValue("Shared", "Init", "1"));  // the file exists before the writers race
+    ASSERT_TRUE(SetValue("Shared", "Init", "1")); // the file exists before the writers race
     constexpr int kEach = 1500;
     QProcess a, b;
     a.start(PeerProgram(), {"burst", "Shared", "a", QString::number(kEach)});

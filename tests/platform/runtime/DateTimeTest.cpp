@@ -1,6 +1,6 @@
-#include "tests/support/TestSupport.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/RuntimeError.h"
+#include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>
 
 using namespace rt;
@@ -31,32 +31,45 @@ TEST(DateTime, PartsRoundToTheNearestSecond) {
 }
 
 TEST(DateTime, DateSerialRollsOver) {
-    struct Case { int y, m, d; QDate want; } cases[] = {
-        {2026, 13, 1, QDate(2027, 1, 1)},  {2026, 0, 1, QDate(2025, 12, 1)},
-        {2026, 3, 0, QDate(2026, 2, 28)},  {2024, 3, 0, QDate(2024, 2, 29)},
-        {2026, 1, 32, QDate(2026, 2, 1)},  {2026, -1, 15, QDate(2025, 11, 15)},
+    struct Case {
+        int y, m, d;
+        QDate want;
+    } cases[] = {
+        {2026, 13, 1, QDate(2027, 1, 1)}, {2026, 0, 1, QDate(2025, 12, 1)},
+        {2026, 3, 0, QDate(2026, 2, 28)}, {2024, 3, 0, QDate(2024, 2, 29)},
+        {2026, 1, 32, QDate(2026, 2, 1)}, {2026, -1, 15, QDate(2025, 11, 15)},
     };
-    for (const auto& c : cases) EXPECT_EQ(DateSerial(c.y, c.m, c.d).Date(), c.want) << c.y << "-" << c.m << "-" << c.d;
+    for (const auto& c : cases)
+        EXPECT_EQ(DateSerial(c.y, c.m, c.d).Date(), c.want) << c.y << "-" << c.m << "-" << c.d;
 }
 
 TEST(DateTime, WeekdayHonoursFirstDayOfWeek) {
     const DateTime monday = DateTime::FromDate(QDate(2026, 12, 14));
-    EXPECT_EQ(Weekday(monday), 2);     // Sunday-based
-    EXPECT_EQ(Weekday(monday, 2), 1);  // Monday first
+    EXPECT_EQ(Weekday(monday), 2);    // Sunday-based
+    EXPECT_EQ(Weekday(monday, 2), 1); // Monday first
     EXPECT_EQ(Weekday(monday + 6, 2), 7);
     EXPECT_EQ(Weekday(monday - 1, 1), 1);
     EXPECT_THROW(Weekday(monday, 0), RuntimeError);
 }
 
 TEST(DateTime, DateAddMonthsLandOnTheMonthsLastDay) {
-    struct Case { QDate from; const char* iv; int n; QDate want; } cases[] = {
-        {QDate(2026, 1, 31), "m", 1, QDate(2026, 2, 28)},   {QDate(2024, 1, 31), "m", 1, QDate(2024, 2, 29)},
-        {QDate(2026, 12, 31), "m", 1, QDate(2027, 1, 31)},  {QDate(2024, 2, 29), "yyyy", 1, QDate(2025, 2, 28)},
-        {QDate(2026, 3, 31), "m", -1, QDate(2026, 2, 28)},  {QDate(2026, 12, 14), "ww", 2, QDate(2026, 12, 28)},
+    struct Case {
+        QDate from;
+        const char* iv;
+        int n;
+        QDate want;
+    } cases[] = {
+        {QDate(2026, 1, 31), "m", 1, QDate(2026, 2, 28)},
+        {QDate(2024, 1, 31), "m", 1, QDate(2024, 2, 29)},
+        {QDate(2026, 12, 31), "m", 1, QDate(2027, 1, 31)},
+        {QDate(2024, 2, 29), "yyyy", 1, QDate(2025, 2, 28)},
+        {QDate(2026, 3, 31), "m", -1, QDate(2026, 2, 28)},
+        {QDate(2026, 12, 14), "ww", 2, QDate(2026, 12, 28)},
         {QDate(2026, 12, 14), "d", -14, QDate(2026, 11, 30)},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DateAdd(c.iv, c.n, DateTime::FromDate(c.from)).Date(), c.want) << c.from.toString().toStdString();
+        EXPECT_EQ(DateAdd(c.iv, c.n, DateTime::FromDate(c.from)).Date(), c.want)
+            << c.from.toString().toStdString();
     const DateTime t = DateTime::FromDateAndTime(QDate(2026, 12, 14), QTime(23, 30));
     EXPECT_EQ(DateAdd("n", 45, t).ToQDateTime(), QDateTime(QDate(2026, 12, 15), QTime(0, 15)));
     EXPECT_EQ(DateAdd("h", -24, t).ToQDateTime(), QDateTime(QDate(2026, 12, 13), QTime(23, 30)));
@@ -71,5 +84,6 @@ TEST(DateTime, DateDiff) {
     EXPECT_EQ(DateDiff("n", a, b), 2);
     EXPECT_EQ(DateDiff("s", a, b), 120);
     EXPECT_EQ(DateDiff("d", b, a), -1);
-    EXPECT_EQ(DateDiff("ww", DateTime::FromDate(QDate(2026, 12, 12)), DateTime::FromDate(QDate(2026, 12, 13))), 1);
+    EXPECT_EQ(
+        DateDiff("ww", DateTime::FromDate(QDate(2026, 12, 12)), DateTime::FromDate(QDate(2026, 12, 13))), 1);
 }

@@ -1,6 +1,6 @@
-#include "tests/support/TestSupport.h"
-#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/TextForms.h"
+#include "platform/runtime/RuntimeError.h"
+#include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>
 
 using namespace rt;
@@ -8,10 +8,14 @@ using namespace rt;
 namespace {
 const DateTime kMorning = DateTime::FromDateAndTime(QDate(2026, 3, 5), QTime(8, 5, 9));
 const DateTime kAfternoon = DateTime::FromDateAndTime(QDate(2026, 12, 14), QTime(13, 30));
-}  // namespace
+} // namespace
 
 TEST(TextForms, NamedAndPatternFormats) {
-    struct Case { DateTime d; const char* fmt; const char* want; } cases[] = {
+    struct Case {
+        DateTime d;
+        const char* fmt;
+        const char* want;
+    } cases[] = {
         {kMorning, "Short Date", "3/5/2026"},
         {kMorning, "yyyymmdd", "20260305"},
         {kMorning, "hh:mm AMPM", "08:05 AM"},
@@ -25,7 +29,8 @@ TEST(TextForms, NamedAndPatternFormats) {
         {kAfternoon, "ddd mmm dd yy", "Mon Dec 14 26"},
         {kAfternoon, "hh\\h nn \"min\"", "13h 30 min"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Format(c.d, c.fmt), c.want) << c.fmt;
+    for (const auto& c : cases)
+        EXPECT_EQ(Format(c.d, c.fmt), c.want) << c.fmt;
 }
 
 TEST(TextForms, ShortDateWidensATwoDigitYear) {
@@ -39,7 +44,10 @@ TEST(TextForms, ShortDateWidensATwoDigitYear) {
 }
 
 TEST(TextForms, TextWithoutAFormatAndBack) {
-    struct Case { DateTime d; const char* want; } cases[] = {
+    struct Case {
+        DateTime d;
+        const char* want;
+    } cases[] = {
         {kMorning.DatePart(), "3/5/2026"},
         {kAfternoon.TimePart(), "1:30:00 PM"},
         {kAfternoon, "12/14/2026 1:30:00 PM"},
@@ -54,7 +62,7 @@ TEST(TextForms, TextWithoutAFormatAndBack) {
 TEST(TextForms, ParsesTimesAndRejectsNonDates) {
     EXPECT_EQ(CDate("08:00 AM"), TimeSerial(8, 0, 0));
     EXPECT_EQ(CDate("13:45"), TimeSerial(13, 45, 0));
-    EXPECT_EQ(CDate("12:00:00PM"), TimeSerial(12, 0, 0));  // designator without a blank
+    EXPECT_EQ(CDate("12:00:00PM"), TimeSerial(12, 0, 0)); // designator without a blank
     EXPECT_EQ(CDate("9:30am"), TimeSerial(9, 30, 0));
     EXPECT_EQ(CDate("2026-12-14"), DateTime::FromDate(QDate(2026, 12, 14)));
     for (const char* bad : {"", "hello", "13/45/2026", "2/30/2026", "12345"}) {
@@ -81,9 +89,13 @@ TEST(TextForms, TimesReadBackWhereTheDesignatorHoldsANoBreakSpace) {
 }
 
 TEST(TextForms, TwoDigitYearsReadInTheClassicWindow) {
-    struct Case { const char* text; QDate want; } cases[] = {
-        {"3/13/24", QDate(2024, 3, 13)}, {"1/1/00", QDate(2000, 1, 1)},
-        {"12/31/29", QDate(2029, 12, 31)}, {"1/1/30", QDate(1930, 1, 1)}, {"7/4/99", QDate(1999, 7, 4)},
+    struct Case {
+        const char* text;
+        QDate want;
+    } cases[] = {
+        {"3/13/24", QDate(2024, 3, 13)}, {"1/1/00", QDate(2000, 1, 1)}, {"12/31/29", QDate(2029, 12, 31)},
+        {"1/1/30", QDate(1930, 1, 1)},   {"7/4/99", QDate(1999, 7, 4)},
     };
-    for (const auto& c : cases) EXPECT_EQ(CDate(c.text).Date(), c.want) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(CDate(c.text).Date(), c.want) << c.text;
 }
