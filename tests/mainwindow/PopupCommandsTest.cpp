@@ -84,6 +84,18 @@ protected:
                 if (!gCells(r, c).IsOccupied() && gCells(r, c).DependsOnActivity().isEmpty()) return {r, c};
         return {-1, -1};
     }
+    // Double-clicks the cell and gives the regarding text of the activity ACT!'s edit dialog
+    // opened on (cancelled); empty when no dialog opened.
+    QString RegardingOpenedByDoubleClick(int row, int col) {
+        QString shown;
+        DialogDriver driver(act::actCmdEdit, [&] {
+            shown = hooks::Field("Regarding");
+            hooks::Press("Cancel");
+        });
+        DoubleClickCell(Grid(), row, col);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return driver.Opened(); }, 20000));
+        return shown;
+    }
     // Texts of every cell, to tell whether the grid changed.
     QStringList GridTexts() const {
         QStringList texts;
@@ -357,20 +369,13 @@ TEST_F(PopupTest, DoubleClicksOpenTheActivityTheCellShows) {
                 row = r, col = c, earlier = cell.DependsOnActivity();
         }
     ASSERT_GE(row, 0) << "no activity runs into a later slot";
-    QString shown;
-    DialogDriver driver(act::actCmdEdit, [&] {
-        shown = hooks::Field("Regarding");
-        hooks::Press("Cancel");
-    });
-    DoubleClickCell(Grid(), row, col);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return driver.Opened(); }, 20000));
-    EXPECT_EQ(shown, Regarding(earlier));
+    EXPECT_EQ(RegardingOpenedByDoubleClick(row, col), Regarding(earlier));
     EXPECT_EQ(gCurrentCell, gCells.Ref(At(earlier).first, At(earlier).second));
 
     // "Reschedule Activity..." does what the double-click does.
     RightPress(row, col);
     ASSERT_TRUE(main->mnupopReschedule->isEnabled());
-    shown.clear();
+    QString shown;
     DialogDriver again(act::actCmdEdit, [&] {
         shown = hooks::Field("Regarding");
         hooks::Press("Cancel");
@@ -498,14 +503,7 @@ TEST_F(OccurrenceTest, ADoubleClickOpensTheOccurrence) {
     ASSERT_NO_FATAL_FAILURE(Prepare());
     main->mnuPopup->hide();
     const int activities = ActivityCount();
-    QString shown;
-    DialogDriver driver(act::actCmdEdit, [&] {
-        shown = hooks::Field("Regarding");
-        hooks::Press("Cancel");
-    });
-    DoubleClickCell(Grid(), row, col);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return driver.Opened(); }, 20000));
-    EXPECT_EQ(shown, Regarding(series));
+    EXPECT_EQ(RegardingOpenedByDoubleClick(row, col), Regarding(series));
     EXPECT_EQ(Exceptions(), exceptions);
     EXPECT_EQ(ActivityCount(), activities);
     EXPECT_EQ(boxes.Count(), 0);
