@@ -208,8 +208,10 @@ struct FlexGrid::Impl {
         Repaint();
     }
 
+    // update() itself passes over a hidden or locked widget; asked first here, so that the
+    // writes of a locked load do not each call into it.
     void Repaint() {
-        if (redraw) q->update();
+        if (redraw && q->updatesEnabled() && q->isVisible()) q->update();
     }
 
     void EnsureLayout() {
