@@ -664,7 +664,9 @@ QPixmap FlexGrid::CellPicture() const {
     return d->Current().picture;
 }
 void FlexGrid::SetCellPicture(const QPixmap& p) {
-    d->Current().picture = p;
+    Cell& cell = d->Current();
+    // A load blanks every cell's picture: most have none, and copying a pixmap is not free.
+    if (!(p.isNull() && cell.picture.isNull())) cell.picture = p;
     d->Repaint();
 }
 int FlexGrid::CellPictureAlignment() const {
