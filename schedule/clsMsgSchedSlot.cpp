@@ -91,6 +91,7 @@ void clsMsgSchedSlot::Initialize(int TimeSlot, int DayCol) {
         FirstRow_ = RowsPerSlot_ * TimeSlot_ + 1;
         SlotCells_.assign(static_cast<size_t>(std::max(RowsPerSlot_, 0)), SlotCell{});
         FreeFrom_ = 0;
+        Blank_ = true;
     } catch (...) {
         rt::ReportError({kModule, "Sub", "Initialize"}, line);
     }
@@ -117,8 +118,10 @@ void clsMsgSchedSlot::ClearCells() {
     int line = 0;
     try {
         line = 10;
-        SlotCells_.assign(static_cast<size_t>(std::max(RowsPerSlot_, 0)), SlotCell{});
+        // Most slots of a week hold nothing: those are left as they are.
+        if (!Blank_) SlotCells_.assign(static_cast<size_t>(std::max(RowsPerSlot_, 0)), SlotCell{});
         FreeFrom_ = 0;
+        Blank_ = true;
     } catch (...) {
         rt::ReportError({kModule, "Sub", "ClearCells"}, line);
     }
@@ -131,16 +134,17 @@ void clsMsgSchedSlot::SetCell(const QString& ActivityID, const QString& ContactI
     int line = 0;
     try {
         line = 10;
-        const SlotCell filled{true,      ActivityID,   ContactID, Recurring, Cleared,    BackColor,
-                              ForeColor, ActivityType, Text,      SortText,  HasDetails, Span};
+        SlotCell filled{true,      ActivityID,   ContactID, Recurring, Cleared,    BackColor,
+                        ForeColor, ActivityType, Text,      SortText,  HasDetails, Span};
         line = 20;
+        Blank_ = false;
         const auto from =
             SlotCells_.begin() + static_cast<std::ptrdiff_t>(std::min(FreeFrom_, SlotCells_.size()));
         auto free = std::find_if(from, SlotCells_.end(), [](const SlotCell& c) { return !c.InUse; });
         if (free != SlotCells_.end())
-            *free = filled;
+            *free = std::move(filled);
         else
-            free = SlotCells_.insert(SlotCells_.end(), filled);
+            free = SlotCells_.insert(SlotCells_.end(), std::move(filled));
         FreeFrom_ = static_cast<size_t>(free - SlotCells_.begin()) + 1;
         line = 30;
         Changed_ = true;

@@ -78,6 +78,8 @@ private:
     std::vector<SlotCell> SlotCells_;
     // Every record below this index is in use: filling a busy slot does not scan it from the top.
     size_t FreeFrom_ = 0;
+    // Every record is an empty one and there are RowsPerSlot of them, as ClearCells leaves them.
+    bool Blank_ = false;
     bool Changed_ = false;
 };
 

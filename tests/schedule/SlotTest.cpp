@@ -106,6 +106,16 @@ TEST_F(SlotTest, TheListKeepsRowsPerSlotRecordsReusesFreedOnesAndGrows) {
     EXPECT_FALSE(slot.Changed()) << "ClearCells leaves Changed";
     for (const auto& c : slot.SlotCells())
         EXPECT_TRUE(!c.InUse && c.ActivityID.isEmpty());
+
+    // Cleared again with nothing filed between; then a record filed and freed: its texts go too.
+    slot.ClearCells();
+    EXPECT_EQ(slot.SlotCells().size(), 3u);
+    Act(1, 1, "F", "Ann", "9", "F");
+    slot.DeleteCell("F");
+    slot.ClearCells();
+    ASSERT_EQ(slot.SlotCells().size(), 3u);
+    for (const auto& c : slot.SlotCells())
+        EXPECT_TRUE(!c.InUse && c.ActivityID.isEmpty() && c.Text.isEmpty() && c.SortText.isEmpty());
 }
 
 TEST_F(SlotTest, AnEmptySlotBlanksItsRowsAndRecordsOnly) {
