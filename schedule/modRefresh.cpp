@@ -16,12 +16,23 @@
 #include "schedule/clsMsgSchedCell.h"
 #include "schedule/clsMsgSchedSlot.h"
 #include "settings/IniLib.h"
+#include <QCoreApplication>
+#include <QStringView>
+#include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr const char* kModule = "modRefresh";
+
+// IDs compared as plain code units: a busy week holds thousands of records, all looked at for
+// every activity re-read.
+bool SameID(const QString& a, QStringView b) {
+    return a.size() == b.size() &&
+           std::memcmp(a.constData(), b.data(), static_cast<size_t>(b.size()) * sizeof(QChar)) == 0;
+}
 
 // Frees the activity's record in every slot that holds it in use (each slot holds an activity at
 // most once): a series has one per occurrence, and a record need not be drawn to be there.
@@ -31,13 +42,22 @@ void TakeOutOfSlots(const QString& ID) {
         for (int j = gSlots.LBound(2); j <= gSlots.UBound(2); ++j) {
             clsMsgSchedSlot& slot = gSlots(i, j);
             for (const clsMsgSchedSlot::SlotCell& c : slot.SlotCells()) {
-                if (c.InUse && c.ActivityID == ID) {
+                if (c.InUse && SameID(c.ActivityID, ID)) {
                     slot.DeleteCell(ID);
                     break;
                 }
             }
         }
     }
+}
+
+// The table a re-read replaces holds the rows of the last full load: they are let go once the
+// refresh has drawn, from the event loop, instead of making the refresh wait on it.
+void ReleaseLater(std::shared_ptr<act::ActivityTable> table) {
+    if (!table || table.use_count() > 1) return; // still held elsewhere: nothing is freed here
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [held = std::move(table)] {}, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -53,7 +73,7 @@ void Refresh_Activity(frmMainParts& Main, const QString& ID, bool ClearCurrentCe
         line = 30;
         LoadScope load;
         act::ActDatabase::ReadSnapshot snapshot(rt::Deref(gActDb));
-        gActActivity = rt::Deref(gActDb).Activity();
+        ReleaseLater(std::exchange(gActActivity, rt::Deref(gActDb).Activity()));
         // Held here: a quick refresh run from an error box's event loop replaces gActActivity.
         const auto table = gActActivity;
         act::ActivityTable& activity = *table;

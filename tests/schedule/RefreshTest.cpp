@@ -445,6 +445,10 @@ TEST_F(RefreshTest, FindNewReadsTheKnownIdsAtTheirBoundaries) {
     otherIds = {"NEW000000001"};
     const QString added = AddElsewhere(At(kMonday + 1, 9, 0));
     EXPECT_EQ(modRefresh::Find_New(gLastRefresh), added + x + y);
+    // The next search looks only at what changed: the third's ID is first found across the
+    // boundary of the other two, its own place comes after them.
+    DeleteElsewhere(z);
+    EXPECT_EQ(modRefresh::Find_New(gLastRefresh), added + x + y + z);
 }
 
 TEST_F(RefreshTest, FailuresShowTheErrorBoxOfTheirProcedure) {

@@ -122,10 +122,13 @@ void ActivityMemberships::Use(Connection& conn, const ActivityFilters& filters) 
     }
 }
 
-bool ActivityMemberships::Listed(Connection& conn, const QString& uid) {
+bool ActivityMemberships::Listed(Connection& conn, QStringView id) {
     Set& s = sets_.front();
-    if (const auto at = s.byUid.constFind(uid); at != s.byUid.constEnd()) return at->listed;
+    // Looked up in place; copied only where it is kept.
+    const QString key = QString::fromRawData(id.data(), id.size());
+    if (const auto at = s.byUid.constFind(key); at != s.byUid.constEnd()) return at->listed;
     if (s.complete) return false;
+    const QString uid = id.toString();
     // What narrower filters let through, these let through too.
     for (size_t k = 1; k < sets_.size(); ++k) {
         const Set& narrower = sets_[k];
@@ -151,32 +154,37 @@ bool ActivityMemberships::Listed(Connection& conn, const QString& uid) {
 QStringList ActivityMemberships::NotListed(Connection& conn, const QString& known) {
     constexpr qsizetype kId = 12;
     Set& s = sets_.front();
-    // A partial ID at the end may grow into another: such a list is looked at whole.
-    const bool again = s.searched && known.size() % kId == 0 && s.known.size() % kId == 0 &&
-                       known.size() >= s.known.size() && SamePrefix(known, s.known);
+    // Whether `known` goes on from the known IDs of a set's last search. A partial ID at the end
+    // may grow into another: such a list is looked at whole.
+    const auto goesOn = [&](const Set& last) {
+        return last.searched && known.size() % kId == 0 && last.known.size() % kId == 0 &&
+               known.size() >= last.known.size() && SamePrefix(known, last.known);
+    };
     const auto look = [&](qsizetype at) {
-        if (Listed(conn, known.mid(at, kId)))
+        if (Listed(conn, QStringView(known).mid(at, kId)))
             s.notListed.erase(at);
         else
             s.notListed.insert(at);
     };
     qsizetype from = 0;
     const QSet<QString> touched = std::exchange(s.touched, {});
-    if (again) {
-        for (const QString& uid : touched)
-            if (const auto at = s.knownAt.constFind(uid); at != s.knownAt.constEnd()) look(*at);
+    if (goesOn(s)) {
+        // A changed record's place among the known IDs: its first, at an ID's boundary. Few
+        // records change between two searches; the known IDs are read straight through.
+        for (const QString& uid : touched) {
+            for (qsizetype at = s.known.indexOf(uid); at >= 0; at = s.known.indexOf(uid, at + 1)) {
+                if (at % kId == 0) {
+                    look(at);
+                    break;
+                }
+            }
+        }
         from = s.known.size();
     } else {
-        s.knownAt.clear();
-        // A list read whole is nearly always the one read last in another order (after a full
-        // load): room for all of it at once instead of growing step by step.
-        s.knownAt.reserve(known.size() / kId + 1);
         s.notListed.clear();
     }
-    for (qsizetype at = from; at < known.size(); at += kId) {
-        s.knownAt.emplace(known.mid(at, kId), at); // a repeated ID keeps its first place
+    for (qsizetype at = from; at < known.size(); at += kId)
         look(at);
-    }
     s.touched.clear(); // what the looks above learnt is up to date
     s.known = known;
     s.searched = true;

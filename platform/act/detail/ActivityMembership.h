@@ -36,7 +36,7 @@ public:
     // The set of `filters`, made empty at the log's last entry when there is none.
     void Use(Connection& conn, const ActivityFilters& filters);
     // Whether the record of `uid` passes the filters of the set in use.
-    bool Listed(Connection& conn, const QString& uid);
+    bool Listed(Connection& conn, QStringView uid);
     // The IDs of `known` (12-character IDs run together) whose records the set in use does not
     // let through, in their order. A search whose known IDs begin with those of the search before
     // looks again only at the records changed since and at the IDs added.
@@ -58,10 +58,9 @@ private:
         QHash<QString, Presence> byUid;
         QHash<long long, QString> uidOfRid;
         QSet<QString> touched; // IDs whose records changed since the last search
-        // The known IDs of the last search, where each begins, and where those not listed begin.
+        // The known IDs of the last search, and where those not listed begin.
         QString known;
         bool searched = false;
-        QHash<QString, qsizetype> knownAt;
         std::set<qsizetype> notListed;
         void Note(const ActivityItem& it);
     };
