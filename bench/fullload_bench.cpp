@@ -17,11 +17,13 @@
 #include "schedule/ActivityLoading.h"
 #include "schedule/Colors.h"
 #include "schedule/GridLayout.h"
+#include "schedule/LoadCache.h"
 #include "schedule/ScheduleState.h"
 #include "schedule/Startup.h"
 #include "schedule/clsMsgSchedCell.h"
 #include "schedule/clsMsgSchedSlot.h"
 #include "schedule/frmMainParts.h"
+#include "schedule/modPopulateACTLists.h"
 #include "schedule/modRefresh.h"
 #include "settings/IniLib.h"
 #include <QApplication>
@@ -115,6 +117,36 @@ void BM_RawSqliteReadWeek(benchmark::State& state) {
     RawReadOfTheWeek(state, "SELECT * FROM activity WHERE start >= ?1 AND start < ?2");
 }
 BENCHMARK(BM_RawSqliteReadWeek)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+
+// The contact fields the weekly cells show (the main field and the extra fields of the view), as
+// an SQL list of numbers.
+QString ShownContactFields() {
+    QStringList fields{QString::number(gMainFieldID)};
+    for (int r = 0; r <= 5; ++r) {
+        ExtraField spare;
+        const ExtraField& extra = ExtraFieldOf(false, r, spare);
+        if (!extra.code.isEmpty() &&
+            (extra.Number() < xfActivityBase || extra.Number() >= xfActivityBase + 100))
+            fields << QString::number(extra.Number());
+    }
+    return fields.join(QLatin1Char(','));
+}
+
+// A second yardstick: every column of the week's activity rows, each with the values of the
+// contact fields its cells show, in one statement: all the load has to read from the file.
+void BM_RawSqliteReadWeekWithContacts(benchmark::State& state) {
+    const QByteArray sql =
+        QStringLiteral("SELECT a.*, (SELECT group_concat(v.value, char(10)) FROM contact_value v"
+                       " WHERE v.contact = c.rid AND v.field IN (%1)) FROM activity a"
+                       " LEFT JOIN contact c ON c.uid = a.contact WHERE a.start >= ?1 AND a.start < ?2")
+            .arg(ShownContactFields())
+            .toUtf8();
+    RawReadOfTheWeek(state, sql.constData());
+}
+BENCHMARK(BM_RawSqliteReadWeekWithContacts)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
 
 // ---- Recurring series and the quick refresh ----
 
@@ -252,6 +284,8 @@ int main(int argc, char** argv) {
         qPrintable(rt::Format(gLastDate, "Short Date")), TheSetup().cboUsers->count());
     kvbench::RatioReporter reporter({
         {"Full load of the week", "BM_FullLoadWeek", "raw SQLite read of its rows", "BM_RawSqliteReadWeek"},
+        {"Full load of the week", "BM_FullLoadWeek",
+         "raw SQLite read of its rows and their contacts' shown fields", "BM_RawSqliteReadWeekWithContacts"},
         {"Full load with recurrence", "BM_FullLoadWeekWithRecurrence",
          "raw SQLite read of its rows and series", "BM_RawSqliteReadWeekAndSeries"},
         {"Quick refresh after one activity added elsewhere", "BM_QuickRefreshAfterOneAdded",
