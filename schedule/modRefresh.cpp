@@ -35,9 +35,12 @@ bool SameID(const QString& a, QStringView b) {
 }
 
 // Frees the activity's record in every slot that holds it in use (each slot holds an activity at
-// most once): a series has one per occurrence, and a record need not be drawn to be there.
-void TakeOutOfSlots(const QString& ID) {
-    if (!gSlots.IsAllocated()) return;
+// most once): a series has one per occurrence, and a record need not be drawn to be there. An
+// activity is listed in gShownIDs before it is filed, and the full load empties both: one not
+// listed there, such as a new one, is in no slot. While the window loads, the full load does not
+// empty the slots: then all are looked at.
+void TakeOutOfSlots(const frmMainParts& Main, const QString& ID) {
+    if (!gSlots.IsAllocated() || (!Main.Loading && !IsShownID(ID))) return;
     for (int i = gSlots.LBound(1); i <= gSlots.UBound(1); ++i) {
         for (int j = gSlots.LBound(2); j <= gSlots.UBound(2); ++j) {
             clsMsgSchedSlot& slot = gSlots(i, j);
@@ -79,7 +82,7 @@ void Refresh_Activity(frmMainParts& Main, const QString& ID, bool ClearCurrentCe
         act::ActivityTable& activity = *table;
         activity.Rebuild();
         activity.Goto(ID);
-        TakeOutOfSlots(ID);
+        TakeOutOfSlots(Main, ID);
 
         line = 40;
         if (!ID.isEmpty() && activity.Data(act::fldActyID).toString() == ID && filter.Passes(activity)) {
@@ -169,8 +172,10 @@ FoundIDs SearchNew(rt::DateTime Since) {
         activities.Rebuild();
         line = 30;
         // What a walk over the table would find, from the file's change log: the listed records
-        // created after Since, and the known ones no longer listed.
-        const act::ActivityTable::NewAndGone found = activities.FindNew(Since, gShownIDs);
+        // created after Since, and the known ones no longer listed. gShownIDs holds only what the
+        // full load filed from this table's lists, and what re-reads filed after it (each re-read
+        // replaces the table, whose successor has read no list).
+        const act::ActivityTable::NewAndGone found = activities.FindNew(Since, gShownIDs, true);
         // The table is left past its end, as the walk left it: a load or re-read that this
         // refresh interrupted (from an error box) stops there instead of filing again.
         activities.Goto(QString());
