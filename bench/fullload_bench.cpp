@@ -185,8 +185,9 @@ BENCHMARK(BM_RawSqliteReadWeekAndSeries)
     ->ReportAggregatesOnly(true);
 
 // The quick refresh after the stand-in ACT! (another connection to the file) added one activity
-// to the week: the walk over every activity for new and vanished ones, then the new one re-read,
-// filed and drawn. The grid holds the full load with recurrence.
+// to the week: the search for new and vanished ones, then the new one re-read, filed and drawn.
+// The grid holds the full load with recurrence; each repetition starts with that load, so its
+// first refresh is the first after a full load.
 void BM_QuickRefreshAfterOneAdded(benchmark::State& state) {
     Setup& s = TheSetup();
     gCheckRecurring = true;
@@ -195,23 +196,32 @@ void BM_QuickRefreshAfterOneAdded(benchmark::State& state) {
     actsim.OpenEx(s.database);
     auto added = actsim.Activity();
     const QString user = gUserIDs.value(s.cboUsers->itemText(0));
+    QStringList ids;
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const rt::DateTime since = gLastRefresh;
+        // Added after the last refresh, as a user's addition between two refreshes is: one made
+        // in the very millisecond of the refresh is rightly not new to the next one.
+        while (rt::Now() <= since) {
+        }
         added->Add();
         added->SetData(act::fldActyStart, QVariant::fromValue(gFirstDate + (n % 7) + (8 + n % 9) / 24.0));
         added->SetData(act::fldActyDuration, 30);
         added->SetData(act::fldActyScheduledFor, user);
-        added->Update();
+        ids << added->Update();
         ++n;
         state.ResumeTiming();
         modRefresh::Add_New(s.main, since);
     }
+    // The week keeps its size from one repetition to the next.
+    for (const QString& id : ids)
+        if (added->Goto(id)) added->Delete();
+    state.counters["shown"] = static_cast<double>(gShownIDs.size() / 12);
     actsim.Close();
     gCheckRecurring = false;
 }
-// Twenty activities added per repetition, all of them in the shown week.
+// Twenty activities added one by one per repetition, all of them in the shown week.
 BENCHMARK(BM_QuickRefreshAfterOneAdded)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)

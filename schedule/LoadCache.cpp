@@ -180,3 +180,10 @@ void ListShownID(const QString& ID) {
     gShown.covered = gShownIDs.size();
     gShown.last = gShownIDs.right(act::kUniqueIdLength);
 }
+
+bool IsShownID(const QString& ID) {
+    if (ID.size() == act::kUniqueIdLength && gShownIDs.size() % act::kUniqueIdLength == 0 &&
+        gShown.Holds(gShownIDs))
+        return gShown.ids.contains(ID);
+    return act::IdListContains(gShownIDs, ID);
+}

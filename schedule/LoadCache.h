@@ -93,3 +93,5 @@ QPixmap LoadPictureOnce(const QString& path);
 
 // Appends ID to gShownIDs unless it is listed there already.
 void ListShownID(const QString& ID);
+// Whether gShownIDs lists ID (at a 12-character boundary), from the set kept beside it.
+bool IsShownID(const QString& ID);
