@@ -171,10 +171,10 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID,
                    contact.Data(act::fldContID).toString() == ContactID;
         };
         ContactFields* cached = CachedContactFields(ContactID);
-        if (cached) contact.ReadTogether(ShownContactFields(daily));
         bool standing = false; // the contact table stands on the contact
         const auto lookUp = [&] {
             standing = true;
+            if (cached) contact.ReadTogether(ShownContactFields(daily));
             return standOnContact();
         };
         bool contactFound = false;
