@@ -26,44 +26,65 @@ namespace {
 constexpr const char* kSelectIndex = "SELECT rid, uid, created, rec_type, type, priority, cleared, start, "
                                      "rec_until FROM activity ORDER BY rid";
 // A date scope's candidates (?1 its first day, ?2 the day after its last), through the indexes on
-// the start; the filters decide on them.
-constexpr const char* kSelectScoped =
-    "SELECT " ACTY_COLUMNS " FROM activity WHERE (rec_type = 0 AND start >= ?1 AND start < ?2)"
-    " OR (rec_type <> 0 AND start < ?2 AND (rec_until = 0 OR rec_until >= ?1))";
-// The records created after a moment, through the index on the created stamp.
+// the start; the filters decide on them. Its single activities, read whole:
+constexpr const char* kSelectScopedSingles =
+    "SELECT " ACTY_COLUMNS " FROM activity WHERE rec_type = 0 AND start >= ?1 AND start < ?2";
+// and its series: what the list holds of each (the columns of ItemOf), their whole records, and
+// their exception dates.
+#define SCOPED_SERIES                                                                                        \
+    " FROM activity WHERE rec_type <> 0 AND start < ?2 AND (rec_until = 0 OR rec_until >= ?1)"
+constexpr const char* kSelectScopedSeriesItems =
+    "SELECT rid, uid, created, rec_type, type, priority, cleared, start, rec_until" SCOPED_SERIES;
+constexpr const char* kSelectScopedSeries = "SELECT " ACTY_COLUMNS SCOPED_SERIES;
+constexpr const char* kSelectScopedExceptions =
+    "SELECT acty, day FROM activity_exception WHERE acty IN (SELECT rid" SCOPED_SERIES ")";
 constexpr const char* kSelectCreatedAfter = "SELECT rid, uid, created, rec_type, type, priority, cleared, "
                                             "start, rec_until FROM activity WHERE created > ?1";
 constexpr const char* kSelectByUid = "SELECT " ACTY_COLUMNS " FROM activity WHERE uid = ?1";
 constexpr const char* kSelectByRid = "SELECT " ACTY_COLUMNS " FROM activity WHERE rid = ?1";
 
-ActivityTable::Row ReadRow(const Stmt& st) {
-    ActivityTable::Row r;
+// The columns of ACTY_COLUMNS but the texts, which a list need not read of a record its filters
+// hide.
+void ReadNumbers(const Stmt& st, ActivityTable::Row& r) {
     r.rid = st.Int64(0);
-    r.uid = st.Text(1);
     r.created = st.Double(2);
     r.alarm = st.Int(3);
     r.type = st.Int(4);
     r.priority = st.Int(5);
-    r.regarding = st.Text(6);
     r.start = st.Double(7);
     r.end = st.Double(8);
     r.duration = st.Int(9);
     r.leadTime = st.Int(10);
     r.priv = st.Int(11);
     r.color = st.Int(12);
-    r.scheduledFor = st.Text(13);
-    r.group = st.Text(14);
-    r.contact = st.Text(15);
     r.contactCount = st.Int(16);
     r.cleared = st.Int(17);
-    r.details = st.Text(18);
     r.recType = st.Int(19);
     r.recFreq = st.Int(20);
     r.recUntil = st.Double(21);
     r.recDow = st.Int(22);
     r.recDom = st.Int(23);
     r.recWom = st.Int(24);
+}
+
+void ReadTexts(const Stmt& st, ActivityTable::Row& r) {
+    r.uid = st.Text(1);
+    r.regarding = st.Text(6);
+    r.scheduledFor = st.Text(13);
+    r.group = st.Text(14);
+    r.contact = st.Text(15);
+    r.details = st.Text(18);
+}
+
+ActivityTable::Row ReadRow(const Stmt& st) {
+    ActivityTable::Row r;
+    ReadNumbers(st, r);
+    ReadTexts(st, r);
     return r;
+}
+
+detail::ActivityItem ItemOfRow(const ActivityTable::Row& r) {
+    return {r.rid, r.uid, r.created, r.start, r.recUntil, r.recType, r.type, r.priority, r.cleared};
 }
 
 // Binds the writable columns as ?2..?22 in the order of the INSERT and UPDATE statements below.
@@ -193,6 +214,24 @@ struct detail::ScopedRows {
     long long serial;
     ActivityFilters filters;
     std::vector<ActivityTable::Entry> entries;
+    std::vector<ActivityItem> items; // what the filters test of each entry
+};
+
+// The series of a scoped list read inside a snapshot the caller holds: their records, read all
+// at once when the first is needed, and their exception dates, read at once while that snapshot
+// lasts.
+struct detail::ScopedSeries {
+    long long serial; // the snapshot the list was read in
+    std::pair<double, double> scope;
+    std::shared_ptr<std::vector<ActivityTable::Row>> rows; // by rid; null until read
+    std::vector<std::pair<long long, double>> exceptions;  // by rid and day
+    bool exceptionsRead = false;
+
+    // The record of `rid` as the list's snapshot has it; null where the records were not read
+    // before the snapshot ended.
+    std::shared_ptr<const ActivityTable::Row> Row(Connection& conn, long long rid);
+    // The exception dates of `rid`; none where the snapshot has ended or was written in.
+    std::optional<std::vector<double>> ExceptionDays(Connection& conn, long long rid);
 };
 
 namespace {
@@ -282,6 +321,10 @@ bool ApplyChanges(Connection& conn) {
 
 // ---- ExceptionList ----
 
+ExceptionList::ExceptionList(std::shared_ptr<detail::Connection> conn, long long rid,
+                             std::vector<double> days)
+    : conn_(std::move(conn)), rid_(rid), days_(std::move(days)) {}
+
 ExceptionList::ExceptionList(std::shared_ptr<detail::Connection> conn, long long rid)
     : conn_(std::move(conn)), rid_(rid) {
     auto st = Live(conn_).Prepare("SELECT day FROM activity_exception WHERE acty = ?1 ORDER BY day");
@@ -346,7 +389,7 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadList() {
     list.reserve(conn.activityIndex->items.size());
     for (const auto& it : conn.activityIndex->items) {
         if (filters_.Passes(it))
-            list.push_back(Entry{it.rid, it.uid, it.created, it.recType, nullptr, false});
+            list.push_back(Entry{it.rid, it.uid, it.created, it.recType, nullptr, nullptr, false});
     }
     return list;
 }
@@ -355,36 +398,81 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadList() {
 // change log from here.
 std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn) {
     detail::ReadTransaction snapshot(conn);
+    // Inside the caller's snapshot the series' records can wait: they are read in it if needed.
+    const bool held = !snapshot.Own() && !conn.Writing();
     std::vector<Entry> list;
     std::vector<IndexItem> listed;
-    const auto take = [&](Entry e, IndexItem it) {
-        if (!filters_.Passes(it)) return;
-        listed.push_back(std::move(it));
-        list.push_back(std::move(e));
-    };
-    const auto itemOf = [](const Row& r) {
-        return IndexItem{r.rid,     r.uid,  r.created,  r.start,  r.recUntil,
-                         r.recType, r.type, r.priority, r.cleared};
-    };
     // A list of the same snapshot whose filters let through all this one does (the series scan
     // after the full load's walk) serves without reading the file again.
     const auto& kept = conn.scopedRows;
-    if (kept && kept->serial == conn.readSerial && !snapshot.Own() && !conn.Writing() &&
-        filters_.Within(kept->filters)) {
-        for (const Entry& e : kept->entries)
-            take(e, itemOf(*e.full));
-    } else {
-        auto st = conn.Prepare(kSelectScoped);
-        st.Bind(1, filters_.scope->first).Bind(2, filters_.scope->second);
-        while (st.Step()) {
-            Row r = ReadRow(st);
-            IndexItem it = itemOf(r);
-            take(EntryOf(std::move(r)), std::move(it));
+    if (held && kept && kept->serial == conn.readSerial && filters_.Within(kept->filters)) {
+        for (size_t i = 0; i < kept->entries.size(); ++i) {
+            if (!filters_.Passes(kept->items[i])) continue;
+            list.push_back(kept->entries[i]);
+            listed.push_back(kept->items[i]);
         }
-        std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return a.rid < b.rid; });
-        if (!snapshot.Own() && !conn.Writing())
-            conn.scopedRows =
-                std::make_shared<detail::ScopedRows>(detail::ScopedRows{conn.readSerial, filters_, list});
+    } else {
+        const auto [from, afterLast] = *filters_.scope;
+        // Whole records, allocated together; the entries share them.
+        auto rows = std::make_shared<std::vector<Row>>();
+        const auto readRows = [&](const char* sql) {
+            auto st = conn.Prepare(sql);
+            st.Bind(1, from).Bind(2, afterLast);
+            while (st.Step()) {
+                Row& r = rows->emplace_back();
+                ReadNumbers(st, r);
+                if (!filters_.Passes(ItemOfRow(r))) {
+                    rows->pop_back();
+                    continue;
+                }
+                ReadTexts(st, r);
+            }
+        };
+        readRows(kSelectScopedSingles);
+        std::shared_ptr<detail::ScopedSeries> series;
+        std::vector<IndexItem> seriesItems;
+        if (held) {
+            series = std::make_shared<detail::ScopedSeries>(
+                detail::ScopedSeries{conn.readSerial, *filters_.scope, nullptr, {}, false});
+            auto st = conn.Prepare(kSelectScopedSeriesItems);
+            st.Bind(1, from).Bind(2, afterLast);
+            while (st.Step()) {
+                IndexItem it = ItemOf(st);
+                if (filters_.Passes(it)) seriesItems.push_back(std::move(it));
+            }
+        } else {
+            readRows(kSelectScopedSeries);
+        }
+        listed.reserve(rows->size() + seriesItems.size());
+        list.reserve(listed.capacity());
+        for (const Row& r : *rows) {
+            listed.push_back(ItemOfRow(r));
+            list.push_back(Entry{r.rid, r.uid, r.created, r.recType, std::shared_ptr<const Row>(rows, &r),
+                                 nullptr, false});
+        }
+        for (IndexItem& it : seriesItems) {
+            list.push_back(Entry{it.rid, it.uid, it.created, it.recType, nullptr, series, false});
+            listed.push_back(std::move(it));
+        }
+        // Table order; the items follow their entries.
+        std::vector<unsigned> order(list.size());
+        for (unsigned i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&](unsigned a, unsigned b) { return list[a].rid < list[b].rid; });
+        std::vector<Entry> sorted;
+        std::vector<IndexItem> sortedItems;
+        sorted.reserve(list.size());
+        sortedItems.reserve(list.size());
+        for (const unsigned i : order) {
+            sorted.push_back(std::move(list[i]));
+            sortedItems.push_back(std::move(listed[i]));
+        }
+        list = std::move(sorted);
+        listed = std::move(sortedItems);
+        if (held)
+            conn.scopedRows = std::make_shared<detail::ScopedRows>(
+                detail::ScopedRows{conn.readSerial, filters_, list, listed});
     }
     auto& sets = Memberships(conn);
     // The lists of one snapshot together are the ones the quick refresh's search may be told of.
@@ -396,6 +484,42 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
         lists_.seeds.push_back(seed);
     }
     return list;
+}
+
+std::shared_ptr<const ActivityTable::Row> detail::ScopedSeries::Row(Connection& conn, long long rid) {
+    using TableRow = ActivityTable::Row;
+    if (!rows) {
+        if (!conn.InReadSnapshot(serial)) return nullptr;
+        auto read = std::make_shared<std::vector<TableRow>>();
+        auto st = conn.Prepare(kSelectScopedSeries);
+        st.Bind(1, scope.first).Bind(2, scope.second);
+        while (st.Step())
+            read->push_back(ReadRow(st));
+        std::sort(read->begin(), read->end(),
+                  [](const TableRow& a, const TableRow& b) { return a.rid < b.rid; });
+        rows = std::move(read);
+    }
+    const auto it = std::lower_bound(rows->begin(), rows->end(), rid,
+                                     [](const TableRow& r, long long id) { return r.rid < id; });
+    if (it == rows->end() || it->rid != rid) return nullptr;
+    return std::shared_ptr<const TableRow>(rows, &*it);
+}
+
+std::optional<std::vector<double>> detail::ScopedSeries::ExceptionDays(Connection& conn, long long rid) {
+    if (!conn.InReadSnapshot(serial)) return std::nullopt;
+    if (!exceptionsRead) {
+        auto st = conn.Prepare(kSelectScopedExceptions);
+        st.Bind(1, scope.first).Bind(2, scope.second);
+        while (st.Step())
+            exceptions.emplace_back(st.Int64(0), st.Double(1));
+        std::sort(exceptions.begin(), exceptions.end());
+        exceptionsRead = true;
+    }
+    auto it = std::lower_bound(exceptions.begin(), exceptions.end(), std::make_pair(rid, -HUGE_VAL));
+    std::vector<double> days;
+    for (; it != exceptions.end() && it->first == rid; ++it)
+        days.push_back(it->second);
+    return days;
 }
 
 detail::ActivityMemberships& ActivityTable::Memberships(Connection& conn) {
@@ -517,12 +641,13 @@ void ActivityTable::ClearClearedFilter() {
 }
 
 ActivityTable::Entry ActivityTable::EntryOf(Row row) {
-    Entry e{row.rid, row.uid, row.created, row.recType, nullptr, false};
+    Entry e{row.rid, row.uid, row.created, row.recType, nullptr, nullptr, false};
     e.full = std::make_shared<const Row>(std::move(row));
     return e;
 }
 
 const ActivityTable::Row* ActivityTable::Full(Entry& e) {
+    if (!e.full && !e.gone && e.series) e.full = e.series->Row(Live(conn_), e.rid);
     if (!e.full && !e.gone) {
         if (auto row = Fetch(kSelectByRid, nullptr, e.rid))
             e.full = std::make_shared<const Row>(std::move(*row));
@@ -885,7 +1010,13 @@ void ActivityTable::SetWeeksOfMonthBits(int bits) {
 
 std::shared_ptr<ExceptionList> ActivityTable::ExceptionInfo() {
     if (mode_ == Mode::Add) detail::RaiseNoCurrentRecord();
-    return std::make_shared<ExceptionList>(conn_, CurrentOrRaise().rid);
+    const long long rid = CurrentOrRaise().rid;
+    // A series of a list read in this snapshot: its dates come with those of the list's others.
+    if (const Entry* e = mode_ == Mode::None ? cursor_.Current() : nullptr; e && e->series) {
+        if (auto days = e->series->ExceptionDays(Live(conn_), rid))
+            return std::shared_ptr<ExceptionList>(new ExceptionList(conn_, rid, std::move(*days)));
+    }
+    return std::make_shared<ExceptionList>(conn_, rid);
 }
 
 // ---- Scheduled-with contacts ----

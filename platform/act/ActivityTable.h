@@ -13,7 +13,11 @@
 // Order and list: records come in table order (the order they were added). Rebuild and every
 // filter or scope change make a new list the next time the cursor is used, and the cursor then
 // stands on the first record that passes; MoveFirst keeps the list. Under a date scope the list
-// reads its records whole, in one snapshot, through the indexes on the start. Without one it
+// reads its records whole, in one snapshot, through the indexes on the start. Inside a snapshot
+// the caller holds (ActDatabase::ReadSnapshot) the list reads of its series no more than what it
+// holds of every record: their whole records, all of them at once, when one is first needed in
+// that snapshot (a walk over the single activities never needs them), and where none was needed
+// before the snapshot ended, each as it then is (as without a scope). Without a scope it
 // holds each record's ID, created stamp and recurrence kind, kept per connection: when this or
 // another program has changed the file since, only the records the file's change log names are
 // read again; the other fields of a record are read, once, when the cursor first needs them
@@ -40,6 +44,7 @@ namespace act {
 namespace detail {
 class Connection;
 class ActivityMemberships;
+struct ScopedSeries;
 } // namespace detail
 
 // The until date reported for a series without an end date: 31 Dec 9999.
@@ -56,6 +61,10 @@ public:
     rt::DateTime value(int i) const; // 1 to Count, in date order; raises Subscript out of range
 
 private:
+    friend class ActivityTable;
+    // Days read before, in date order, in the snapshot the list is obtained in.
+    ExceptionList(std::shared_ptr<detail::Connection> conn, long long rid, std::vector<double> days);
+
     std::shared_ptr<detail::Connection> conn_;
     long long rid_;
     std::vector<double> days_;
@@ -170,6 +179,8 @@ public:
         double created = 0;
         int recType = 0;
         std::shared_ptr<const Row> full;
+        // A series of a scoped list whose record is read with the list's other series.
+        std::shared_ptr<detail::ScopedSeries> series;
         bool gone = false; // deleted since the list was read
     };
 

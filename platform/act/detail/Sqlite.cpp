@@ -12,15 +12,16 @@ constexpr int kBusyTimeoutMs = 10000;
 
 // ---- Stmt ----
 
-Stmt::Stmt(Connection& conn, sqlite3_stmt* stmt, bool owned) : conn_(&conn), stmt_(stmt), owned_(owned) {}
+Stmt::Stmt(Connection& conn, sqlite3_stmt* stmt, CachedStmt* cached)
+    : conn_(&conn), stmt_(stmt), cached_(cached) {}
 
 Stmt::Stmt(Stmt&& other) noexcept
-    : conn_(other.conn_), stmt_(other.stmt_), owned_(other.owned_), inUse_(other.inUse_) {
+    : conn_(other.conn_), stmt_(other.stmt_), cached_(other.cached_), inUse_(other.inUse_) {
     other.inUse_ = false;
 }
 
 Stmt::~Stmt() {
-    if (inUse_) conn_->Release(stmt_, owned_);
+    if (inUse_) conn_->Release(stmt_, cached_);
 }
 
 Stmt& Stmt::Bind(int i, long long v) {
@@ -116,41 +117,49 @@ void Connection::Close() {
     activityMemberships.reset();
     scopedRows.reset();
     for (auto& [sql, cached] : cache_)
-        sqlite3_finalize(cached.stmt);
+        sqlite3_finalize(cached->stmt);
     cache_.clear();
-    byStmt_.clear();
+    byAddress_.clear();
     sqlite3_close_v2(db_);
     db_ = nullptr;
 }
 
-Stmt Connection::Prepare(const char* sql) {
-    if (!db_) rt::Raise(3420, QStringLiteral("Object invalid or no longer set."));
+CachedStmt& Connection::Cached(const char* sql) {
+    if (const auto at = byAddress_.find(sql); at != byAddress_.end() && at->second->sql == sql)
+        return *at->second;
     auto it = cache_.find(sql);
     if (it == cache_.end()) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) Fail();
-        it = cache_.emplace(sql, Cached{stmt, false}).first;
-        byStmt_[stmt] = &it->second;
+        auto cached = std::make_unique<CachedStmt>();
+        cached->sql = sql;
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &cached->stmt, nullptr) != SQLITE_OK)
+            Fail();
+        it = cache_.emplace(cached->sql, std::move(cached)).first;
     }
-    if (!it->second.busy) {
-        it->second.busy = true;
-        return Stmt(*this, it->second.stmt, false);
+    byAddress_[sql] = it->second.get();
+    return *it->second;
+}
+
+Stmt Connection::Prepare(const char* sql) {
+    if (!db_) rt::Raise(3420, QStringLiteral("Object invalid or no longer set."));
+    CachedStmt& cached = Cached(sql);
+    if (!cached.busy) {
+        cached.busy = true;
+        return Stmt(*this, cached.stmt, &cached);
     }
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) Fail();
-    return Stmt(*this, stmt, true);
+    return Stmt(*this, stmt, nullptr);
 }
 
-void Connection::Release(sqlite3_stmt* stmt, bool owned) {
-    if (owned) {
+void Connection::Release(sqlite3_stmt* stmt, CachedStmt* cached) {
+    if (!cached) {
         sqlite3_finalize(stmt);
         return;
     }
     if (!db_) return; // closed meanwhile: the cached statements are finalized already
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    auto it = byStmt_.find(stmt);
-    if (it != byStmt_.end()) it->second->busy = false;
+    cached->busy = false;
 }
 
 void Connection::Exec(const char* sql) {
@@ -236,9 +245,10 @@ ReadTransaction::ReadTransaction(Connection& conn) : conn_(conn), own_(!conn.InT
 
 ReadTransaction::~ReadTransaction() {
     // Never throws; a read-only transaction has nothing to lose.
-    if (own_) conn_.scopedRows.reset();
-    if (own_ && conn_.IsOpen() && conn_.InTransaction())
-        sqlite3_exec(conn_.db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (!own_) return;
+    conn_.scopedRows.reset();
+    ++conn_.readSerial;
+    if (conn_.IsOpen() && conn_.InTransaction()) sqlite3_exec(conn_.db_, "COMMIT", nullptr, nullptr, nullptr);
 }
 
 Connection& Live(const std::shared_ptr<Connection>& conn) {

@@ -15,6 +15,7 @@ struct sqlite3_stmt;
 namespace act::detail {
 
 class Connection;
+struct CachedStmt;
 struct ActivityIndex;
 class ActivityMemberships;
 struct ScopedRows;
@@ -22,7 +23,8 @@ struct ScopedRows;
 // One use of a prepared statement; resets it and clears its bindings when it goes out of scope.
 class Stmt {
 public:
-    Stmt(Connection& conn, sqlite3_stmt* stmt, bool owned);
+    // `cached`: the connection's cache entry the statement returns to; nullptr for a private copy.
+    Stmt(Connection& conn, sqlite3_stmt* stmt, CachedStmt* cached);
     Stmt(Stmt&& other) noexcept;
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
@@ -49,8 +51,14 @@ public:
 private:
     Connection* conn_;
     sqlite3_stmt* stmt_;
-    bool owned_;
+    CachedStmt* cached_;
     bool inUse_ = true;
+};
+
+struct CachedStmt {
+    std::string sql;
+    sqlite3_stmt* stmt = nullptr;
+    bool busy = false;
 };
 
 class Connection {
@@ -66,7 +74,9 @@ public:
     bool IsOpen() const { return db_ != nullptr; }
     const QString& Path() const { return path_; }
 
-    // A cached statement; a second use while the first is still running gets a private copy.
+    // A cached statement; a second use while the first is still running gets a private copy. The
+    // texts are nearly always string constants: the cache finds them by address first, and by
+    // text where an address is new or now holds another text.
     Stmt Prepare(const char* sql);
     void Exec(const char* sql); // fixed statements without parameters (schema, pragmas)
 
@@ -93,7 +103,13 @@ public:
     // The last scoped activity list read inside the read snapshot numbered `readSerial`: a
     // narrower list in the same snapshot is taken from it. Dropped when the snapshot ends.
     std::shared_ptr<ScopedRows> scopedRows;
-    long long readSerial = 0; // counts the read snapshots begun
+    // Moves on as each read snapshot begins and again as it ends: a value taken inside one names
+    // it, and only while it lasts.
+    long long readSerial = 0;
+    // Whether the read snapshot named `serial` still holds and this connection wrote nothing in it.
+    bool InReadSnapshot(long long serial) const {
+        return serial == readSerial && InTransaction() && !Writing();
+    }
 
     void SetIdGenerator(std::function<QString()> gen) { idGen_ = std::move(gen); }
     void SetClock(std::function<rt::DateTime()> clock) { clock_ = std::move(clock); }
@@ -103,16 +119,13 @@ private:
     friend class Transaction;
     friend class ReadTransaction;
     Connection() = default;
-    void Release(sqlite3_stmt* stmt, bool owned);
+    void Release(sqlite3_stmt* stmt, CachedStmt* cached);
+    CachedStmt& Cached(const char* sql);
 
     sqlite3* db_ = nullptr;
     QString path_;
-    struct Cached {
-        sqlite3_stmt* stmt = nullptr;
-        bool busy = false;
-    };
-    std::unordered_map<std::string, Cached> cache_;
-    std::unordered_map<sqlite3_stmt*, Cached*> byStmt_;
+    std::unordered_map<std::string, std::unique_ptr<CachedStmt>> cache_;
+    std::unordered_map<const char*, CachedStmt*> byAddress_;
     std::function<QString()> idGen_;
     std::function<rt::DateTime()> clock_;
 };

@@ -385,3 +385,78 @@ TEST_F(ListRefreshTest, AScopedListInsideASnapshotWalksAsANewConnectionsList) {
         "inside the week, without to-dos and cleared");
     expectAsFresh([](ActivityTable& t) { t.SetDateScope(From() - 7, To()); }, "a wider scope");
 }
+
+namespace {
+
+// Every field of each series a scoped walk lists, with its exception dates, by ID.
+std::map<QString, QString> SeriesWhole(ActivityTable& t) {
+    std::map<QString, QString> whole;
+    for (t.MoveFirst(); !t.isEOF(); t.MoveNext()) {
+        if (!t.isRecurring()) continue;
+        QStringList fields;
+        for (const int f : {fldActyRegarding, fldActyStart, fldActyEnd, fldActyScheduledFor, fldActyGroup,
+                            fldActyContact, fldActyDetails, fldActyContactCount})
+            fields << t.Data(f).toString();
+        fields << QString::number(t.GetRecurringFrequency()) << QString::number(t.GetDaysOfWeekBits())
+               << QString::number(t.GetDaysOfMonthBits()) << QString::number(t.GetWeeksOfMonthBits());
+        const auto exceptions = t.ExceptionInfo();
+        for (int k = 1; k <= exceptions->Count(); ++k)
+            fields << Serial(exceptions->value(k));
+        whole[t.Data(fldActyID).toString()] = fields.join(u'|');
+    }
+    return whole;
+}
+
+} // namespace
+
+// Inside a snapshot the caller holds, a scoped list reads its series' records and exception dates
+// when first needed, all at once: they are those of that snapshot, also after another program
+// changed one. Where none was needed before the snapshot ended, each is read as it then is. A
+// change of this connection's own inside the snapshot is seen by the next ExceptionInfo.
+TEST_F(ListRefreshTest, TheSeriesOfAListInsideASnapshotAreReadInThatSnapshot) {
+    auto conn = detail::Connection::Open(path_, false);
+    ActivityTable table(conn);
+    const auto week = [&] {
+        table.Rebuild();
+        table.SetDateScope(From(), To());
+    };
+    const auto before = SeriesWhole(*[&] {
+        auto f = db_.Activity();
+        f->SetDateScope(From(), To());
+        return f;
+    }());
+    ASSERT_GE(before.size(), 2u);
+    ASSERT_TRUE(std::any_of(before.begin(), before.end(), [](const auto& s) {
+        return s.second.count(u'|') > 11;
+    })) << "the fixture should have a series with exception dates in the week";
+    const QString changed = before.begin()->first;
+    {
+        detail::ReadTransaction snapshot(*conn);
+        week();
+        ASSERT_FALSE(table.isEOF());
+        Change({QStringLiteral("set %1 %2 Changed").arg(changed).arg(fldActyRegarding)});
+        EXPECT_EQ(SeriesWhole(table), before);
+    }
+    auto after = before;
+    after[changed].replace(0, after[changed].indexOf(u'|'), QStringLiteral("Changed"));
+    {
+        detail::ReadTransaction snapshot(*conn);
+        week();
+        ASSERT_FALSE(table.isEOF());
+    }
+    EXPECT_EQ(SeriesWhole(table), after) << "a list held past its snapshot";
+    {
+        detail::ReadTransaction snapshot(*conn);
+        week();
+        for (; !table.isEOF() && table.Data(fldActyID).toString() != changed; table.MoveNext()) {
+        }
+        ASSERT_FALSE(table.isEOF());
+        const rt::DateTime day =
+            table.GetRecurringUntilDate() == kOpenEndedUntil
+                ? rt::DateTime(table.Data(fldActyStart).value<rt::DateTime>()).DatePart() + 7
+                : table.GetRecurringUntilDate();
+        const int count = table.ExceptionInfo()->Count();
+        table.ExceptionInfo()->Add(day);
+        EXPECT_EQ(table.ExceptionInfo()->Count(), count + 1) << "the added date, read in the same snapshot";
+    }
+}
