@@ -228,17 +228,28 @@ public:
         return false;
     }
 };
+
+// A grid filling a shown window, its paints counted.
+struct ShownGrid {
+    QWidget window;
+    FlexGrid* g = new FlexGrid(&window);
+    PaintCounter counter;
+    ShownGrid() {
+        (new QVBoxLayout(&window))->addWidget(g);
+        window.resize(300, 200);
+        window.show();
+        g->installEventFilter(&counter);
+    }
+};
 } // namespace
 
 TEST(FlexGridScreen, NothingIsPaintedWhileUpdatesAreLocked) {
-    QWidget window;
-    auto* g = new FlexGrid(&window);
-    (new QVBoxLayout(&window))->addWidget(g);
-    window.resize(300, 200);
-    window.show();
+    ShownGrid shown;
+    QWidget& window = shown.window;
+    FlexGrid* g = shown.g;
+    PaintCounter& counter = shown.counter;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    PaintCounter counter;
-    g->installEventFilter(&counter);
+    counter.paints = 0;
     const auto busyWork = [&] {
         g->SetRows(100);
         g->SetRowHeight(5, 600);
@@ -275,18 +286,14 @@ TEST(FlexGridScreen, NothingIsPaintedWhileUpdatesAreLocked) {
 
 // Writes to a shown grid that is not locked ask for a paint.
 TEST(FlexGridScreen, EveryWriteToAShownGridIsPainted) {
-    QWidget window;
-    auto* g = new FlexGrid(&window);
-    (new QVBoxLayout(&window))->addWidget(g);
-    window.resize(300, 200);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ShownGrid shown;
+    FlexGrid* g = shown.g;
+    PaintCounter& counter = shown.counter;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
     g->SetRows(6);
     g->SetCols(4);
     QPixmap icon(8, 8);
     icon.fill(Qt::red);
-    PaintCounter counter;
-    g->installEventFilter(&counter);
     const std::pair<const char*, std::function<void()>> writes[] = {
         {"SetRow", [&] { g->SetRow(2); }},
         {"SetCol", [&] { g->SetCol(3); }},
