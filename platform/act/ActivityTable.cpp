@@ -29,15 +29,19 @@ constexpr const char* kSelectIndex = "SELECT rid, uid, created, rec_type, type, 
 // the start; the filters decide on them. Its single activities, read whole:
 constexpr const char* kSelectScopedSingles =
     "SELECT " ACTY_COLUMNS " FROM activity WHERE rec_type = 0 AND start >= ?1 AND start < ?2";
-// and its series: what the list holds of each (the columns of ItemOf), their whole records, and
-// their exception dates.
-#define SCOPED_SERIES                                                                                        \
-    " FROM activity WHERE rec_type <> 0 AND start < ?2 AND (rec_until = 0 OR rec_until >= ?1)"
+// and its series: what the list holds of each (the columns of ItemOf, all in the index of the
+// series), and their whole records with their exception dates, a row for each date.
+#define SCOPED_SERIES "rec_type <> 0 AND start < ?2 AND (rec_until = 0 OR rec_until >= ?1)"
 constexpr const char* kSelectScopedSeriesItems =
-    "SELECT rid, uid, created, rec_type, type, priority, cleared, start, rec_until" SCOPED_SERIES;
-constexpr const char* kSelectScopedSeries = "SELECT " ACTY_COLUMNS SCOPED_SERIES;
-constexpr const char* kSelectScopedExceptions =
-    "SELECT acty, day FROM activity_exception WHERE acty IN (SELECT rid" SCOPED_SERIES ")";
+    "SELECT rid, uid, created, rec_type, type, priority, cleared, start, rec_until FROM activity "
+    "WHERE " SCOPED_SERIES;
+constexpr const char* kSelectScopedSeries =
+    "SELECT " ACTY_COLUMNS
+    ", e.day FROM activity LEFT JOIN activity_exception e ON e.acty = rid WHERE " SCOPED_SERIES;
+constexpr int kScopedSeriesDay = 25;
+// Their records alone, for a list read whole.
+constexpr const char* kSelectScopedSeriesWhole = "SELECT " ACTY_COLUMNS " FROM activity WHERE " SCOPED_SERIES;
+// The records created after a moment, through the index on the created stamp.
 constexpr const char* kSelectCreatedAfter = "SELECT rid, uid, created, rec_type, type, priority, cleared, "
                                             "start, rec_until FROM activity WHERE created > ?1";
 constexpr const char* kSelectByUid = "SELECT " ACTY_COLUMNS " FROM activity WHERE uid = ?1";
@@ -217,21 +221,23 @@ struct detail::ScopedRows {
     std::vector<ActivityItem> items; // what the filters test of each entry
 };
 
-// The series of a scoped list read inside a snapshot the caller holds: their records, read all
-// at once when the first is needed, and their exception dates, read at once while that snapshot
-// lasts.
+// The series of a scoped list read inside a snapshot the caller holds: their records and
+// exception dates, read all at once in that snapshot when the first is needed.
 struct detail::ScopedSeries {
     long long serial; // the snapshot the list was read in
     std::pair<double, double> scope;
-    std::shared_ptr<std::vector<ActivityTable::Row>> rows; // by rid; null until read
+    std::shared_ptr<std::vector<ActivityTable::Row>> rows; // null until read
+    std::vector<std::pair<long long, size_t>> byRid;       // where each record is in rows
     std::vector<std::pair<long long, double>> exceptions;  // by rid and day
-    bool exceptionsRead = false;
 
     // The record of `rid` as the list's snapshot has it; null where the records were not read
     // before the snapshot ended.
     std::shared_ptr<const ActivityTable::Row> Row(Connection& conn, long long rid);
     // The exception dates of `rid`; none where the snapshot has ended or was written in.
     std::optional<std::vector<double>> ExceptionDays(Connection& conn, long long rid);
+
+private:
+    bool Read(Connection& conn);
 };
 
 namespace {
@@ -433,7 +439,7 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
         std::vector<IndexItem> seriesItems;
         if (held) {
             series = std::make_shared<detail::ScopedSeries>(
-                detail::ScopedSeries{conn.readSerial, *filters_.scope, nullptr, {}, false});
+                detail::ScopedSeries{conn.readSerial, *filters_.scope, nullptr, {}, {}});
             auto st = conn.Prepare(kSelectScopedSeriesItems);
             st.Bind(1, from).Bind(2, afterLast);
             while (st.Step()) {
@@ -441,7 +447,7 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
                 if (filters_.Passes(it)) seriesItems.push_back(std::move(it));
             }
         } else {
-            readRows(kSelectScopedSeries);
+            readRows(kSelectScopedSeriesWhole);
         }
         listed.reserve(rows->size() + seriesItems.size());
         list.reserve(listed.capacity());
@@ -482,35 +488,40 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
     return list;
 }
 
-std::shared_ptr<const ActivityTable::Row> detail::ScopedSeries::Row(Connection& conn, long long rid) {
-    using TableRow = ActivityTable::Row;
-    if (!rows) {
-        if (!conn.InReadSnapshot(serial)) return nullptr;
-        auto read = std::make_shared<std::vector<TableRow>>();
-        auto st = conn.Prepare(kSelectScopedSeries);
-        st.Bind(1, scope.first).Bind(2, scope.second);
-        while (st.Step())
+bool detail::ScopedSeries::Read(Connection& conn) {
+    if (rows) return true;
+    if (!conn.InReadSnapshot(serial)) return false;
+    auto read = std::make_shared<std::vector<ActivityTable::Row>>();
+    auto st = conn.Prepare(kSelectScopedSeries);
+    st.Bind(1, scope.first).Bind(2, scope.second);
+    while (st.Step()) {
+        const long long rid = st.Int64(0);
+        if (read->empty() || read->back().rid != rid) {
+            byRid.emplace_back(rid, read->size());
             read->push_back(ReadRow(st));
-        std::sort(read->begin(), read->end(),
-                  [](const TableRow& a, const TableRow& b) { return a.rid < b.rid; });
-        rows = std::move(read);
+        }
+        if (!st.IsNull(kScopedSeriesDay)) exceptions.emplace_back(rid, st.Double(kScopedSeriesDay));
     }
-    const auto it = std::lower_bound(rows->begin(), rows->end(), rid,
-                                     [](const TableRow& r, long long id) { return r.rid < id; });
-    if (it == rows->end() || it->rid != rid) return nullptr;
-    return std::shared_ptr<const TableRow>(rows, &*it);
+    // A record's rows come together; should one come back later, it is the same record.
+    std::sort(byRid.begin(), byRid.end());
+    byRid.erase(std::unique(byRid.begin(), byRid.end(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; }),
+                byRid.end());
+    std::sort(exceptions.begin(), exceptions.end());
+    exceptions.erase(std::unique(exceptions.begin(), exceptions.end()), exceptions.end());
+    rows = std::move(read);
+    return true;
+}
+
+std::shared_ptr<const ActivityTable::Row> detail::ScopedSeries::Row(Connection& conn, long long rid) {
+    if (!Read(conn)) return nullptr;
+    const auto it = std::lower_bound(byRid.begin(), byRid.end(), std::make_pair(rid, size_t{0}));
+    if (it == byRid.end() || it->first != rid) return nullptr;
+    return std::shared_ptr<const ActivityTable::Row>(rows, &(*rows)[it->second]);
 }
 
 std::optional<std::vector<double>> detail::ScopedSeries::ExceptionDays(Connection& conn, long long rid) {
-    if (!conn.InReadSnapshot(serial)) return std::nullopt;
-    if (!exceptionsRead) {
-        auto st = conn.Prepare(kSelectScopedExceptions);
-        st.Bind(1, scope.first).Bind(2, scope.second);
-        while (st.Step())
-            exceptions.emplace_back(st.Int64(0), st.Double(1));
-        std::sort(exceptions.begin(), exceptions.end());
-        exceptionsRead = true;
-    }
+    if (!conn.InReadSnapshot(serial) || !Read(conn)) return std::nullopt;
     auto it = std::lower_bound(exceptions.begin(), exceptions.end(), std::make_pair(rid, -HUGE_VAL));
     std::vector<double> days;
     for (; it != exceptions.end() && it->first == rid; ++it)
