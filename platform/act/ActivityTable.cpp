@@ -71,20 +71,44 @@ void ReadNumbers(const Stmt& st, ActivityTable::Row& r) {
     r.recWom = st.Int(24);
 }
 
-void ReadTexts(const Stmt& st, ActivityTable::Row& r) {
+// The few texts that come again and again in the records of a list (the users activities are
+// scheduled for, their groups): made once per list and shared by its records.
+class RepeatedTexts {
+public:
+    QString Text(const Stmt& st, int col) {
+        const QByteArrayView utf8 = st.Utf8(col);
+        if (utf8.isNull()) return QString();
+        for (const auto& [bytes, text] : kept_)
+            if (bytes == utf8) return text;
+        QString text = QString::fromUtf8(utf8);
+        if (kept_.size() < kKept) kept_.emplace_back(utf8.toByteArray(), text);
+        return text;
+    }
+
+private:
+    static constexpr size_t kKept = 16;
+    std::vector<std::pair<QByteArray, QString>> kept_;
+};
+
+void ReadTexts(const Stmt& st, ActivityTable::Row& r, RepeatedTexts& repeated) {
     r.uid = st.Text(1);
     r.regarding = st.Text(6);
-    r.scheduledFor = st.Text(13);
-    r.group = st.Text(14);
+    r.scheduledFor = repeated.Text(st, 13);
+    r.group = repeated.Text(st, 14);
     r.contact = st.Text(15);
     r.details = st.Text(18);
 }
 
-ActivityTable::Row ReadRow(const Stmt& st) {
+ActivityTable::Row ReadRow(const Stmt& st, RepeatedTexts& repeated) {
     ActivityTable::Row r;
     ReadNumbers(st, r);
-    ReadTexts(st, r);
+    ReadTexts(st, r, repeated);
     return r;
+}
+
+ActivityTable::Row ReadRow(const Stmt& st) {
+    RepeatedTexts once;
+    return ReadRow(st, once);
 }
 
 detail::ActivityItem ItemOfRow(const ActivityTable::Row& r) {
@@ -421,6 +445,8 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
         const auto [from, afterLast] = *filters_.scope;
         // Whole records, allocated together; the entries share them.
         auto rows = std::make_shared<std::vector<Row>>();
+        rows->reserve(scopedRowsRead_ + scopedRowsRead_ / 4);
+        RepeatedTexts repeated;
         const auto readRows = [&](const char* sql) {
             auto st = conn.Prepare(sql);
             st.Bind(1, from).Bind(2, afterLast);
@@ -431,7 +457,7 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
                     rows->pop_back();
                     continue;
                 }
-                ReadTexts(st, r);
+                ReadTexts(st, r, repeated);
             }
         };
         readRows(kSelectScopedSingles);
@@ -449,6 +475,7 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
         } else {
             readRows(kSelectScopedSeriesWhole);
         }
+        scopedRowsRead_ = rows->size();
         listed.reserve(rows->size() + seriesItems.size());
         list.reserve(listed.capacity());
         for (const Row& r : *rows) {
@@ -492,13 +519,14 @@ bool detail::ScopedSeries::Read(Connection& conn) {
     if (rows) return true;
     if (!conn.InReadSnapshot(serial)) return false;
     auto read = std::make_shared<std::vector<ActivityTable::Row>>();
+    RepeatedTexts repeated;
     auto st = conn.Prepare(kSelectScopedSeries);
     st.Bind(1, scope.first).Bind(2, scope.second);
     while (st.Step()) {
         const long long rid = st.Int64(0);
         if (read->empty() || read->back().rid != rid) {
             byRid.emplace_back(rid, read->size());
-            read->push_back(ReadRow(st));
+            read->push_back(ReadRow(st, repeated));
         }
         if (!st.IsNull(kScopedSeriesDay)) exceptions.emplace_back(rid, st.Double(kScopedSeriesDay));
     }

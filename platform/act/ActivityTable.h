@@ -210,6 +210,8 @@ private:
     QStringList addContacts_; // scheduled-with contacts of a record being added
     bool recurringChangeMode_ = true;
 
+    size_t scopedRowsRead_ = 0; // records the last scoped list read whole: room is made for as many
+
     long long withRid_ = 0; // scheduled-with reading
     QStringList withList_;
     int withPos_ = 0;

@@ -75,6 +75,12 @@ int Stmt::ColumnType(int col) const {
     return sqlite3_column_type(stmt_, col);
 }
 
+QByteArrayView Stmt::Utf8(int col) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    if (!p) return QByteArrayView();
+    return QByteArrayView(p, sqlite3_column_bytes(stmt_, col));
+}
+
 QString Stmt::Text(int col) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
     if (!p) return QString();
