@@ -17,11 +17,13 @@
 #include "schedule/ActivityLoading.h"
 #include "schedule/Colors.h"
 #include "schedule/GridLayout.h"
+#include "schedule/LoadCache.h"
 #include "schedule/ScheduleState.h"
 #include "schedule/Startup.h"
 #include "schedule/clsMsgSchedCell.h"
 #include "schedule/clsMsgSchedSlot.h"
 #include "schedule/frmMainParts.h"
+#include "schedule/modPopulateACTLists.h"
 #include "schedule/modRefresh.h"
 #include "settings/IniLib.h"
 #include <QApplication>
@@ -116,6 +118,36 @@ void BM_RawSqliteReadWeek(benchmark::State& state) {
 }
 BENCHMARK(BM_RawSqliteReadWeek)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
 
+// The contact fields the weekly cells show (the main field and the extra fields of the view), as
+// an SQL list of numbers.
+QString ShownContactFields() {
+    QStringList fields{QString::number(gMainFieldID)};
+    for (int r = 0; r <= 5; ++r) {
+        ExtraField spare;
+        const ExtraField& extra = ExtraFieldOf(false, r, spare);
+        if (!extra.code.isEmpty() &&
+            (extra.Number() < xfActivityBase || extra.Number() >= xfActivityBase + 100))
+            fields << QString::number(extra.Number());
+    }
+    return fields.join(QLatin1Char(','));
+}
+
+// A second yardstick: every column of the week's activity rows, each with the values of the
+// contact fields its cells show, in one statement: all the load has to read from the file.
+void BM_RawSqliteReadWeekWithContacts(benchmark::State& state) {
+    const QByteArray sql =
+        QStringLiteral("SELECT a.*, (SELECT group_concat(v.value, char(10)) FROM contact_value v"
+                       " WHERE v.contact = c.rid AND v.field IN (%1)) FROM activity a"
+                       " LEFT JOIN contact c ON c.uid = a.contact WHERE a.start >= ?1 AND a.start < ?2")
+            .arg(ShownContactFields())
+            .toUtf8();
+    RawReadOfTheWeek(state, sql.constData());
+}
+BENCHMARK(BM_RawSqliteReadWeekWithContacts)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
 // ---- Recurring series and the quick refresh ----
 
 // The same load with the recurring series expanded into the week (the demo's 600 series, a
@@ -153,8 +185,9 @@ BENCHMARK(BM_RawSqliteReadWeekAndSeries)
     ->ReportAggregatesOnly(true);
 
 // The quick refresh after the stand-in ACT! (another connection to the file) added one activity
-// to the week: the walk over every activity for new and vanished ones, then the new one re-read,
-// filed and drawn. The grid holds the full load with recurrence.
+// to the week: the search for new and vanished ones, then the new one re-read, filed and drawn.
+// The grid holds the full load with recurrence; each repetition starts with that load, so its
+// first refresh is the first after a full load.
 void BM_QuickRefreshAfterOneAdded(benchmark::State& state) {
     Setup& s = TheSetup();
     gCheckRecurring = true;
@@ -163,23 +196,32 @@ void BM_QuickRefreshAfterOneAdded(benchmark::State& state) {
     actsim.OpenEx(s.database);
     auto added = actsim.Activity();
     const QString user = gUserIDs.value(s.cboUsers->itemText(0));
+    QStringList ids;
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const rt::DateTime since = gLastRefresh;
+        // Added after the last refresh, as a user's addition between two refreshes is: one made
+        // in the very millisecond of the refresh is rightly not new to the next one.
+        while (rt::Now() <= since) {
+        }
         added->Add();
         added->SetData(act::fldActyStart, QVariant::fromValue(gFirstDate + (n % 7) + (8 + n % 9) / 24.0));
         added->SetData(act::fldActyDuration, 30);
         added->SetData(act::fldActyScheduledFor, user);
-        added->Update();
+        ids << added->Update();
         ++n;
         state.ResumeTiming();
         modRefresh::Add_New(s.main, since);
     }
+    // The week keeps its size from one repetition to the next.
+    for (const QString& id : ids)
+        if (added->Goto(id)) added->Delete();
+    state.counters["shown"] = static_cast<double>(gShownIDs.size() / 12);
     actsim.Close();
     gCheckRecurring = false;
 }
-// Twenty activities added per repetition, all of them in the shown week.
+// Twenty activities added one by one per repetition, all of them in the shown week.
 BENCHMARK(BM_QuickRefreshAfterOneAdded)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
@@ -242,6 +284,8 @@ int main(int argc, char** argv) {
         qPrintable(rt::Format(gLastDate, "Short Date")), TheSetup().cboUsers->count());
     kvbench::RatioReporter reporter({
         {"Full load of the week", "BM_FullLoadWeek", "raw SQLite read of its rows", "BM_RawSqliteReadWeek"},
+        {"Full load of the week", "BM_FullLoadWeek",
+         "raw SQLite read of its rows and their contacts' shown fields", "BM_RawSqliteReadWeekWithContacts"},
         {"Full load with recurrence", "BM_FullLoadWeekWithRecurrence",
          "raw SQLite read of its rows and series", "BM_RawSqliteReadWeekAndSeries"},
         {"Quick refresh after one activity added elsewhere", "BM_QuickRefreshAfterOneAdded",

@@ -13,10 +13,34 @@
 #include "schedule/modPopulateACTLists.h"
 #include "settings/IniLib.h"
 #include "settings/SettingsKeys.h"
+#include <QVarLengthArray>
+#include <algorithm>
 #include <optional>
 namespace {
 
 constexpr const char* kForm = "frmMain";
+
+// Extra-field numbers below and above the activity's range stand for contact fields.
+bool IsContactField(int field) {
+    return field <= xfActivityBase || field >= xfActivityBase + 100;
+}
+
+// The contact fields the cell text of the view shows, for the contact table to read together.
+// What cannot be read here (a setting, a code that is not a number) is left out: it raises where
+// the text reads it, with that line in the error box.
+const std::vector<int>& ShownContactFields(bool daily) {
+    static std::vector<int> fields;
+    fields.assign(1, gMainFieldID);
+    for (int r = 0; r <= 5; ++r) {
+        try {
+            ExtraField spare;
+            const ExtraField& extra = ExtraFieldOf(daily, r, spare);
+            if (!extra.code.isEmpty() && IsContactField(extra.Number())) fields.push_back(extra.Number());
+        } catch (...) {
+        }
+    }
+    return fields;
+}
 
 } // namespace
 
@@ -145,6 +169,7 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID,
                    contact.Data(act::fldContID).toString() == ContactID;
         };
         ContactFields* cached = CachedContactFields(ContactID);
+        if (cached) contact.ReadTogether(ShownContactFields(daily));
         bool standing = false; // the contact table stands on the contact
         const auto lookUp = [&] {
             standing = true;
@@ -167,6 +192,9 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID,
             if (!contactFound) return QString();
             return cached ? cached->Get(field, read) : read(field);
         };
+        // A text made of the contact's fields alone is the same for every activity of the contact.
+        if (cached && cached->text) return *cached->text;
+        bool contactOnly = true;
 
         line = 30;
         text = contactField(gMainFieldID);
@@ -181,18 +209,20 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID,
             line = 50;
             const int field = extra.Number();
             QString value;
-            if (field <= xfActivityBase || field >= xfActivityBase + 100) {
+            if (IsContactField(field)) {
                 value = contactField(field);
                 if (value.startsWith(QLatin1String("+1 ("))) value = Format_Phone(value);
             } else {
                 line = 60;
+                contactOnly = false;
                 switch (field) {
                 case xfActyDate:
                 case xfActyTime: {
                     const auto start = Start ? Start : DateOf(activity.Data(act::fldActyStart));
                     if (!start) rt::Raise(rt::errTypeMismatch);
                     // "AMPM": the locale's own morning and afternoon designators.
-                    value = rt::Format(*start, field == xfActyDate ? "Short Date" : "hh:nn AMPM");
+                    value = DayOrTimeText(*start, field == xfActyDate ? TextForm::ShortDate
+                                                                      : TextForm::HourMinuteAmPm);
                     break;
                 }
                 case xfActyScheduledFor: {
@@ -222,6 +252,7 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID,
             if (!label.isEmpty()) text += label + QLatin1Char(' ');
             text += value;
         }
+        if (cached && contactOnly) cached->text = text;
     } catch (...) {
         rt::ReportError({kForm, "Function", "GetContactInfo"}, line);
     }
@@ -230,31 +261,43 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID,
 
 QString Format_Phone(const QString& Text) {
     if (!Text.startsWith(QLatin1String("+1"))) return Text;
-    QString digits = Text;
-    digits.remove(QLatin1String("+1"));
-    digits = digits.trimmed();
-    for (const char* mark : {"(", ")", "-", " "})
-        digits.remove(QLatin1String(mark));
-    if (digits.isEmpty()) return digits;
-    for (const QChar ch : digits)
-        if (!ch.isDigit() || ch.unicode() > 0x7F) return digits; // no number: as it is
+    // Every "+1" taken out, the ends trimmed, then the marks taken out: made in place, as a week
+    // formats hundreds of numbers.
+    QVarLengthArray<QChar, 64> rest;
+    const QStringView text(Text);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('+') && i + 1 < text.size() && text[i + 1] == QLatin1Char('1'))
+            ++i;
+        else
+            rest.append(text[i]);
+    }
+    const QStringView trimmed = QStringView(rest.constData(), rest.size()).trimmed();
+    QVarLengthArray<QChar, 64> digits;
+    bool number = true;
+    for (const QChar ch : trimmed) {
+        if (ch == QLatin1Char('(') || ch == QLatin1Char(')') || ch == QLatin1Char('-') ||
+            ch == QLatin1Char(' '))
+            continue;
+        digits.append(ch);
+        number = number && ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
+    }
+    QStringView d(digits.constData(), digits.size());
+    if (!number || d.isEmpty()) return d.toString(); // no number: as it is
 
     // As a number: no leading zeros; the digits fill "(###) ###-####" from the right, more digits
     // than places go in front of the first group, missing ones leave places empty.
-    while (digits.size() > 1 && digits.front() == QLatin1Char('0'))
-        digits.remove(0, 1);
-    if (digits == QLatin1String("0")) digits.clear();
-    static const QString pattern = QStringLiteral("(###) ###-####");
-    const qsizetype firstPlace = pattern.indexOf(QLatin1Char('#'));
+    while (d.size() > 1 && d.front() == QLatin1Char('0'))
+        d = d.mid(1);
+    if (d == QLatin1String("0")) d = {};
+    const qsizetype n = d.size();
+    const qsizetype last4 = std::max<qsizetype>(0, n - 4), last7 = std::max<qsizetype>(0, n - 7);
     QString out;
-    qsizetype next = digits.size();
-    for (qsizetype i = pattern.size() - 1; i >= 0; --i) {
-        if (pattern[i] != QLatin1Char('#')) {
-            out.prepend(pattern[i]);
-            continue;
-        }
-        if (next > 0) out.prepend(digits[--next]);
-        if (i == firstPlace && next > 0) out.prepend(digits.left(next));
-    }
+    out.reserve(n + 4);
+    out += QLatin1Char('(');
+    out += d.first(last7);
+    out += QLatin1String(") ");
+    out += d.sliced(last7, last4 - last7);
+    out += QLatin1Char('-');
+    out += d.sliced(last4);
     return out;
 }

@@ -183,6 +183,7 @@ void Display_Changes(frmMainParts& Main, const QString& ActivityID) {
 
         line = 20;
         QString position;
+        const clsMsgSchedSlot::DrawingPass pass;
         for (int i = 0; i <= gSlots.UBound(1); ++i) {
             for (int j = gFirstDayCol; j <= gSlots.UBound(2); ++j) {
                 clsMsgSchedSlot& slot = gSlots(i, j);

@@ -16,9 +16,11 @@ struct LoadCache {
     std::vector<std::optional<int>> starts, lengths;
     std::array<std::array<std::optional<ExtraField>, 6>, 2> fields;
     QHash<QString, QString> userColors;
-    QHash<double, QString> dateTexts, timeTexts, startTexts;
-    QString contactID;
-    std::unique_ptr<ContactFields> contact;
+    QHash<qint64, QString> dateTexts;             // by day
+    std::array<QHash<int, QString>, 2> timeTexts; // by second of the day, per time form
+    QHash<double, QString> startTexts;
+    // By contact ID; the objects stay where they are while others are added.
+    QHash<QString, std::shared_ptr<ContactFields>> contacts;
     QHash<QString, QPixmap> pictures;
 };
 
@@ -92,11 +94,23 @@ QString UserColorText(const QString& userName) {
 
 ContactFields* CachedContactFields(const QString& contactID) {
     if (!gLoad) return nullptr;
-    if (!gLoad->contact || gLoad->contactID != contactID) {
-        gLoad->contact = std::make_unique<ContactFields>();
-        gLoad->contactID = contactID;
-    }
-    return gLoad->contact.get();
+    auto& fields = gLoad->contacts[contactID];
+    if (!fields) fields = std::make_shared<ContactFields>();
+    return fields.get();
+}
+
+QString DayOrTimeText(rt::DateTime d, TextForm form) {
+    static constexpr const char* kForms[] = {"Short Date", "Long Time", "hh:nn AMPM"};
+    const char* pattern = kForms[static_cast<int>(form)];
+    if (!gLoad) return rt::Format(d, pattern);
+    // Keyed by what the form shows: the day, or the time of day rounded to the second.
+    const auto once = [&](auto& made, auto key) {
+        if (const auto it = made.constFind(key); it != made.constEnd()) return *it;
+        return *made.insert(key, rt::Format(d, pattern));
+    };
+    if (form == TextForm::ShortDate) return once(gLoad->dateTexts, d.Date().toJulianDay());
+    const int second = (rt::Hour(d) * 60 + rt::Minute(d)) * 60 + rt::Second(d);
+    return once(gLoad->timeTexts[form == TextForm::LongTime ? 0 : 1], second);
 }
 
 QString StartText(const QVariant& start) {
@@ -106,16 +120,12 @@ QString StartText(const QVariant& start) {
     // A series' occurrences and a busy slot share whole start values: one look-up, no joining.
     if (const auto it = gLoad->startTexts.constFind(d.Value()); it != gLoad->startTexts.constEnd())
         return *it;
-    const auto part = [](QHash<double, QString>& made, rt::DateTime key, rt::DateTime d, const char* form) {
-        if (const auto it = made.constFind(key.Value()); it != made.constEnd()) return *it;
-        return *made.insert(key.Value(), rt::Format(d, form));
-    };
     const bool hasTime = d.TimePart().Value() != 0.0;
     const bool hasDate = d.DatePart().Value() != 0.0;
     QString text;
-    if (hasDate || !hasTime) text = part(gLoad->dateTexts, d.DatePart(), d, "Short Date");
+    if (hasDate || !hasTime) text = DayOrTimeText(d, TextForm::ShortDate);
     if (hasDate && hasTime) text += QLatin1Char(' ');
-    if (hasTime) text += part(gLoad->timeTexts, d.TimePart(), d, "Long Time");
+    if (hasTime) text += DayOrTimeText(d, TextForm::LongTime);
     gLoad->startTexts.insert(d.Value(), text);
     return text;
 }
@@ -148,4 +158,11 @@ void ListShownID(const QString& ID) {
     }
     gShown.covered = gShownIDs.size();
     gShown.last = gShownIDs.right(act::kUniqueIdLength);
+}
+
+bool IsShownID(const QString& ID) {
+    if (ID.size() == act::kUniqueIdLength && gShownIDs.size() % act::kUniqueIdLength == 0 &&
+        gShown.Holds(gShownIDs))
+        return gShown.ids.contains(ID);
+    return act::IdListContains(gShownIDs, ID);
 }

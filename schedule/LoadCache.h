@@ -1,12 +1,13 @@
 #pragma once
 // What one load (a full load, a re-read of one activity) reads many times, read once: the slots'
-// start times and lengths, the extra fields of the view, the users' colours and the fields of the
-// contact last shown (a series' occurrences share it). A load opens
+// start times and lengths, the extra fields of the view, the users' colours and the shown fields of
+// every contact shown (a series' occurrences and a contact's other activities share them). A load opens
 // a LoadScope; the routines below read from it while one is open and straight from the settings
 // file and ACT! otherwise. Each value is read when first needed, so that a setting that cannot be
 // read raises where and when it did before; the next load reads everything afresh, so another
 // program's change to the settings file is seen by it. The set of gShownIDs is kept beside it
 // from one load to the next.
+#include "platform/runtime/DateTime.h"
 #include "platform/runtime/Numbers.h"
 #include <QHash>
 #include <QPixmap>
@@ -58,7 +59,8 @@ QString UserColorText(const QString& userName);
 // open: `read(field)` reads one from ACT!.
 class ContactFields {
 public:
-    std::optional<bool> found; // whether ACT! has the contact, once looked up
+    std::optional<bool> found;   // whether ACT! has the contact, once looked up
+    std::optional<QString> text; // the cell text, once made where it shows only contact fields
 
     template <class F> QString Get(int field, F&& read) {
         if (const auto it = values_.constFind(field); it != values_.constEnd()) return *it;
@@ -71,8 +73,13 @@ private:
     QHash<int, QString> values_;
 };
 // The cache of a contact's fields for this load (nullptr outside a load): the same object for
-// every call with the same contact ID until another contact is asked for.
+// every call with the same contact ID while the load lasts.
 ContactFields* CachedContactFields(const QString& contactID);
+
+// rt::Format(d, "Short Date"), "Long Time" or "hh:nn AMPM": within a load made once per day or
+// time of day.
+enum class TextForm { ShortDate, LongTime, HourMinuteAmPm };
+QString DayOrTimeText(rt::DateTime d, TextForm form);
 
 // A start field's text (QVariant::toString, rt::CStr), within a load made of the texts of its
 // day and its time of day, each made once: a week has seven days and a few dozen start times.
@@ -84,3 +91,5 @@ QPixmap LoadPictureOnce(const QString& path);
 
 // Appends ID to gShownIDs unless it is listed there already.
 void ListShownID(const QString& ID);
+// Whether gShownIDs lists ID (at a 12-character boundary), from the set kept beside it.
+bool IsShownID(const QString& ID);

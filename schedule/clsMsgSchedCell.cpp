@@ -34,6 +34,16 @@ QString clsMsgSchedCell::User() const {
     return gCells(Row_, 1).Text();
 }
 
+bool clsMsgSchedCell::UserIs(QStringView name) const {
+    if (!gOneRowPerUser) return name.isEmpty();
+    QStringView user(gCells(Row_, 1).Text_);
+    while (!user.isEmpty() && user.front() == u' ')
+        user = user.sliced(1);
+    while (!user.isEmpty() && user.back() == u' ')
+        user.chop(1);
+    return user == name;
+}
+
 QString clsMsgSchedCell::Duration() const {
     return SlotDurationText(GetSlot());
 }

@@ -25,6 +25,7 @@ public:
     const QString& ActivityID() const { return ActivityID_; }
     bool IsOccupied() const { return !Text_.isEmpty(); } // blanks count
     QString User() const;                                // user name of the row in one-row-per-user mode
+    bool UserIs(QStringView name) const;                 // User() == name, without copying a text
     QString Duration() const;                            // slot length in minutes, as text
 
     bool Recurring() const { return Recurring_; }

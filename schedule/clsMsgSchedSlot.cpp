@@ -11,21 +11,64 @@
 #include "schedule/SlotTimes.h"
 #include "schedule/clsMsgSchedCell.h"
 #include <algorithm>
+#include <charconv>
+#include <optional>
 
 namespace {
 
 constexpr const char* kModule = "clsMsgSchedSlot";
+
+// The pictures of the drawing pass in progress (none outside one).
+struct PassPictures {
+    std::optional<QPixmap> plus;
+    std::optional<QPixmap> icons[3][2][2]; // type 1 to 3, recurring, with details
+};
+PassPictures* gPass = nullptr;
+
+// Within a pass, `load` runs until it first succeeds; what it raises reaches the caller.
+template <class F> QPixmap Remembered(std::optional<QPixmap>* memo, F&& load) {
+    if (memo && *memo) return **memo;
+    QPixmap picture = load();
+    if (memo) *memo = picture;
+    return picture;
+}
 
 // Puts the plus icon into the grid's current cell. A missing or unreadable plus.gif leaves the
 // cell without it: the icon may be the first thing a slot draws, and must not stop the drawing.
 void SetPlusPicture(grid::FlexGrid& Grid) {
     QPixmap plus;
     try {
-        plus = LoadPictureOnce(rt::JoinPath(rt::ProgramFolder(), QStringLiteral("plus.gif")));
+        plus = Remembered(gPass ? &gPass->plus : nullptr, [] {
+            return LoadPictureOnce(rt::JoinPath(rt::ProgramFolder(), QStringLiteral("plus.gif")));
+        });
     } catch (const rt::RuntimeError&) {
         return;
     }
     Grid.SetCellPicture(plus);
+}
+
+QPixmap ActivityPicture(int type, bool recurring, bool hasDetails) {
+    std::optional<QPixmap>* memo =
+        gPass && type >= 1 && type <= 3 ? &gPass->icons[type - 1][recurring][hasDetails] : nullptr;
+    return Remembered(memo,
+                      [&] { return LoadPictureOnce(Module1::GetPicture(type, recurring, hasDetails)); });
+}
+
+// Appends n in decimal, as QString::number writes it, without a text of its own.
+void AppendNumber(QString& to, int n) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    to.append(QLatin1StringView(digits, end - digits));
+}
+
+// "a<separator>b" of two numbers.
+QString NumberPair(int a, char16_t separator, int b) {
+    QString pair;
+    pair.reserve(23);
+    AppendNumber(pair, a);
+    pair.append(QChar(separator));
+    AppendNumber(pair, b);
+    return pair;
 }
 
 // An empty colour text draws as black (0).
@@ -48,6 +91,7 @@ void clsMsgSchedSlot::Initialize(int TimeSlot, int DayCol) {
         FirstRow_ = RowsPerSlot_ * TimeSlot_ + 1;
         SlotCells_.assign(static_cast<size_t>(std::max(RowsPerSlot_, 0)), SlotCell{});
         FreeFrom_ = 0;
+        Blank_ = true;
     } catch (...) {
         rt::ReportError({kModule, "Sub", "Initialize"}, line);
     }
@@ -74,8 +118,10 @@ void clsMsgSchedSlot::ClearCells() {
     int line = 0;
     try {
         line = 10;
-        SlotCells_.assign(static_cast<size_t>(std::max(RowsPerSlot_, 0)), SlotCell{});
+        // Most slots of a week hold nothing: those are left as they are.
+        if (!Blank_) SlotCells_.assign(static_cast<size_t>(std::max(RowsPerSlot_, 0)), SlotCell{});
         FreeFrom_ = 0;
+        Blank_ = true;
     } catch (...) {
         rt::ReportError({kModule, "Sub", "ClearCells"}, line);
     }
@@ -88,16 +134,17 @@ void clsMsgSchedSlot::SetCell(const QString& ActivityID, const QString& ContactI
     int line = 0;
     try {
         line = 10;
-        const SlotCell filled{true,      ActivityID,   ContactID, Recurring, Cleared,    BackColor,
-                              ForeColor, ActivityType, Text,      SortText,  HasDetails, Span};
+        SlotCell filled{true,      ActivityID,   ContactID, Recurring, Cleared,    BackColor,
+                        ForeColor, ActivityType, Text,      SortText,  HasDetails, Span};
         line = 20;
+        Blank_ = false;
         const auto from =
             SlotCells_.begin() + static_cast<std::ptrdiff_t>(std::min(FreeFrom_, SlotCells_.size()));
         auto free = std::find_if(from, SlotCells_.end(), [](const SlotCell& c) { return !c.InUse; });
         if (free != SlotCells_.end())
-            *free = filled;
+            *free = std::move(filled);
         else
-            free = SlotCells_.insert(SlotCells_.end(), filled);
+            free = SlotCells_.insert(SlotCells_.end(), std::move(filled));
         FreeFrom_ = static_cast<size_t>(free - SlotCells_.begin()) + 1;
         line = 30;
         Changed_ = true;
@@ -122,27 +169,29 @@ bool clsMsgSchedSlot::Changed() const {
     return Changed_;
 }
 
-QString clsMsgSchedSlot::ExtractUserName(const QString& SortText) const {
-    QString result;
-    int line = 0;
-    try {
-        line = 10;
-        const qsizetype at = SortText.indexOf(QLatin1String("||"));
-        result = at < 0 ? SortText : SortText.left(at);
-    } catch (...) {
-        rt::ReportError({kModule, "Function", "ExtractUserName"}, line);
-    }
-    return result;
+clsMsgSchedSlot::DrawingPass::DrawingPass() : own_(gPass == nullptr) {
+    if (own_) gPass = new PassPictures;
 }
 
-int clsMsgSchedSlot::GetCorrectCell(grid::FlexGrid& /*Grid*/, const QString& UserName, int FirstRow) const {
+clsMsgSchedSlot::DrawingPass::~DrawingPass() {
+    if (!own_) return;
+    delete gPass;
+    gPass = nullptr;
+}
+
+QStringView clsMsgSchedSlot::ExtractUserName(QStringView SortText) const {
+    const qsizetype at = SortText.indexOf(u"||");
+    return at < 0 ? SortText : SortText.left(at);
+}
+
+int clsMsgSchedSlot::GetCorrectCell(grid::FlexGrid& /*Grid*/, QStringView UserName, int FirstRow) const {
     int result = -1;
     int line = 0;
     try {
         line = 10;
         for (int r = FirstRow; r <= FirstRow + RowsPerSlot_ - 1; ++r) {
             line = 20;
-            if (gCells(r, DayCol_).User() == UserName) {
+            if (gCells(r, DayCol_).UserIs(UserName)) {
                 result = r;
                 break;
             }
@@ -178,12 +227,13 @@ QString clsMsgSchedSlot::Write_To_Grid(grid::FlexGrid& Grid, const QString& Sele
         Module2::SortByKey(order, false);
 
         line = 20;
+        const QPixmap none;
         for (int row = FirstRow_; row <= FirstRow_ + RowsPerSlot_ - 1; ++row) {
             Grid.SetRow(row);
             Grid.SetCol(DayCol_);
             Grid.SetText(QString());
             gCells(row, DayCol_).Clear();
-            Grid.SetCellPicture(QPixmap());
+            Grid.SetCellPicture(none);
         }
 
         line = 30;
@@ -236,7 +286,7 @@ QString clsMsgSchedSlot::Write_To_Grid(grid::FlexGrid& Grid, const QString& Sele
             const int row = Grid.Row();
             const int col = Grid.Col();
             line = 50;
-            step([&] { gGridIDs.insert(c.ActivityID, QString::number(row) + "|" + QString::number(col)); });
+            step([&] { gGridIDs.insert(c.ActivityID, NumberPair(row, u'|', col)); });
 
             line = 60;
             step([&] {
@@ -251,8 +301,8 @@ QString clsMsgSchedSlot::Write_To_Grid(grid::FlexGrid& Grid, const QString& Sele
                 if (gShowIcons) {
                     step([&] {
                         if (!plusShown)
-                            Grid.SetCellPicture(LoadPictureOnce(Module1::GetPicture(
-                                rt::CInt(c.ActivityType), c.Recurring == "1", c.HasDetails == "1")));
+                            Grid.SetCellPicture(ActivityPicture(rt::CInt(c.ActivityType), c.Recurring == "1",
+                                                                c.HasDetails == "1"));
                     });
                     step([&] { Grid.SetCellPictureAlignment(grid::flexAlignLeftTop); });
                     step([&] {
@@ -280,15 +330,19 @@ QString clsMsgSchedSlot::Write_To_Grid(grid::FlexGrid& Grid, const QString& Sele
             });
 
             line = 100;
-            if (c.ActivityID == SelectActivityID) result = QString::number(row) + "," + QString::number(col);
+            if (c.ActivityID == SelectActivityID) result = NumberPair(row, u',', col);
 
             line = 110;
             if (c.Cleared != "1" && c.Span >= 1) {
                 for (int k = 1; k <= c.Span; ++k) {
                     step([&] {
                         const int r = row + k * gRowsPerSlot;
-                        gSpanList +=
-                            QString::number(r) + "," + QString::number(col) + "," + c.ForeColor + "|";
+                        AppendNumber(gSpanList, r);
+                        gSpanList += u',';
+                        AppendNumber(gSpanList, col);
+                        gSpanList += u',';
+                        gSpanList += c.ForeColor;
+                        gSpanList += u'|';
                         clsMsgSchedCell& continued = gCells(r, col);
                         continued.SetDependsOnActivity(c.ActivityID);
                         continued.SetDependsOnActivityX(row);

@@ -43,9 +43,23 @@ public:
     QString Write_To_Grid(grid::FlexGrid& Grid, const QString& SelectActivityID, bool UserRows);
 
     // Helpers of Write_To_Grid.
-    QString ExtractUserName(const QString& SortText) const; // text before the first "||"
+    QStringView ExtractUserName(QStringView SortText) const; // text before the first "||"
     // The first of the slot's rows from FirstRow whose user equals UserName exactly, or -1.
-    int GetCorrectCell(grid::FlexGrid& Grid, const QString& UserName, int FirstRow) const;
+    int GetCorrectCell(grid::FlexGrid& Grid, QStringView UserName, int FirstRow) const;
+
+    // While one lives, the slots' drawing loads each icon once, not once per cell: a week's
+    // drawing puts the same few pictures into hundreds of cells. A picture that cannot be loaded
+    // is asked for again each time, and fails each time, as without.
+    class DrawingPass {
+    public:
+        DrawingPass(); // inside an open pass: the same pass goes on
+        ~DrawingPass();
+        DrawingPass(const DrawingPass&) = delete;
+        DrawingPass& operator=(const DrawingPass&) = delete;
+
+    private:
+        bool own_;
+    };
 
     int TimeSlot() const { return TimeSlot_; }
     int DayCol() const { return DayCol_; }
@@ -64,6 +78,8 @@ private:
     std::vector<SlotCell> SlotCells_;
     // Every record below this index is in use: filling a busy slot does not scan it from the top.
     size_t FreeFrom_ = 0;
+    // Every record is an empty one and there are RowsPerSlot of them, as ClearCells leaves them.
+    bool Blank_ = false;
     bool Changed_ = false;
 };
 

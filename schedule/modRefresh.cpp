@@ -16,28 +16,51 @@
 #include "schedule/clsMsgSchedCell.h"
 #include "schedule/clsMsgSchedSlot.h"
 #include "settings/IniLib.h"
+#include <QCoreApplication>
+#include <QStringView>
+#include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr const char* kModule = "modRefresh";
 
+// IDs compared as plain code units: a busy week holds thousands of records, all looked at for
+// every activity re-read.
+bool SameID(const QString& a, QStringView b) {
+    return a.size() == b.size() &&
+           std::memcmp(a.constData(), b.data(), static_cast<size_t>(b.size()) * sizeof(QChar)) == 0;
+}
+
 // Frees the activity's record in every slot that holds it in use (each slot holds an activity at
-// most once): a series has one per occurrence, and a record need not be drawn to be there.
-void TakeOutOfSlots(const QString& ID) {
-    if (!gSlots.IsAllocated()) return;
+// most once): a series has one per occurrence, and a record need not be drawn to be there. An
+// activity is listed in gShownIDs before it is filed, and the full load empties both: one not
+// listed there, such as a new one, is in no slot. While the window loads, the full load does not
+// empty the slots: then all are looked at.
+void TakeOutOfSlots(const frmMainParts& Main, const QString& ID) {
+    if (!gSlots.IsAllocated() || (!Main.Loading && !IsShownID(ID))) return;
     for (int i = gSlots.LBound(1); i <= gSlots.UBound(1); ++i) {
         for (int j = gSlots.LBound(2); j <= gSlots.UBound(2); ++j) {
             clsMsgSchedSlot& slot = gSlots(i, j);
             for (const clsMsgSchedSlot::SlotCell& c : slot.SlotCells()) {
-                if (c.InUse && c.ActivityID == ID) {
+                if (c.InUse && SameID(c.ActivityID, ID)) {
                     slot.DeleteCell(ID);
                     break;
                 }
             }
         }
     }
+}
+
+// The table a re-read replaces holds the rows of the last full load: they are let go once the
+// refresh has drawn, from the event loop, instead of making the refresh wait on it.
+void ReleaseLater(std::shared_ptr<act::ActivityTable> table) {
+    if (!table || table.use_count() > 1) return; // still held elsewhere: nothing is freed here
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [held = std::move(table)] {}, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -53,13 +76,13 @@ void Refresh_Activity(frmMainParts& Main, const QString& ID, bool ClearCurrentCe
         line = 30;
         LoadScope load;
         act::ActDatabase::ReadSnapshot snapshot(rt::Deref(gActDb));
-        gActActivity = rt::Deref(gActDb).Activity();
+        ReleaseLater(std::exchange(gActActivity, rt::Deref(gActDb).Activity()));
         // Held here: a quick refresh run from an error box's event loop replaces gActActivity.
         const auto table = gActActivity;
         act::ActivityTable& activity = *table;
         activity.Rebuild();
         activity.Goto(ID);
-        TakeOutOfSlots(ID);
+        TakeOutOfSlots(Main, ID);
 
         line = 40;
         if (!ID.isEmpty() && activity.Data(act::fldActyID).toString() == ID && filter.Passes(activity)) {
@@ -149,8 +172,10 @@ FoundIDs SearchNew(rt::DateTime Since) {
         activities.Rebuild();
         line = 30;
         // What a walk over the table would find, from the file's change log: the listed records
-        // created after Since, and the known ones no longer listed.
-        const act::ActivityTable::NewAndGone found = activities.FindNew(Since, gShownIDs);
+        // created after Since, and the known ones no longer listed. gShownIDs holds only what the
+        // full load filed from this table's lists, and what re-reads filed after it (each re-read
+        // replaces the table, whose successor has read no list).
+        const act::ActivityTable::NewAndGone found = activities.FindNew(Since, gShownIDs, true);
         // The table is left past its end, as the walk left it: a load or re-read that this
         // refresh interrupted (from an error box) stops there instead of filing again.
         activities.Goto(QString());

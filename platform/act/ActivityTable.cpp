@@ -508,10 +508,14 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
                 detail::ScopedRows{conn.readSerial, filters_, list, listed});
     }
     auto& sets = Memberships(conn);
-    if (conn.Writing())
+    // The lists of one snapshot together are the ones the quick refresh's search may be told of.
+    if (lists_.serial != conn.readSerial) lists_ = {conn.readSerial, {}};
+    if (conn.Writing()) {
         sets.Clear();
-    else
-        sets.Seed(conn, filters_, listed);
+        lists_.seeds.clear();
+    } else if (const long long seed = sets.Seed(conn, filters_, listed)) {
+        lists_.seeds.push_back(seed);
+    }
     return list;
 }
 
@@ -562,14 +566,15 @@ detail::ActivityMemberships& ActivityTable::Memberships(Connection& conn) {
     return *conn.activityMemberships;
 }
 
-ActivityTable::NewAndGone ActivityTable::FindNew(rt::DateTime since, const QString& known) {
+ActivityTable::NewAndGone ActivityTable::FindNew(rt::DateTime since, const QString& known,
+                                                 bool knownFromLists) {
     auto& conn = Live(conn_);
     detail::ReadTransaction snapshot(conn);
     auto& sets = Memberships(conn);
     sets.Follow(conn);
     sets.Use(conn, filters_);
     NewAndGone found;
-    found.gone = sets.NotListed(conn, known);
+    found.gone = sets.NotListed(conn, known, knownFromLists ? lists_.seeds : std::vector<long long>{});
 
     std::vector<IndexItem> created;
     auto st = conn.Prepare(kSelectCreatedAfter);

@@ -145,11 +145,14 @@ public:
     // their order. It follows the file's change log from one search (or scoped list) to the
     // next: when `known` goes on from the known IDs of the search before, only the records
     // changed meanwhile and the IDs added are looked at, so that its cost follows the changes,
-    // not the size of the table nor the number of known IDs. The cursor stays where it is.
+    // not the size of the table nor the number of known IDs. `knownFromLists` vouches that every
+    // known ID is that of a record listed by the scoped lists this table read last (in one
+    // snapshot); a first search then follows the changes since them instead of looking at each
+    // known ID. The cursor stays where it is.
     struct NewAndGone {
         QStringList created, gone;
     };
-    NewAndGone FindNew(rt::DateTime since, const QString& known);
+    NewAndGone FindNew(rt::DateTime since, const QString& known, bool knownFromLists = false);
 
     // A whole record.
     struct Row {
@@ -211,6 +214,11 @@ private:
     bool recurringChangeMode_ = true;
 
     size_t scopedRowsRead_ = 0; // records the last scoped list read whole: room is made for as many
+    // The membership sets seeded by this table's scoped lists of the snapshot read last.
+    struct {
+        long long serial = -1;
+        std::vector<long long> seeds;
+    } lists_;
 
     long long withRid_ = 0; // scheduled-with reading
     QStringList withList_;

@@ -3,6 +3,7 @@
 #include "platform/act/detail/Values.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace act {
@@ -161,14 +162,62 @@ ContactTable::Row* ContactTable::Current() {
     return cursor_.Current();
 }
 
-// A cell's text reads a few of a contact's many fields: each is read by itself.
+namespace {
+
+// A window of fields read together grows over at most this many other fields of the list: a
+// step over a stored value costs a fraction of a statement of its own.
+constexpr int kMostSkipped = 3;
+
+int FieldsBetween(int lo, int hi) {
+    int n = 0;
+    for (const auto& e : FieldList::All())
+        n += e.id > lo && e.id < hi;
+    return n;
+}
+
+} // namespace
+
+void ContactTable::ReadTogether(const std::vector<int>& fields) {
+    if (fields == together_) return;
+    together_ = fields;
+    std::vector<int> known;
+    for (const int f : fields)
+        if (f != fldContID && FieldList::Find(f)) known.push_back(f);
+    std::sort(known.begin(), known.end());
+    known.erase(std::unique(known.begin(), known.end()), known.end());
+    windows_.clear();
+    for (const int f : known) {
+        if (windows_.empty() || FieldsBetween(windows_.back().hi, f) > kMostSkipped)
+            windows_.push_back({f, f, {}});
+        windows_.back().hi = f;
+        windows_.back().fields.push_back(f);
+    }
+}
+
+// A cell's text reads a few of a contact's many fields: those the caller named read together,
+// any other by itself.
 QVariant ContactTable::Value(Row& r, int field) {
     if (const auto it = r.values.find(field); it != r.values.end()) return it->second;
-    auto st = Live(conn_).Prepare("SELECT value FROM contact_value WHERE contact = ?1 AND field = ?2");
-    st.Bind(1, r.rid).Bind(2, field);
-    QVariant value = st.Step() ? StoredValue(st, 0, field) : QVariant(QString());
-    r.values.emplace(field, value);
-    return value;
+    const auto w = std::find_if(windows_.begin(), windows_.end(),
+                                [&](const Window& w) { return w.lo <= field && field <= w.hi; });
+    if (w == windows_.end() || !std::binary_search(w->fields.begin(), w->fields.end(), field)) {
+        auto st = Live(conn_).Prepare("SELECT value FROM contact_value WHERE contact = ?1 AND field = ?2");
+        st.Bind(1, r.rid).Bind(2, field);
+        QVariant value = st.Step() ? StoredValue(st, 0, field) : QVariant(QString());
+        r.values.emplace(field, value);
+        return value;
+    }
+    auto st = Live(conn_).Prepare(
+        "SELECT field, value FROM contact_value WHERE contact = ?1 AND field BETWEEN ?2 AND ?3");
+    st.Bind(1, r.rid).Bind(2, w->lo).Bind(3, w->hi);
+    while (st.Step()) {
+        const int f = st.Int(0);
+        if (std::binary_search(w->fields.begin(), w->fields.end(), f))
+            r.values.emplace(f, StoredValue(st, 1, f));
+    }
+    for (const int f : w->fields)
+        r.values.emplace(f, QString()); // never written
+    return r.values.find(field)->second;
 }
 
 QVariant ContactTable::Data(int field) {

@@ -66,6 +66,12 @@ public:
 
     std::shared_ptr<FieldList> Fields() const;
 
+    // The fields a caller goes on to read of each record it stands on. The first Data of one of
+    // them reads it together with those of them near it in the list, with one statement (one
+    // seek, then a step per stored field between them) instead of one per field. Values are the
+    // same either way; fields the table does not have are left out here and raise in Data.
+    void ReadTogether(const std::vector<int>& fields);
+
     struct Row {
         long long rid = 0;
         QString uid;
@@ -76,6 +82,14 @@ private:
     enum class Mode { None, Edit, Add };
     Row* Current();
     QVariant Value(Row& r, int field);
+    // Fields of ReadTogether read with one statement: from lo to hi, skipping few others.
+    struct Window {
+        int lo = 0, hi = 0;
+        std::vector<int> fields; // ascending
+    };
+
+    std::vector<int> together_;
+    std::vector<Window> windows_;
 
     std::shared_ptr<detail::Connection> conn_;
     detail::Cursor<Row> cursor_;

@@ -208,8 +208,10 @@ struct FlexGrid::Impl {
         Repaint();
     }
 
+    // update() itself passes over a hidden or locked widget; asked first here, so that the
+    // writes of a locked load do not each call into it.
     void Repaint() {
-        if (redraw) q->update();
+        if (redraw && q->updatesEnabled() && q->isVisible()) q->update();
     }
 
     void EnsureLayout() {
@@ -662,7 +664,9 @@ QPixmap FlexGrid::CellPicture() const {
     return d->Current().picture;
 }
 void FlexGrid::SetCellPicture(const QPixmap& p) {
-    d->Current().picture = p;
+    Cell& cell = d->Current();
+    // A load blanks every cell's picture: most have none, and copying a pixmap is not free.
+    if (!(p.isNull() && cell.picture.isNull())) cell.picture = p;
     d->Repaint();
 }
 int FlexGrid::CellPictureAlignment() const {

@@ -15,6 +15,21 @@ struct Radix {
     int consumed = 0;
 };
 
+// One digit's value in `base`, or -1. A digit of another script passes, valued as Qt values it.
+int RadixDigit(QChar ch, int base) {
+    const char16_t c = ch.unicode();
+    int digit = -1;
+    if (c >= u'0' && c <= u'9')
+        digit = c - u'0';
+    else if (base == 16 && c >= u'a' && c <= u'f')
+        digit = c - u'a' + 10;
+    else if (base == 16 && c >= u'A' && c <= u'F')
+        digit = c - u'A' + 10;
+    else if (ch.isDigit())
+        digit = QString(ch).toInt(nullptr, 16);
+    return digit < base ? digit : -1;
+}
+
 Radix ParseRadix(const QString& t) {
     Radix r;
     if (t.size() < 3 || t[0] != '&') return r;
@@ -24,9 +39,8 @@ Radix ParseRadix(const QString& t) {
     int i = 2;
     quint64 value = 0;
     while (i < t.size()) {
-        const int digit = QString(t[i]).toInt(nullptr, 16);
-        const bool ok = t[i].isDigit() || (base == 16 && QString("abcdefABCDEF").contains(t[i]));
-        if (!ok || digit >= base) break;
+        const int digit = RadixDigit(t[i], base);
+        if (digit < 0) break;
         value = value * base + digit;
         if (value > 0xFFFFFFFFULL) r.overflow = true;
         ++i;
@@ -38,8 +52,33 @@ Radix ParseRadix(const QString& t) {
     return r;
 }
 
+bool gFastPath = true;
+
+// Plain decimal integers ("0", "-15", "16761024": colours, flags, durations) are most of what the
+// program converts, and the general parse below is slow for them. ASCII digits with an optional
+// sign and nothing else, at most 15 digits so that the value is exact in a double; anything else
+// (blanks, separators, exponents, radix forms) is left to the general parse.
+std::optional<double> PlainInteger(const QString& t) {
+    if (!gFastPath) return std::nullopt;
+    const qsizetype n = t.size();
+    if (n == 0 || n > 16) return std::nullopt;
+    const QChar* p = t.constData();
+    const bool negative = p[0] == u'-';
+    qsizetype i = negative || p[0] == u'+' ? 1 : 0;
+    if (i == n || n - i > 15) return std::nullopt;
+    std::int64_t value = 0;
+    for (; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c < u'0' || c > u'9') return std::nullopt;
+        value = value * 10 + (c - u'0');
+    }
+    const double v = static_cast<double>(value);
+    return negative ? -v : v; // "-0" is -0.0, as the general parse gives it
+}
+
 // The whole text as a number; nullopt when it is none. A radix number beyond 32 bits overflows.
 std::optional<double> ParseWhole(const QString& text) {
+    if (const auto plain = PlainInteger(text)) return plain;
     const QString t = text.trimmed();
     if (t.isEmpty()) return std::nullopt;
     const Radix radix = ParseRadix(t);
@@ -61,6 +100,7 @@ double RoundHalfEven(double v) {
 } // namespace
 
 double Val(const QString& text) {
+    if (const auto plain = PlainInteger(text)) return *plain;
     QString t;
     t.reserve(text.size());
     for (QChar c : text)
@@ -91,6 +131,10 @@ double Val(const QString& text) {
         }
     }
     return t.left(end).toDouble();
+}
+
+void SetNumberFastPathForTesting(bool on) {
+    gFastPath = on;
 }
 
 double CDbl(const QString& text) {

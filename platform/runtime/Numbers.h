@@ -16,4 +16,8 @@ std::int16_t CInt(const QString& text);
 std::int16_t CInt(double value);
 bool IsNumeric(const QString& text);
 
+// Turns the shortcut for plain decimal integers off (and on again), so that a test can hold
+// both ways of converting side by side.
+void SetNumberFastPathForTesting(bool on);
+
 } // namespace rt

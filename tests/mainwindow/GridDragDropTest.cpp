@@ -23,10 +23,20 @@ TEST_F(CommandLaunchTest, DraggingAnActivityToAnotherDayMovesItsStart) {
     const QString id = FindSingle(true);
     const QString at = gGridIDs.value(id);
     const int row = at.section('|', 0, 0).toInt(), col = at.section('|', 1, 1).toInt();
-    // A free cell of the same row on another day.
+    // Wide enough for the whole week, whichever day of it today is.
+    main->resize(1400, main->height());
+    main->showNormal();
+    main->raise();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    grid::FlexGrid& g = *main->msgSched;
+    const auto onScreen = [&](int c) {
+        return g.ColWidth(c) > 0 && g.ColPos(c) + g.ColWidth(c) <= g.Width();
+    };
+    ASSERT_TRUE(onScreen(col));
+    // A free cell of the same row on another day, on the screen.
     int to = -1;
-    for (int c = gFirstDayCol; c < (*main->msgSched).Cols() && to < 0; ++c)
-        if (c != col && (*main->msgSched).ColWidth(c) > 0 && !gCells(row, c).IsOccupied() &&
+    for (int c = gFirstDayCol; c < g.Cols() && to < 0; ++c)
+        if (c != col && onScreen(c) && !gCells(row, c).IsOccupied() &&
             gCells(row, c).DependsOnActivity().isEmpty())
             to = c;
     ASSERT_GE(to, 0);
@@ -34,9 +44,6 @@ TEST_F(CommandLaunchTest, DraggingAnActivityToAnotherDayMovesItsStart) {
     auto t = db.Activity();
     ASSERT_TRUE(t->Goto(id));
     const rt::DateTime start = t->Data(act::fldActyStart).value<rt::DateTime>();
-    main->showNormal();
-    main->raise();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
 
     const QPoint from = CellMiddle((*main->msgSched), row, col),
                  target = CellMiddle((*main->msgSched), row, to);

@@ -136,14 +136,23 @@ TEST_F(ScheduleTest, UserIsTheNameInColumnOneOfTheRowInOneRowPerUserMode) {
     Shape(2, 0, 1, {"Ann", "Bob", "Cy"});
     EXPECT_EQ(gCells(2, 2).User(), "Bob");
     EXPECT_EQ(gCells(6, 2).User(), "Cy");
+    // UserIs answers as User() == name does; the name column's blanks around the name do not count.
+    gCells(2, 1).SetText("  Bob ");
+    for (const char* name : {"Bob", " Bob", "Bo", "bob", ""}) {
+        EXPECT_EQ(gCells(2, 2).UserIs(QString(name)), gCells(2, 2).User() == name) << name;
+        EXPECT_EQ(gCells(2, 2).UserIs(QString(name)), QString(name) == "Bob") << name;
+    }
 
     gOneRowPerUser = false;
     EXPECT_EQ(gCells(2, 2).User(), "");
+    EXPECT_TRUE(gCells(2, 2).UserIs(u""));
+    EXPECT_FALSE(gCells(2, 2).UserIs(u"Bob"));
 
     gOneRowPerUser = true;
     clsMsgSchedCell outside;
     outside.Initialize(40, 2, "", "");
     EXPECT_EQ(ErrorOf([&] { outside.User(); }), rt::errSubscript);
+    EXPECT_EQ(ErrorOf([&] { outside.UserIs(u"Bob"); }), rt::errSubscript);
 }
 
 } // namespace

@@ -325,6 +325,67 @@ TEST_F(LoadTest, MissingContactGivesEmptyContactValues) {
     EXPECT_EQ(gCells(r, c).Text(), "\rNo one");
 }
 
+// Within a load a contact's fields are read once for all its activities; each activity still
+// shows its own activity fields, a field the table lacks fails every activity that shows it, and
+// another program's change to the contact is seen by the next load.
+TEST_F(LoadTest, AContactsActivitiesShareItsFieldsWithinALoadAndTheNextLoadReadsThemAgain) {
+    const QString ann = AddUser("Ann");
+    const QString x =
+        AddContact("Xena Cole", "", {{act::fldContCity, "Oslo"}, {act::fldContPhone, "+1 (555) 123 4567"}});
+    const QString y = AddContact("Yves Bond", "", {{act::fldContCity, "Lyon"}});
+    const QString first =
+        AddActivity({.user = ann, .contact = x, .start = At(kMonday, 9, 0), .regarding = "First"});
+    const QString second =
+        AddActivity({.user = ann, .contact = x, .start = At(kMonday + 1, 10, 30), .regarding = "Second"});
+    const QString other =
+        AddActivity({.user = ann, .contact = y, .start = At(kMonday, 11, 0), .regarding = "Other"});
+    QWidget window;
+    grid->setParent(&window);
+    main.Window = &window;
+    Build(7, kMonday);
+    const auto textOf = [&](const QString& id) {
+        const auto [r, c] = CellOf(id);
+        return gCells(r, c).Text();
+    };
+
+    Refresh_Data(main);
+    EXPECT_EQ(textOf(first), "Xena Cole\rOslo\r(555) 123-4567");
+    EXPECT_EQ(textOf(second), "Xena Cole\rOslo\r(555) 123-4567");
+    EXPECT_EQ(textOf(other), "Yves Bond\rLyon");
+
+    WriteSetting("Fields", "WeeklyField0", "927");
+    WriteSetting("Fields", "WeeklyField3", "929");
+    Refresh_Data(main);
+    EXPECT_EQ(textOf(first), "Xena Cole\rFirst\rOslo\r09:00 AM");
+    EXPECT_EQ(textOf(second), "Xena Cole\rSecond\rOslo\r10:30 AM");
+    EXPECT_EQ(textOf(other), "Yves Bond\rOther\rLyon\r11:00 AM");
+
+    {
+        act::ActDatabase otherProgram;
+        otherProgram.OpenEx(dbPath);
+        auto contact = otherProgram.Contact();
+        ASSERT_TRUE(contact->Goto(x));
+        contact->Edit();
+        contact->SetData(act::fldContCity, QStringLiteral("Bergen"));
+        contact->Update();
+    }
+    Refresh_Data(main);
+    EXPECT_EQ(textOf(first), "Xena Cole\rFirst\rBergen\r09:00 AM");
+    EXPECT_EQ(textOf(second), "Xena Cole\rSecond\rBergen\r10:30 AM");
+
+    ScriptedMsgBoxes boxes;
+    WriteSetting("Fields", "WeeklyField1", "34"); // no field of the contact table
+    Refresh_Data(main);
+    // One box for the load; every activity stops at the field, with the text made so far.
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(ErrorSiteLine(boxes.Calls()[0]), "in frmMain: Function GetContactInfo - Line # 50");
+    EXPECT_TRUE(boxes.Calls()[0].prompt.startsWith("Error 5:"));
+    EXPECT_EQ(textOf(first), "Xena Cole\rFirst");
+    EXPECT_EQ(textOf(second), "Xena Cole\rSecond");
+    EXPECT_EQ(textOf(other), "Yves Bond\rOther");
+    grid->setParent(nullptr);
+}
+
 TEST(FormatPhone, DigitsAfterPlusOneFillThePatternFromTheRight) {
     struct Case {
         const char* in;
@@ -335,7 +396,11 @@ TEST(FormatPhone, DigitsAfterPlusOneFillThePatternFromTheRight) {
           Case{"+15551234567", "(555) 123-4567"}, Case{"+1 (555) 1234", "() 555-1234"},
           Case{"+1 (44) 20 7946 0958", "(44207) 946-0958"}, Case{"+1 (055) 123-4567", "(55) 123-4567"},
           Case{"+1", ""}, Case{"+1 (555) CALL-NOW", "555CALLNOW"}, Case{"555-1234", "555-1234"},
-          Case{"+44 20 7946", "+44 20 7946"}, Case{"", ""}}) {
+          Case{"+44 20 7946", "+44 20 7946"}, Case{"", ""},
+          // Every "+1" goes, then the ends are trimmed, then the marks go; a "0" alone is no number.
+          Case{"+1 0", "() -"}, Case{"+1 00012", "() -12"}, Case{"+1\t555 1234\n", "() 555-1234"},
+          Case{"+1 555\t1234", "555\t1234"}, Case{"+1 +1 555", "() -555"}, Case{"+1 ++11 5", "+15"},
+          Case{"+1 (555) 123-45678901", "(5551234) 567-8901"}, Case{"+1 \uFF15\uFF15", "\uFF15\uFF15"}}) {
         EXPECT_EQ(Format_Phone(c.in), c.out) << c.in;
     }
 }

@@ -3,6 +3,7 @@
 #include "schedule/modRefresh.h"
 #include "tests/schedule/LoadFixture.h"
 #include <QSet>
+#include <functional>
 
 using namespace kvtest;
 
@@ -445,6 +446,49 @@ TEST_F(RefreshTest, FindNewReadsTheKnownIdsAtTheirBoundaries) {
     otherIds = {"NEW000000001"};
     const QString added = AddElsewhere(At(kMonday + 1, 9, 0));
     EXPECT_EQ(modRefresh::Find_New(gLastRefresh), added + x + y);
+    // The next search looks only at what changed: the third's ID is first found across the
+    // boundary of the other two, its own place comes after them.
+    DeleteElsewhere(z);
+    EXPECT_EQ(modRefresh::Find_New(gLastRefresh), added + x + y + z);
+}
+
+// The search follows the changes from the full load's lists on, through the re-read that drops the
+// load's filters: a shown activity deleted at any step is reported from then on, also one whose
+// row number passed to a record added after it.
+TEST_F(RefreshTest, EachSearchReportsWhatVanishedAtAnyStepSinceTheLoad) {
+    QStringList shown;
+    for (int hour = 9; hour <= 13; ++hour)
+        shown << AddActivity({.user = ann, .contact = contact, .start = At(kMonday, hour, 0)});
+    Build(7, kMonday);
+    Refresh_Data(main);
+    ASSERT_EQ(gShownIDs, shown.join(QString()));
+
+    DeleteElsewhere(shown[1]);
+    const QString added = AddElsewhere(At(kMonday + 1, 9, 0));
+    modRefresh::Add_New(main, gLastRefresh - 1.0 / 86400); // the first after the load, re-reads two
+    ASSERT_EQ(gShownIDs, shown.join(QString()) + added);
+    EXPECT_EQ(modRefresh::Find_New(gLastRefresh), shown[1]);
+
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        QString vanished;
+    } steps[] = {
+        {"one deleted after the re-read", [&] { DeleteElsewhere(shown[2]); }, shown[1] + shown[2]},
+        {"nothing changed", [] {}, shown[1] + shown[2]},
+        {"the last one deleted and its row number given to one added",
+         [&] {
+             DeleteElsewhere(shown[4]);
+             AddElsewhere(At(kMonday + 14, 9, 0));
+         },
+         shown[1] + shown[2] + shown[4]},
+        {"the one added by the refresh deleted", [&] { DeleteElsewhere(added); },
+         shown[1] + shown[2] + shown[4] + added},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_EQ(modRefresh::SearchNew(gLastRefresh).vanished, step.vanished) << step.step;
+    }
 }
 
 TEST_F(RefreshTest, FailuresShowTheErrorBoxOfTheirProcedure) {

@@ -2,6 +2,8 @@
 #include "platform/runtime/Shell.h"
 #include "schedule/Module2.h"
 #include "tests/schedule/ScheduleFixture.h"
+#include <QFile>
+#include <optional>
 
 using namespace kvtest;
 
@@ -104,6 +106,16 @@ TEST_F(SlotTest, TheListKeepsRowsPerSlotRecordsReusesFreedOnesAndGrows) {
     EXPECT_FALSE(slot.Changed()) << "ClearCells leaves Changed";
     for (const auto& c : slot.SlotCells())
         EXPECT_TRUE(!c.InUse && c.ActivityID.isEmpty());
+
+    // Cleared again with nothing filed between; then a record filed and freed: its texts go too.
+    slot.ClearCells();
+    EXPECT_EQ(slot.SlotCells().size(), 3u);
+    Act(1, 1, "F", "Ann", "9", "F");
+    slot.DeleteCell("F");
+    slot.ClearCells();
+    ASSERT_EQ(slot.SlotCells().size(), 3u);
+    for (const auto& c : slot.SlotCells())
+        EXPECT_TRUE(!c.InUse && c.ActivityID.isEmpty() && c.Text.isEmpty() && c.SortText.isEmpty());
 }
 
 TEST_F(SlotTest, AnEmptySlotBlanksItsRowsAndRecordsOnly) {
@@ -324,6 +336,35 @@ TEST_F(SlotTest, MissingIconFilesLeaveCellsWithoutPicturesButWithTextAndRecord) 
         EXPECT_FALSE(gGridIDs.contains("SECOND")) << icons;
         EXPECT_EQ(gCells(2, 1).ActivityID(), "NEXT") << icons;
     }
+}
+
+// Within a drawing pass an icon is loaded once; one that could not be loaded is asked for again.
+TEST_F(SlotTest, ADrawingPassLoadsEachIconOnceAndRetriesAMissingOne) {
+    Shape(2, 3, 3);
+    gShowIcons = true;
+    for (int col = 1; col <= 3; ++col)
+        Act(0, col, QString("CALL%1").arg(col), "Ann", "09:00", "Call");
+    const QString shipped = rt::ProgramFolder();
+    rt::SetProgramFolderForTesting(env.Dir()); // no icons there yet
+    const QString call = env.Path("call.gif");
+    std::optional<clsMsgSchedSlot::DrawingPass> pass;
+    pass.emplace();
+    Draw(0, 1);
+    ASSERT_TRUE(QFile::copy(shipped + "/call.gif", call));
+    Draw(0, 2);
+    ASSERT_TRUE(QFile::remove(call));
+    Draw(0, 3);
+    pass.reset();
+    Act(1, 1, "LATER", "Ann", "10:00", "Later");
+    Draw(1, 1); // after the pass: the file is gone
+    rt::SetProgramFolderForTesting(QString());
+
+    EXPECT_TRUE(PictureAt(1, 1).isNull()) << "the file was missing";
+    EXPECT_EQ(PictureAt(1, 2), Icon("call.gif")) << "asked for again once it is there";
+    EXPECT_EQ(PictureAt(1, 3), Icon("call.gif")) << "remembered for the rest of the pass";
+    EXPECT_TRUE(PictureAt(4, 1).isNull()) << "not remembered beyond the pass";
+    for (int col = 1; col <= 3; ++col)
+        EXPECT_EQ(TextAt(1, col), "       Call") << col;
 }
 
 TEST_F(SlotTest, FailuresShowTheBoxesOfTheSlot) {

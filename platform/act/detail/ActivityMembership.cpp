@@ -78,23 +78,55 @@ void ActivityMemberships::Follow(Connection& conn) {
         sets_.clear(); // the log is named but gone: nothing can be followed
         return;
     }
+    // A set that follows the records of others loses its search when one of them is gone.
     for (Set& s : sets_) {
+        if (std::all_of(s.delegates.begin(), s.delegates.end(), [&](long long id) { return Find(id); }))
+            continue;
+        s.searched = false;
+        s.delegates.clear();
+    }
+    // What each set knew of every changed record before any of them takes the changes in: the ID
+    // its number had, and whether it had looked at the ID.
+    std::vector<std::vector<QString>> uidBefore(sets_.size());
+    std::vector<std::vector<bool>> knewBefore(sets_.size());
+    for (size_t k = 0; k < sets_.size(); ++k) {
+        for (const Change& c : changes) {
+            uidBefore[k].push_back(sets_[k].uidOfRid.value(c.item.rid));
+            knewBefore[k].push_back(!c.gone && sets_[k].byUid.contains(c.item.uid));
+        }
+    }
+    for (size_t k = 0; k < sets_.size(); ++k) {
+        Set& s = sets_[k];
+        std::vector<size_t> from{k}; // the set itself, then the sets whose records it follows
+        for (const long long id : s.delegates)
+            from.push_back(static_cast<size_t>(Find(id) - sets_.data()));
         // A record's row may have gone, or its number may have passed to another record: what the
         // set knew of the number goes first, then what is there now comes in.
-        for (const Change& c : changes) {
+        for (size_t i = 0; i < changes.size(); ++i) {
+            const Change& c = changes[i];
             if (c.seq <= s.seq) continue;
-            const auto at = s.uidOfRid.constFind(c.item.rid);
-            if (at == s.uidOfRid.constEnd() || (!c.gone && *at == c.item.uid)) continue;
-            s.byUid.insert(*at, Presence{0, false});
-            s.touched.insert(*at);
-            s.uidOfRid.erase(at);
+            QString was;
+            for (const size_t f : from)
+                if (was.isEmpty()) was = uidBefore[f][i];
+            if (was.isEmpty() || (!c.gone && was == c.item.uid)) continue;
+            s.byUid.insert(was, Presence{0, false});
+            s.touched.insert(was);
+            s.uidOfRid.remove(c.item.rid);
         }
-        for (const Change& c : changes) {
+        for (size_t i = 0; i < changes.size(); ++i) {
+            const Change& c = changes[i];
             if (c.seq <= s.seq || c.gone) continue;
-            if (s.complete || s.byUid.contains(c.item.uid)) s.Note(c.item);
+            const bool knew =
+                std::any_of(from.begin() + 1, from.end(), [&](size_t f) { return knewBefore[f][i]; });
+            if (s.complete || knew || s.byUid.contains(c.item.uid)) s.Note(c.item);
         }
         s.seq = std::max(s.seq, last);
     }
+}
+
+ActivityMemberships::Set* ActivityMemberships::Find(long long id) {
+    const auto it = std::find_if(sets_.begin(), sets_.end(), [&](const Set& s) { return s.id == id; });
+    return it == sets_.end() ? nullptr : &*it;
 }
 
 ActivityMemberships::Set& ActivityMemberships::Fresh(Connection& conn, const ActivityFilters& filters) {
@@ -102,6 +134,7 @@ ActivityMemberships::Set& ActivityMemberships::Fresh(Connection& conn, const Act
     if (sets_.size() >= kSetsKept) sets_.pop_back();
     Set s;
     s.filters = filters;
+    s.id = ++lastId_;
     try {
         s.log = ChangeLogIdentity(conn);
         if (!s.log.isEmpty()) s.seq = LastChange(conn);
@@ -122,10 +155,13 @@ void ActivityMemberships::Use(Connection& conn, const ActivityFilters& filters) 
     }
 }
 
-bool ActivityMemberships::Listed(Connection& conn, const QString& uid) {
+bool ActivityMemberships::Listed(Connection& conn, QStringView id) {
     Set& s = sets_.front();
-    if (const auto at = s.byUid.constFind(uid); at != s.byUid.constEnd()) return at->listed;
+    // Looked up in place; copied only where it is kept.
+    const QString key = QString::fromRawData(id.data(), id.size());
+    if (const auto at = s.byUid.constFind(key); at != s.byUid.constEnd()) return at->listed;
     if (s.complete) return false;
+    const QString uid = id.toString();
     // What narrower filters let through, these let through too.
     for (size_t k = 1; k < sets_.size(); ++k) {
         const Set& narrower = sets_[k];
@@ -148,58 +184,112 @@ bool ActivityMemberships::Listed(Connection& conn, const QString& uid) {
     return s.byUid.value(uid).listed;
 }
 
-QStringList ActivityMemberships::NotListed(Connection& conn, const QString& known) {
+QStringList ActivityMemberships::NotListed(Connection& conn, const QString& known,
+                                           const std::vector<long long>& fromLists) {
     constexpr qsizetype kId = 12;
     Set& s = sets_.front();
-    // A partial ID at the end may grow into another: such a list is looked at whole.
-    const bool again = s.searched && known.size() % kId == 0 && s.known.size() % kId == 0 &&
-                       known.size() >= s.known.size() && SamePrefix(known, s.known);
+    // Whether `known` goes on from the known IDs of a set's last search. A partial ID at the end
+    // may grow into another: such a list is looked at whole.
+    const auto goesOn = [&](const Set& last) {
+        return last.searched && known.size() % kId == 0 && last.known.size() % kId == 0 &&
+               known.size() >= last.known.size() && SamePrefix(known, last.known);
+    };
     const auto look = [&](qsizetype at) {
-        if (Listed(conn, known.mid(at, kId)))
+        if (Listed(conn, QStringView(known).mid(at, kId)))
             s.notListed.erase(at);
         else
             s.notListed.insert(at);
     };
+    QSet<QString> touched = std::exchange(s.touched, {});
+    std::vector<qsizetype> again; // places to look at again, besides those of changed records
+    if (!goesOn(s)) {
+        std::vector<Set*> lists;
+        for (const long long id : fromLists)
+            lists.push_back(Find(id));
+        const auto narrower = std::find_if(sets_.begin() + 1, sets_.end(), [&](const Set& n) {
+            return n.log == s.log && n.filters.Within(s.filters) && goesOn(n);
+        });
+        if (narrower != sets_.end()) {
+            // Filters that widened (a re-read drops the load's) take over the search of narrower
+            // ones: what those listed and what has not changed since, these list too; the rest is
+            // looked at again. The narrower set follows its records on, and searches whole if it
+            // is used again.
+            s.known = narrower->known;
+            s.notListed = std::move(narrower->notListed);
+            again.assign(s.notListed.begin(), s.notListed.end());
+            touched.unite(narrower->touched);
+            s.delegates = std::move(narrower->delegates);
+            s.delegates.push_back(narrower->id);
+            s.searched = true;
+            narrower->searched = false;
+            narrower->known.clear();
+            narrower->notListed.clear();
+            narrower->touched.clear();
+            narrower->delegates.clear();
+        } else if (!lists.empty() && std::all_of(lists.begin(), lists.end(), [&](const Set* l) {
+                       return l && l->pristine && l->log == s.log && l->filters.Within(s.filters);
+                   })) {
+            // Every known ID was listed by these lists when they were read, and these filters let
+            // through all they did: only the records changed since may have gone.
+            s.known = known;
+            s.notListed.clear();
+            s.delegates.clear();
+            for (const Set* l : lists) {
+                if (l == &s) continue; // its own changes are in `touched` already
+                touched.unite(l->touched);
+                s.delegates.push_back(l->id);
+            }
+            s.searched = true;
+        }
+    }
     qsizetype from = 0;
-    const QSet<QString> touched = std::exchange(s.touched, {});
-    if (again) {
-        for (const QString& uid : touched)
-            if (const auto at = s.knownAt.constFind(uid); at != s.knownAt.constEnd()) look(*at);
+    if (goesOn(s)) {
+        // A changed record's place among the known IDs: its first, at an ID's boundary. Few
+        // records change between two searches; the known IDs are read straight through.
+        for (const QString& uid : std::as_const(touched)) {
+            for (qsizetype at = s.known.indexOf(uid); at >= 0; at = s.known.indexOf(uid, at + 1)) {
+                if (at % kId == 0) {
+                    again.push_back(at);
+                    break;
+                }
+            }
+        }
+        for (const qsizetype at : again)
+            look(at);
         from = s.known.size();
     } else {
-        s.knownAt.clear();
-        // A list read whole is nearly always the one read last in another order (after a full
-        // load): room for all of it at once instead of growing step by step.
-        s.knownAt.reserve(known.size() / kId + 1);
+        // Every known ID is looked at here, and followed by this set from now on.
         s.notListed.clear();
+        s.delegates.clear();
     }
-    for (qsizetype at = from; at < known.size(); at += kId) {
-        s.knownAt.emplace(known.mid(at, kId), at); // a repeated ID keeps its first place
+    for (qsizetype at = from; at < known.size(); at += kId)
         look(at);
-    }
     s.touched.clear(); // what the looks above learnt is up to date
     s.known = known;
     s.searched = true;
+    s.pristine = false;
     QStringList out;
     for (const qsizetype at : s.notListed)
         out << known.mid(at, kId);
     return out;
 }
 
-void ActivityMemberships::Seed(Connection& conn, const ActivityFilters& filters,
-                               const std::vector<ActivityItem>& listed) {
+long long ActivityMemberships::Seed(Connection& conn, const ActivityFilters& filters,
+                                    const std::vector<ActivityItem>& listed) {
     Set& s = Fresh(conn, filters);
     if (s.log.isEmpty()) {
         sets_.erase(sets_.begin()); // nothing to follow it by
-        return;
+        return 0;
     }
     s.complete = true;
+    s.pristine = true;
     s.byUid.reserve(static_cast<qsizetype>(listed.size()));
     s.uidOfRid.reserve(static_cast<qsizetype>(listed.size()));
     for (const ActivityItem& it : listed) {
         s.byUid.insert(it.uid, Presence{it.rid, true});
         s.uidOfRid.insert(it.rid, it.uid);
     }
+    return s.id;
 }
 
 } // namespace act::detail

@@ -36,13 +36,17 @@ public:
     // The set of `filters`, made empty at the log's last entry when there is none.
     void Use(Connection& conn, const ActivityFilters& filters);
     // Whether the record of `uid` passes the filters of the set in use.
-    bool Listed(Connection& conn, const QString& uid);
+    bool Listed(Connection& conn, QStringView uid);
     // The IDs of `known` (12-character IDs run together) whose records the set in use does not
     // let through, in their order. A search whose known IDs begin with those of the search before
-    // looks again only at the records changed since and at the IDs added.
-    QStringList NotListed(Connection& conn, const QString& known);
-    // A list under `filters` read in this snapshot: every record that passes.
-    void Seed(Connection& conn, const ActivityFilters& filters, const std::vector<ActivityItem>& listed);
+    // (of this set, or of one with narrower filters) looks again only at the records changed
+    // since and at the IDs added. `fromLists` (Seed's numbers) vouches that every known ID was
+    // listed by those lists, read in one snapshot: a first search then looks only at the records
+    // changed since them, where it can follow them all.
+    QStringList NotListed(Connection& conn, const QString& known, const std::vector<long long>& fromLists);
+    // A list under `filters` read in this snapshot: every record that passes. Its number for
+    // NotListed, 0 where no change log can be followed.
+    long long Seed(Connection& conn, const ActivityFilters& filters, const std::vector<ActivityItem>& listed);
     void Clear() { sets_.clear(); }
 
 private:
@@ -58,16 +62,22 @@ private:
         QHash<QString, Presence> byUid;
         QHash<long long, QString> uidOfRid;
         QSet<QString> touched; // IDs whose records changed since the last search
-        // The known IDs of the last search, where each begins, and where those not listed begin.
+        // The known IDs of the last search, and where those not listed begin.
         QString known;
         bool searched = false;
-        QHash<QString, qsizetype> knownAt;
         std::set<qsizetype> notListed;
+        long long id = 0;      // unique among the connection's sets
+        bool pristine = false; // a list's, never searched: `touched` holds every change since
+        // Sets whose records this one follows as its own: those it took a search from, whose
+        // known IDs it has not looked at itself.
+        std::vector<long long> delegates;
         void Note(const ActivityItem& it);
     };
     Set& Fresh(Connection& conn, const ActivityFilters& filters);
+    Set* Find(long long id);
 
     std::vector<Set> sets_; // the most recently used first
+    long long lastId_ = 0;
 };
 
 } // namespace act::detail

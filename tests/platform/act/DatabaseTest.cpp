@@ -107,6 +107,50 @@ TEST_F(DatabaseTest, ContactsReadTheirFieldsAndWriteThemBack) {
     EXPECT_TRUE(again->Data(fldContName).toString().isEmpty());
 }
 
+// Fields read together give what fields read one by one give: "" for one never written, the
+// date type for a date field, the same text for the rest; a field the table lacks still raises
+// where it is read.
+TEST_F(DatabaseTest, ContactFieldsReadTogetherReadAsFieldsReadAlone) {
+    auto alone = db_.Contact();
+    auto together = db_.Contact();
+    // Near ones make one statement, 202 and 203 another; 34 and 2 are no fields of the table.
+    together->ReadTogether(
+        {fldContName, fldContAddress1, 28, fldContCity, 34, fldContPhone, 50, 80, 202, 203, 2});
+    int contacts = 0, empty = 0, dates = 0;
+    for (alone->MoveFirst(); !alone->isEOF(); alone->MoveNext()) {
+        const QString id = alone->Data(fldContID).toString();
+        ASSERT_TRUE(together->Goto(id));
+        ++contacts;
+        // Read in an order that starts inside a window and goes back before it.
+        for (int field : std::initializer_list<int>{fldContCity, fldContName, 28, 50, fldContPhone, 36, 80,
+                                                    203, 202, 0, fldContID}) {
+            const QVariant a = alone->Data(field), t = together->Data(field);
+            EXPECT_EQ(t.metaType(), a.metaType()) << id.toStdString() << " field " << field;
+            EXPECT_EQ(t, a) << id.toStdString() << " field " << field;
+            empty += t.metaType() == QMetaType::fromType<QString>() && t.toString().isEmpty();
+            dates += t.metaType() == QMetaType::fromType<rt::DateTime>();
+        }
+        EXPECT_EQ(ErrorOf([&] { together->Data(34); }), rt::errInvalidCall);
+    }
+    EXPECT_EQ(contacts, Summary().contacts);
+    EXPECT_GT(empty, contacts); // some fields are never written
+    EXPECT_GE(dates, 2 * contacts);
+
+    // A record written after the fields were read together reads its new values.
+    together->MoveFirst();
+    const QString first = together->Data(fldContID).toString();
+    EXPECT_FALSE(together->Data(fldContName).toString().isEmpty());
+    auto writer = db_.Contact();
+    ASSERT_TRUE(writer->Goto(first));
+    writer->Edit();
+    writer->SetData(fldContName, QStringLiteral("New Name"));
+    writer->SetData(28, QStringLiteral("Suite 9"));
+    writer->Update();
+    ASSERT_TRUE(together->Goto(first));
+    EXPECT_EQ(together->Data(fldContName).toString(), QStringLiteral("New Name"));
+    EXPECT_EQ(together->Data(28).toString(), QStringLiteral("Suite 9"));
+}
+
 TEST_F(DatabaseTest, GroupsAndUsers) {
     auto g = db_.Group();
     QStringList names;

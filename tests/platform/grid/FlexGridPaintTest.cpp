@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -227,17 +228,28 @@ public:
         return false;
     }
 };
+
+// A grid filling a shown window, its paints counted.
+struct ShownGrid {
+    QWidget window;
+    FlexGrid* g = new FlexGrid(&window);
+    PaintCounter counter;
+    ShownGrid() {
+        (new QVBoxLayout(&window))->addWidget(g);
+        window.resize(300, 200);
+        window.show();
+        g->installEventFilter(&counter);
+    }
+};
 } // namespace
 
 TEST(FlexGridScreen, NothingIsPaintedWhileUpdatesAreLocked) {
-    QWidget window;
-    auto* g = new FlexGrid(&window);
-    (new QVBoxLayout(&window))->addWidget(g);
-    window.resize(300, 200);
-    window.show();
+    ShownGrid shown;
+    QWidget& window = shown.window;
+    FlexGrid* g = shown.g;
+    PaintCounter& counter = shown.counter;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    PaintCounter counter;
-    g->installEventFilter(&counter);
+    counter.paints = 0;
     const auto busyWork = [&] {
         g->SetRows(100);
         g->SetRowHeight(5, 600);
@@ -270,6 +282,37 @@ TEST(FlexGridScreen, NothingIsPaintedWhileUpdatesAreLocked) {
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }));
     EXPECT_TRUE(g->Redraw());
+}
+
+// Writes to a shown grid that is not locked ask for a paint.
+TEST(FlexGridScreen, EveryWriteToAShownGridIsPainted) {
+    ShownGrid shown;
+    FlexGrid* g = shown.g;
+    PaintCounter& counter = shown.counter;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+    g->SetRows(6);
+    g->SetCols(4);
+    QPixmap icon(8, 8);
+    icon.fill(Qt::red);
+    const std::pair<const char*, std::function<void()>> writes[] = {
+        {"SetRow", [&] { g->SetRow(2); }},
+        {"SetCol", [&] { g->SetCol(3); }},
+        {"SetText", [&] { g->SetText("Smith"); }},
+        {"SetCellPicture", [&] { g->SetCellPicture(icon); }},
+        {"SetCellPicture(none)", [&] { g->SetCellPicture(QPixmap()); }},
+        {"SetCellBackColor", [&] { g->SetCellBackColor(0x00FF00); }},
+        {"SetCellForeColor", [&] { g->SetCellForeColor(0x0000FF); }},
+        {"SetCellFontStrikeThrough", [&] { g->SetCellFontStrikeThrough(true); }},
+        {"SetTextMatrix", [&] { g->SetTextMatrix(4, 2, "Jones"); }},
+        {"SetRowHeight", [&] { g->SetRowHeight(3, 600); }},
+    };
+    for (const auto& [name, write] : writes) {
+        QTest::qWait(0);
+        counter.paints = 0;
+        write();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; })) << name;
+    }
+    EXPECT_TRUE(g->CellPicture().isNull());
 }
 
 TEST(FlexGridScreen, LocksEndWhereverTheyWereTaken) {
