@@ -26,9 +26,13 @@ namespace {
 constexpr const char* kSelectIndex = "SELECT rid, uid, created, rec_type, type, priority, cleared, start, "
                                      "rec_until FROM activity ORDER BY rid";
 // A date scope's candidates (?1 its first day, ?2 the day after its last), through the indexes on
-// the start; the filters decide on them. Its single activities, read whole:
+// the start; the filters decide on them. Its single activities, read whole, where the index
+// already shows that the filters let them through (?3 the hidden types, ?4 the hidden
+// priorities, ?5 1 when cleared ones are hidden), so that the records they hide are not read:
 constexpr const char* kSelectScopedSingles =
-    "SELECT " ACTY_COLUMNS " FROM activity WHERE rec_type = 0 AND start >= ?1 AND start < ?2";
+    "SELECT " ACTY_COLUMNS " FROM activity WHERE start >= ?1 AND start < ?2 AND rec_type = 0"
+    " AND (type NOT BETWEEN 0 AND 30 OR ((?3 >> type) & 1) = 0)"
+    " AND (priority NOT BETWEEN 0 AND 30 OR ((?4 >> priority) & 1) = 0) AND (?5 = 0 OR cleared = 0)";
 // and its series: what the list holds of each (the columns of ItemOf, all in the index of the
 // series), and their whole records with their exception dates, a row for each date.
 #define SCOPED_SERIES "rec_type <> 0 AND start < ?2 AND (rec_until = 0 OR rec_until >= ?1)"
@@ -41,6 +45,7 @@ constexpr const char* kSelectScopedSeries =
 constexpr int kScopedSeriesDay = 25;
 // Their records alone, for a list read whole.
 constexpr const char* kSelectScopedSeriesWhole = "SELECT " ACTY_COLUMNS " FROM activity WHERE " SCOPED_SERIES;
+
 // The records created after a moment, through the index on the created stamp.
 constexpr const char* kSelectCreatedAfter = "SELECT rid, uid, created, rec_type, type, priority, cleared, "
                                             "start, rec_until FROM activity WHERE created > ?1";
@@ -442,14 +447,18 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
             listed.push_back(kept->items[i]);
         }
     } else {
-        const auto [from, afterLast] = *filters_.scope;
         // Whole records, allocated together; the entries share them.
         auto rows = std::make_shared<std::vector<Row>>();
         rows->reserve(scopedRowsRead_ + scopedRowsRead_ / 4);
         RepeatedTexts repeated;
+        const auto [from, afterLast] = *filters_.scope;
         const auto readRows = [&](const char* sql) {
             auto st = conn.Prepare(sql);
             st.Bind(1, from).Bind(2, afterLast);
+            if (sql == kSelectScopedSingles)
+                st.Bind(3, filters_.hiddenTypes)
+                    .Bind(4, filters_.hiddenPriorities)
+                    .Bind(5, filters_.hideCleared ? 1 : 0);
             while (st.Step()) {
                 Row& r = rows->emplace_back();
                 ReadNumbers(st, r);

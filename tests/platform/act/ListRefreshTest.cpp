@@ -256,12 +256,14 @@ TEST_F(ListRefreshTest, AFileWithoutTheChangeLogGetsItWhenOpened) {
     db_.Close();
     {
         auto c = detail::Connection::Open(path_, false);
-        c->Exec("DROP TRIGGER activity_change_insert; DROP TRIGGER activity_change_update;"
-                " DROP TRIGGER activity_change_renumber; DROP TRIGGER activity_change_delete;"
-                " DROP TABLE activity_change; DELETE FROM meta WHERE key = 'activity_log';"
-                " DROP INDEX activity_start; DROP INDEX activity_series_items; DROP INDEX activity_created;"
-                " CREATE INDEX activity_series ON activity(start) WHERE rec_type <> 0;"
-                " UPDATE meta SET value = '1' WHERE key = 'version'");
+        c->Exec(
+            "DROP TRIGGER activity_change_insert; DROP TRIGGER activity_change_update;"
+            " DROP TRIGGER activity_change_renumber; DROP TRIGGER activity_change_delete;"
+            " DROP TABLE activity_change; DELETE FROM meta WHERE key = 'activity_log';"
+            " DROP INDEX activity_start_kinds; DROP INDEX activity_series_items; DROP INDEX activity_created;"
+            " CREATE INDEX activity_start ON activity(start);"
+            " CREATE INDEX activity_series ON activity(start) WHERE rec_type <> 0;"
+            " UPDATE meta SET value = '1' WHERE key = 'version'");
         ASSERT_FALSE(detail::HasActivityChangeLog(*c));
     }
     db_.OpenEx(path_);
@@ -274,7 +276,8 @@ TEST_F(ListRefreshTest, AFileWithoutTheChangeLogGetsItWhenOpened) {
         auto indexes = c->Prepare("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master"
                                   " WHERE type = 'index' AND name LIKE 'activity%' ORDER BY name)");
         ASSERT_TRUE(indexes.Step());
-        EXPECT_EQ(indexes.Text(0), QStringLiteral("activity_created activity_series_items activity_start"));
+        EXPECT_EQ(indexes.Text(0),
+                  QStringLiteral("activity_created activity_series_items activity_start_kinds"));
     }
     watched_ = db_.Activity();
     const auto all = kvtest::Walk(*watched_);
