@@ -82,18 +82,13 @@ TEST_F(ActivityTableTest, FiltersHideWhatTheyNameAndKeepTheRest) {
             EXPECT_EQ(got, expected) << "types " << c.types.size() << " priorities " << c.priorities.size()
                                      << (scoped ? " in the scope" : "");
             ASSERT_LT(expected.size(), inScopeAll.size());
+
+            // Clearing every filter brings the whole table (or scope) back.
+            t->ClearTypeFilter();
+            t->ClearPriorityFilter();
+            t->ClearClearedFilter();
+            EXPECT_EQ(Walk(*t).size(), inScopeAll.size());
         }
-        // Clearing every filter brings the whole table back.
-        auto t = db_.Activity();
-        for (int ty : c.types)
-            t->SetTypeFilter(ty);
-        for (int p : c.priorities)
-            t->SetPriorityFilter(p);
-        if (c.cleared) t->SetClearedFilter();
-        t->ClearTypeFilter();
-        t->ClearPriorityFilter();
-        t->ClearClearedFilter();
-        EXPECT_EQ(Walk(*t).size(), all.size());
     }
 }
 
