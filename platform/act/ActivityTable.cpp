@@ -26,18 +26,27 @@ namespace {
 constexpr const char* kSelectIndex = "SELECT rid, uid, created, rec_type, type, priority, cleared, start, "
                                      "rec_until FROM activity ORDER BY rid";
 // A date scope's candidates (?1 its first day, ?2 the day after its last), through the indexes on
-// the start; the filters decide on them. Its single activities, read whole:
+// the start; the filters decide on them. Its single activities, read whole, where the index
+// already shows that the filters let them through (?3 the hidden types, ?4 the hidden
+// priorities, ?5 1 when cleared ones are hidden), so that the records they hide are not read:
 constexpr const char* kSelectScopedSingles =
-    "SELECT " ACTY_COLUMNS " FROM activity WHERE rec_type = 0 AND start >= ?1 AND start < ?2";
-// and its series: what the list holds of each (the columns of ItemOf), their whole records, and
-// their exception dates.
-#define SCOPED_SERIES                                                                                        \
-    " FROM activity WHERE rec_type <> 0 AND start < ?2 AND (rec_until = 0 OR rec_until >= ?1)"
+    "SELECT " ACTY_COLUMNS " FROM activity WHERE start >= ?1 AND start < ?2 AND rec_type = 0"
+    " AND (type NOT BETWEEN 0 AND 30 OR ((?3 >> type) & 1) = 0)"
+    " AND (priority NOT BETWEEN 0 AND 30 OR ((?4 >> priority) & 1) = 0) AND (?5 = 0 OR cleared = 0)";
+// and its series: what the list holds of each (the columns of ItemOf, all in the index of the
+// series), and their whole records with their exception dates, a row for each date.
+#define SCOPED_SERIES "rec_type <> 0 AND start < ?2 AND (rec_until = 0 OR rec_until >= ?1)"
 constexpr const char* kSelectScopedSeriesItems =
-    "SELECT rid, uid, created, rec_type, type, priority, cleared, start, rec_until" SCOPED_SERIES;
-constexpr const char* kSelectScopedSeries = "SELECT " ACTY_COLUMNS SCOPED_SERIES;
-constexpr const char* kSelectScopedExceptions =
-    "SELECT acty, day FROM activity_exception WHERE acty IN (SELECT rid" SCOPED_SERIES ")";
+    "SELECT rid, uid, created, rec_type, type, priority, cleared, start, rec_until FROM activity "
+    "WHERE " SCOPED_SERIES;
+constexpr const char* kSelectScopedSeries =
+    "SELECT " ACTY_COLUMNS
+    ", e.day FROM activity LEFT JOIN activity_exception e ON e.acty = rid WHERE " SCOPED_SERIES;
+constexpr int kScopedSeriesDay = 25;
+// Their records alone, for a list read whole.
+constexpr const char* kSelectScopedSeriesWhole = "SELECT " ACTY_COLUMNS " FROM activity WHERE " SCOPED_SERIES;
+
+// The records created after a moment, through the index on the created stamp.
 constexpr const char* kSelectCreatedAfter = "SELECT rid, uid, created, rec_type, type, priority, cleared, "
                                             "start, rec_until FROM activity WHERE created > ?1";
 constexpr const char* kSelectByUid = "SELECT " ACTY_COLUMNS " FROM activity WHERE uid = ?1";
@@ -67,20 +76,44 @@ void ReadNumbers(const Stmt& st, ActivityTable::Row& r) {
     r.recWom = st.Int(24);
 }
 
-void ReadTexts(const Stmt& st, ActivityTable::Row& r) {
+// The few texts that come again and again in the records of a list (the users activities are
+// scheduled for, their groups): made once per list and shared by its records.
+class RepeatedTexts {
+public:
+    QString Text(const Stmt& st, int col) {
+        const QByteArrayView utf8 = st.Utf8(col);
+        if (utf8.isNull()) return QString();
+        for (const auto& [bytes, text] : kept_)
+            if (bytes == utf8) return text;
+        QString text = QString::fromUtf8(utf8);
+        if (kept_.size() < kKept) kept_.emplace_back(utf8.toByteArray(), text);
+        return text;
+    }
+
+private:
+    static constexpr size_t kKept = 16;
+    std::vector<std::pair<QByteArray, QString>> kept_;
+};
+
+void ReadTexts(const Stmt& st, ActivityTable::Row& r, RepeatedTexts& repeated) {
     r.uid = st.Text(1);
     r.regarding = st.Text(6);
-    r.scheduledFor = st.Text(13);
-    r.group = st.Text(14);
+    r.scheduledFor = repeated.Text(st, 13);
+    r.group = repeated.Text(st, 14);
     r.contact = st.Text(15);
     r.details = st.Text(18);
 }
 
-ActivityTable::Row ReadRow(const Stmt& st) {
+ActivityTable::Row ReadRow(const Stmt& st, RepeatedTexts& repeated) {
     ActivityTable::Row r;
     ReadNumbers(st, r);
-    ReadTexts(st, r);
+    ReadTexts(st, r, repeated);
     return r;
+}
+
+ActivityTable::Row ReadRow(const Stmt& st) {
+    RepeatedTexts once;
+    return ReadRow(st, once);
 }
 
 detail::ActivityItem ItemOfRow(const ActivityTable::Row& r) {
@@ -217,21 +250,23 @@ struct detail::ScopedRows {
     std::vector<ActivityItem> items; // what the filters test of each entry
 };
 
-// The series of a scoped list read inside a snapshot the caller holds: their records, read all
-// at once when the first is needed, and their exception dates, read at once while that snapshot
-// lasts.
+// The series of a scoped list read inside a snapshot the caller holds: their records and
+// exception dates, read all at once in that snapshot when the first is needed.
 struct detail::ScopedSeries {
     long long serial; // the snapshot the list was read in
     std::pair<double, double> scope;
-    std::shared_ptr<std::vector<ActivityTable::Row>> rows; // by rid; null until read
+    std::shared_ptr<std::vector<ActivityTable::Row>> rows; // null until read
+    std::vector<std::pair<long long, size_t>> byRid;       // where each record is in rows
     std::vector<std::pair<long long, double>> exceptions;  // by rid and day
-    bool exceptionsRead = false;
 
     // The record of `rid` as the list's snapshot has it; null where the records were not read
     // before the snapshot ended.
     std::shared_ptr<const ActivityTable::Row> Row(Connection& conn, long long rid);
     // The exception dates of `rid`; none where the snapshot has ended or was written in.
     std::optional<std::vector<double>> ExceptionDays(Connection& conn, long long rid);
+
+private:
+    bool Read(Connection& conn);
 };
 
 namespace {
@@ -412,12 +447,18 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
             listed.push_back(kept->items[i]);
         }
     } else {
-        const auto [from, afterLast] = *filters_.scope;
         // Whole records, allocated together; the entries share them.
         auto rows = std::make_shared<std::vector<Row>>();
+        rows->reserve(scopedRowsRead_ + scopedRowsRead_ / 4);
+        RepeatedTexts repeated;
+        const auto [from, afterLast] = *filters_.scope;
         const auto readRows = [&](const char* sql) {
             auto st = conn.Prepare(sql);
             st.Bind(1, from).Bind(2, afterLast);
+            if (sql == kSelectScopedSingles)
+                st.Bind(3, filters_.hiddenTypes)
+                    .Bind(4, filters_.hiddenPriorities)
+                    .Bind(5, filters_.hideCleared ? 1 : 0);
             while (st.Step()) {
                 Row& r = rows->emplace_back();
                 ReadNumbers(st, r);
@@ -425,7 +466,7 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
                     rows->pop_back();
                     continue;
                 }
-                ReadTexts(st, r);
+                ReadTexts(st, r, repeated);
             }
         };
         readRows(kSelectScopedSingles);
@@ -433,7 +474,7 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
         std::vector<IndexItem> seriesItems;
         if (held) {
             series = std::make_shared<detail::ScopedSeries>(
-                detail::ScopedSeries{conn.readSerial, *filters_.scope, nullptr, {}, false});
+                detail::ScopedSeries{conn.readSerial, *filters_.scope, nullptr, {}, {}});
             auto st = conn.Prepare(kSelectScopedSeriesItems);
             st.Bind(1, from).Bind(2, afterLast);
             while (st.Step()) {
@@ -441,8 +482,9 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
                 if (filters_.Passes(it)) seriesItems.push_back(std::move(it));
             }
         } else {
-            readRows(kSelectScopedSeries);
+            readRows(kSelectScopedSeriesWhole);
         }
+        scopedRowsRead_ = rows->size();
         listed.reserve(rows->size() + seriesItems.size());
         list.reserve(listed.capacity());
         for (const Row& r : *rows) {
@@ -486,35 +528,41 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
     return list;
 }
 
-std::shared_ptr<const ActivityTable::Row> detail::ScopedSeries::Row(Connection& conn, long long rid) {
-    using TableRow = ActivityTable::Row;
-    if (!rows) {
-        if (!conn.InReadSnapshot(serial)) return nullptr;
-        auto read = std::make_shared<std::vector<TableRow>>();
-        auto st = conn.Prepare(kSelectScopedSeries);
-        st.Bind(1, scope.first).Bind(2, scope.second);
-        while (st.Step())
-            read->push_back(ReadRow(st));
-        std::sort(read->begin(), read->end(),
-                  [](const TableRow& a, const TableRow& b) { return a.rid < b.rid; });
-        rows = std::move(read);
+bool detail::ScopedSeries::Read(Connection& conn) {
+    if (rows) return true;
+    if (!conn.InReadSnapshot(serial)) return false;
+    auto read = std::make_shared<std::vector<ActivityTable::Row>>();
+    RepeatedTexts repeated;
+    auto st = conn.Prepare(kSelectScopedSeries);
+    st.Bind(1, scope.first).Bind(2, scope.second);
+    while (st.Step()) {
+        const long long rid = st.Int64(0);
+        if (read->empty() || read->back().rid != rid) {
+            byRid.emplace_back(rid, read->size());
+            read->push_back(ReadRow(st, repeated));
+        }
+        if (!st.IsNull(kScopedSeriesDay)) exceptions.emplace_back(rid, st.Double(kScopedSeriesDay));
     }
-    const auto it = std::lower_bound(rows->begin(), rows->end(), rid,
-                                     [](const TableRow& r, long long id) { return r.rid < id; });
-    if (it == rows->end() || it->rid != rid) return nullptr;
-    return std::shared_ptr<const TableRow>(rows, &*it);
+    // A record's rows come together; should one come back later, it is the same record.
+    std::sort(byRid.begin(), byRid.end());
+    byRid.erase(std::unique(byRid.begin(), byRid.end(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; }),
+                byRid.end());
+    std::sort(exceptions.begin(), exceptions.end());
+    exceptions.erase(std::unique(exceptions.begin(), exceptions.end()), exceptions.end());
+    rows = std::move(read);
+    return true;
+}
+
+std::shared_ptr<const ActivityTable::Row> detail::ScopedSeries::Row(Connection& conn, long long rid) {
+    if (!Read(conn)) return nullptr;
+    const auto it = std::lower_bound(byRid.begin(), byRid.end(), std::make_pair(rid, size_t{0}));
+    if (it == byRid.end() || it->first != rid) return nullptr;
+    return std::shared_ptr<const ActivityTable::Row>(rows, &(*rows)[it->second]);
 }
 
 std::optional<std::vector<double>> detail::ScopedSeries::ExceptionDays(Connection& conn, long long rid) {
-    if (!conn.InReadSnapshot(serial)) return std::nullopt;
-    if (!exceptionsRead) {
-        auto st = conn.Prepare(kSelectScopedExceptions);
-        st.Bind(1, scope.first).Bind(2, scope.second);
-        while (st.Step())
-            exceptions.emplace_back(st.Int64(0), st.Double(1));
-        std::sort(exceptions.begin(), exceptions.end());
-        exceptionsRead = true;
-    }
+    if (!conn.InReadSnapshot(serial) || !Read(conn)) return std::nullopt;
     auto it = std::lower_bound(exceptions.begin(), exceptions.end(), std::make_pair(rid, -HUGE_VAL));
     std::vector<double> days;
     for (; it != exceptions.end() && it->first == rid; ++it)

@@ -213,6 +213,7 @@ private:
     QStringList addContacts_; // scheduled-with contacts of a record being added
     bool recurringChangeMode_ = true;
 
+    size_t scopedRowsRead_ = 0; // records the last scoped list read whole: room is made for as many
     // The membership sets seeded by this table's scoped lists of the snapshot read last.
     struct {
         long long serial = -1;

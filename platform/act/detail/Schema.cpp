@@ -6,7 +6,7 @@ namespace act::detail {
 
 namespace {
 constexpr const char* kFormat = "kalvendo-act";
-constexpr const char* kVersion = "3";
+constexpr const char* kVersion = "4";
 
 // The change log of the activity table: for every record written since the log was made, the
 // sequence number of its latest insert, update or delete (a deleted record keeps its row as a
@@ -37,12 +37,17 @@ CREATE TRIGGER IF NOT EXISTS activity_change_delete AFTER DELETE ON activity BEG
 END;
 )sql";
 
-// The indexes the reads need: a date scope's single activities by their start, its series (few
-// among many) by theirs, and the quick refresh's new records by their created stamp.
+// The indexes the reads need: a date scope's single activities by their start, with what the
+// filters test, its series (few among many) by theirs, with all that a list holds of each, and
+// the quick refresh's new records by their created stamp. Earlier files' indexes on the start
+// held the start alone.
 constexpr const char* kIndexes = R"sql(
-CREATE INDEX IF NOT EXISTS activity_start ON activity(start);
-CREATE INDEX IF NOT EXISTS activity_series ON activity(start) WHERE rec_type <> 0;
+CREATE INDEX IF NOT EXISTS activity_start_kinds ON activity(start, rec_type, type, priority, cleared);
+CREATE INDEX IF NOT EXISTS activity_series_items
+  ON activity(start, rec_until, rec_type, type, priority, cleared, created, uid) WHERE rec_type <> 0;
 CREATE INDEX IF NOT EXISTS activity_created ON activity(created);
+DROP INDEX IF EXISTS activity_start;
+DROP INDEX IF EXISTS activity_series;
 )sql";
 
 void SetMeta(Connection& conn, const QString& key, const QString& value) {
@@ -58,7 +63,7 @@ void MakeChangeLog(Connection& conn) {
 
 bool HasIndexes(Connection& conn) {
     auto st = conn.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN"
-                           " ('activity_start', 'activity_series', 'activity_created')");
+                           " ('activity_start_kinds', 'activity_series_items', 'activity_created')");
     return st.Step() && st.Int(0) == 3;
 }
 

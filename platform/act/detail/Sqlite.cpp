@@ -75,6 +75,12 @@ int Stmt::ColumnType(int col) const {
     return sqlite3_column_type(stmt_, col);
 }
 
+QByteArrayView Stmt::Utf8(int col) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    if (!p) return QByteArrayView();
+    return QByteArrayView(p, sqlite3_column_bytes(stmt_, col));
+}
+
 QString Stmt::Text(int col) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
     if (!p) return QString();
@@ -239,7 +245,8 @@ void Transaction::Commit() {
 
 ReadTransaction::ReadTransaction(Connection& conn) : conn_(conn), own_(!conn.InTransaction()) {
     if (!own_) return;
-    conn_.Exec("BEGIN");
+    // Cached, as the COMMIT below: a load takes and ends several snapshots.
+    conn_.Prepare("BEGIN").Run();
     ++conn_.readSerial;
 }
 
@@ -248,7 +255,12 @@ ReadTransaction::~ReadTransaction() {
     if (!own_) return;
     conn_.scopedRows.reset();
     ++conn_.readSerial;
-    if (conn_.IsOpen() && conn_.InTransaction()) sqlite3_exec(conn_.db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (!conn_.IsOpen() || !conn_.InTransaction()) return;
+    try {
+        conn_.Prepare("COMMIT").Run();
+    } catch (const rt::RuntimeError&) {
+        sqlite3_exec(conn_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 Connection& Live(const std::shared_ptr<Connection>& conn) {

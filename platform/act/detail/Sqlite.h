@@ -2,6 +2,7 @@
 // The SQLite connection under the ACT! database object: cached prepared statements (every value
 // bound as a parameter), write transactions, unique IDs and the created stamp.
 #include "platform/runtime/DateTime.h"
+#include <QByteArrayView>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -45,6 +46,7 @@ public:
     int Int(int col) const;
     double Double(int col) const;
     QString Text(int col) const;
+    QByteArrayView Utf8(int col) const; // as stored, valid until the next step; null for NULL
     bool IsNull(int col) const;
     int ColumnType(int col) const; // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_NULL ...
 

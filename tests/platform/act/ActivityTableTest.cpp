@@ -39,6 +39,8 @@ TEST_F(ActivityTableTest, RebuildStandsOnTheFirstRecordAndTheWalkSeesEveryActivi
     EXPECT_TRUE(t->isEOF());
 }
 
+// Without a scope and under one (whose single activities are read through an index that holds
+// the filtered columns).
 TEST_F(ActivityTableTest, FiltersHideWhatTheyNameAndKeepTheRest) {
     auto all = Walk(*db_.Activity());
     struct Case {
@@ -49,31 +51,44 @@ TEST_F(ActivityTableTest, FiltersHideWhatTheyNameAndKeepTheRest) {
         {{0}, {}, false},   {{1, 2}, {}, false}, {{}, {0}, false},
         {{}, {1, 2}, true}, {{}, {}, true},      {{2}, {0}, true},
     };
+    const rt::DateTime from = Today() - 3, to = Today() + 3;
+    const auto inScope = [&](const Seen& s) {
+        return s.recurring ? s.start.DatePart() <= to && s.until >= from
+                           : s.start.DatePart() >= from && s.start.DatePart() <= to;
+    };
     for (const auto& c : cases) {
-        auto t = db_.Activity();
-        for (int ty : c.types)
-            t->SetTypeFilter(ty);
-        for (int p : c.priorities)
-            t->SetPriorityFilter(p);
-        if (c.cleared) t->SetClearedFilter();
-        std::vector<QString> expected;
-        for (const auto& s : all) {
-            const bool hidden = std::count(c.types.begin(), c.types.end(), s.type) ||
-                                std::count(c.priorities.begin(), c.priorities.end(), s.priority) ||
-                                (c.cleared && s.cleared);
-            if (!hidden) expected.push_back(s.id);
-        }
-        std::vector<QString> got;
-        for (const auto& s : Walk(*t))
-            got.push_back(s.id);
-        EXPECT_EQ(got, expected) << "types " << c.types.size() << " priorities " << c.priorities.size();
-        ASSERT_LT(expected.size(), all.size());
+        const auto hidden = [&](const Seen& s) {
+            return std::count(c.types.begin(), c.types.end(), s.type) ||
+                   std::count(c.priorities.begin(), c.priorities.end(), s.priority) ||
+                   (c.cleared && s.cleared);
+        };
+        for (const bool scoped : {false, true}) {
+            auto t = db_.Activity();
+            for (int ty : c.types)
+                t->SetTypeFilter(ty);
+            for (int p : c.priorities)
+                t->SetPriorityFilter(p);
+            if (c.cleared) t->SetClearedFilter();
+            if (scoped) t->SetDateScope(from, to);
+            std::vector<QString> expected, inScopeAll;
+            for (const auto& s : all) {
+                if (scoped && !inScope(s)) continue;
+                inScopeAll.push_back(s.id);
+                if (!hidden(s)) expected.push_back(s.id);
+            }
+            std::vector<QString> got;
+            for (const auto& s : Walk(*t))
+                got.push_back(s.id);
+            EXPECT_EQ(got, expected) << "types " << c.types.size() << " priorities " << c.priorities.size()
+                                     << (scoped ? " in the scope" : "");
+            ASSERT_LT(expected.size(), inScopeAll.size());
 
-        // Clearing every filter brings the whole table back.
-        t->ClearTypeFilter();
-        t->ClearPriorityFilter();
-        t->ClearClearedFilter();
-        EXPECT_EQ(Walk(*t).size(), all.size());
+            // Clearing every filter brings the whole table (or scope) back.
+            t->ClearTypeFilter();
+            t->ClearPriorityFilter();
+            t->ClearClearedFilter();
+            EXPECT_EQ(Walk(*t).size(), inScopeAll.size());
+        }
     }
 }
 

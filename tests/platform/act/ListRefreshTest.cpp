@@ -249,17 +249,21 @@ TEST_F(ListRefreshTest, PlainSqlOfAnotherWriterIsFollowedToo) {
     ExpectListsAsFresh("the record put back in the middle");
 }
 
-// A file made before the change log and the read indexes existed gets them at the next open, in
-// place; its lists then follow the other program's changes.
+// A file made before the change log and the read indexes existed (or with the series' index of
+// the start alone) gets them at the next open, in place; its lists then follow the other
+// program's changes.
 TEST_F(ListRefreshTest, AFileWithoutTheChangeLogGetsItWhenOpened) {
     db_.Close();
     {
         auto c = detail::Connection::Open(path_, false);
-        c->Exec("DROP TRIGGER activity_change_insert; DROP TRIGGER activity_change_update;"
-                " DROP TRIGGER activity_change_renumber; DROP TRIGGER activity_change_delete;"
-                " DROP TABLE activity_change; DELETE FROM meta WHERE key = 'activity_log';"
-                " DROP INDEX activity_start; DROP INDEX activity_series; DROP INDEX activity_created;"
-                " UPDATE meta SET value = '1' WHERE key = 'version'");
+        c->Exec(
+            "DROP TRIGGER activity_change_insert; DROP TRIGGER activity_change_update;"
+            " DROP TRIGGER activity_change_renumber; DROP TRIGGER activity_change_delete;"
+            " DROP TABLE activity_change; DELETE FROM meta WHERE key = 'activity_log';"
+            " DROP INDEX activity_start_kinds; DROP INDEX activity_series_items; DROP INDEX activity_created;"
+            " CREATE INDEX activity_start ON activity(start);"
+            " CREATE INDEX activity_series ON activity(start) WHERE rec_type <> 0;"
+            " UPDATE meta SET value = '1' WHERE key = 'version'");
         ASSERT_FALSE(detail::HasActivityChangeLog(*c));
     }
     db_.OpenEx(path_);
@@ -268,11 +272,12 @@ TEST_F(ListRefreshTest, AFileWithoutTheChangeLogGetsItWhenOpened) {
         EXPECT_TRUE(detail::HasActivityChangeLog(*c));
         auto st = c->Prepare("SELECT value FROM meta WHERE key = 'version'");
         ASSERT_TRUE(st.Step());
-        EXPECT_EQ(st.Text(0), QStringLiteral("3"));
-        auto indexes = c->Prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN"
-                                  " ('activity_start', 'activity_series', 'activity_created')");
+        EXPECT_EQ(st.Text(0), QStringLiteral("4"));
+        auto indexes = c->Prepare("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master"
+                                  " WHERE type = 'index' AND name LIKE 'activity%' ORDER BY name)");
         ASSERT_TRUE(indexes.Step());
-        EXPECT_EQ(indexes.Int(0), 3);
+        EXPECT_EQ(indexes.Text(0),
+                  QStringLiteral("activity_created activity_series_items activity_start_kinds"));
     }
     watched_ = db_.Activity();
     const auto all = kvtest::Walk(*watched_);
