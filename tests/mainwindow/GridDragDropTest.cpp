@@ -32,6 +32,13 @@ TEST_F(CommandLaunchTest, DraggingAnActivityToAnotherDayMovesItsStart) {
     const auto onScreen = [&](int c) {
         return g.ColWidth(c) > 0 && g.ColPos(c) + g.ColWidth(c) <= g.Width();
     };
+    // A window manager applies the new width after the window is shown.
+    const auto wholeWeekOnScreen = [&] {
+        for (int c = gFirstDayCol; c < g.Cols(); ++c)
+            if (g.ColWidth(c) > 0 && !onScreen(c)) return false;
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(wholeWeekOnScreen(), 10000);
     ASSERT_TRUE(onScreen(col));
     // A free cell of the same row on another day, on the screen.
     int to = -1;
