@@ -142,9 +142,11 @@ void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
         const QString sortText =
             userName % QLatin1String("||") % StartText(activity.Data(act::fldActyStart)) % text;
         line = 90;
-        gSlots(slot, c).SetCell(activityID, contactID, Recurring ? "1" : "0", clearedText == "1" ? "1" : "0",
+        // The flags' texts made once, not converted from literals for every activity.
+        static const QString kFlags[] = {QStringLiteral("0"), QStringLiteral("1")};
+        gSlots(slot, c).SetCell(activityID, contactID, kFlags[Recurring], kFlags[clearedText == kFlags[1]],
                                 QString(), QString::number(foreColor), QString::number(type + 1), text,
-                                sortText, hasDetails ? "1" : "0", span);
+                                sortText, kFlags[hasDetails], span);
     } catch (...) {
         rt::ReportError({kForm, "Sub", "Treat_Activity"}, line);
     }
