@@ -19,6 +19,8 @@ struct LoadCache {
     QHash<QString, QString> userColors;
     // By contact ID; the objects stay where they are while others are added.
     QHash<QString, std::shared_ptr<ContactFields>> contacts;
+    QString lastContact; // the one asked for last, and its fields: a series' occurrences follow
+    ContactFields* lastFields = nullptr; // one another
     QHash<QString, QPixmap> pictures;
 };
 
@@ -122,8 +124,11 @@ QString UserColorText(const QString& userName) {
 
 ContactFields* CachedContactFields(const QString& contactID) {
     if (!gLoad) return nullptr;
+    if (gLoad->lastFields && contactID == gLoad->lastContact) return gLoad->lastFields;
     auto& fields = gLoad->contacts[contactID];
     if (!fields) fields = std::make_shared<ContactFields>();
+    gLoad->lastContact = contactID;
+    gLoad->lastFields = fields.get();
     return fields.get();
 }
 
@@ -186,6 +191,8 @@ void ListShownID(const QString& ID) {
         gShown.covered = gShownIDs.size();
         gShown.last = gShownIDs.right(act::kUniqueIdLength);
     }
+    // A series' occurrences follow one another: the ID the text ends with is listed already.
+    if (ID == gShown.last) return;
     // One hash look-up; a new ID becomes the text's last piece, shared rather than cut out of it.
     const qsizetype before = gShown.ids.size();
     gShown.ids.insert(ID);
