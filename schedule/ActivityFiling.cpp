@@ -43,6 +43,24 @@ const std::vector<int>& ShownContactFields(bool daily) {
     return fields;
 }
 
+// QString::number(color): the text of the last colour is kept, as a load mostly repeats a few
+// (one per user, or the fixed one).
+const QString& ColorText(std::int32_t color) {
+    static std::int32_t last = 0;
+    static QString text = QStringLiteral("0");
+    if (color != last) {
+        text = QString::number(color);
+        last = color;
+    }
+    return text;
+}
+
+// QString::number(code) of an activity type's icon code, made once for the three of them.
+QString TypeText(int code) {
+    static const QString kCodes[] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    return code >= 1 && code <= 3 ? kCodes[code - 1] : QString::number(code);
+}
+
 } // namespace
 
 std::optional<rt::DateTime> DateOf(const QVariant& value) {
@@ -142,9 +160,11 @@ void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
         const QString sortText =
             userName % QLatin1String("||") % StartText(activity.Data(act::fldActyStart)) % text;
         line = 90;
-        gSlots(slot, c).SetCell(activityID, contactID, Recurring ? "1" : "0", clearedText == "1" ? "1" : "0",
-                                QString(), QString::number(foreColor), QString::number(type + 1), text,
-                                sortText, hasDetails ? "1" : "0", span);
+        // The flags' texts made once, not converted from literals for every activity.
+        static const QString kFlags[] = {QStringLiteral("0"), QStringLiteral("1")};
+        gSlots(slot, c).SetCell(activityID, contactID, kFlags[Recurring], kFlags[clearedText == kFlags[1]],
+                                QString(), ColorText(foreColor), TypeText(type + 1), text, sortText,
+                                kFlags[hasDetails], span);
     } catch (...) {
         rt::ReportError({kForm, "Sub", "Treat_Activity"}, line);
     }

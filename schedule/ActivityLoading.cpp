@@ -225,18 +225,20 @@ void Display_Changes(frmMainParts& Main, const QString& ActivityID) {
 
 void Write_SpanText(frmMainParts& Main, const QString& List) {
     grid::FlexGrid& g = Main.Grid();
-    QStringList records = List.split(QLatin1Char('|'));
+    // Views into the list rather than copies of its pieces: a week writes hundreds of marks.
+    QList<QStringView> records = QStringView(List).split(u'|');
     records.removeLast(); // what follows the final "|"
-    for (const QString& record : records) {
-        const QStringList parts = record.split(QLatin1Char(','));
+    for (const QStringView record : records) {
+        const QList<QStringView> parts = record.split(u',');
         rt::CheckIndex(1, 0, parts.size() - 1);
-        if (!rt::IsNumeric(parts[0]) || !rt::IsNumeric(parts[1])) continue;
-        g.SetRow(rt::CLng(parts[0]));
-        g.SetCol(rt::CLng(parts[1]));
+        const QString row = parts[0].toString(), col = parts[1].toString();
+        if (!rt::IsNumeric(row) || !rt::IsNumeric(col)) continue;
+        g.SetRow(rt::CLng(row));
+        g.SetCol(rt::CLng(col));
         if (!g.Text().isEmpty()) continue;
         rt::CheckIndex(2, 0, parts.size() - 1);
         g.SetText(gSpanText);
-        g.SetCellForeColor(rt::CLng(parts[2]));
+        g.SetCellForeColor(rt::CLng(parts[2].toString()));
         g.SetCellAlignment(grid::flexAlignLeftCenter);
     }
 }

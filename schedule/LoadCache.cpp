@@ -8,6 +8,7 @@
 #include "schedule/SlotTimes.h"
 #include "schedule/clsMsgSchedSlot.h"
 #include "settings/SettingsKeys.h"
+#include <QStringBuilder>
 #include <algorithm>
 
 namespace {
@@ -16,13 +17,17 @@ struct LoadCache {
     std::vector<std::optional<int>> starts, lengths;
     std::array<std::array<std::optional<ExtraField>, 6>, 2> fields;
     QHash<QString, QString> userColors;
-    QHash<double, QString> startTexts;
     // By contact ID; the objects stay where they are while others are added.
     QHash<QString, std::shared_ptr<ContactFields>> contacts;
+    QString lastContact; // the one asked for last, and its fields: a series' occurrences follow
+    ContactFields* lastFields = nullptr; // one another
     QHash<QString, QPixmap> pictures;
 };
 
 LoadCache* gLoad = nullptr;
+// How many contacts the last load showed: room for as many from the start, so that filling the
+// table again does not rehash it.
+qsizetype gLastContacts = 0;
 
 // gShownIDs as a set, kept beside it from one load or re-read to the next. It holds the text as
 // it was when `covered` characters long ending with `last`: a text cleared or set elsewhere is
@@ -45,6 +50,7 @@ struct DayAndTimeTexts {
     QStringList patterns;
     QHash<qint64, QString> days;                 // by day
     std::array<QHash<int, QString>, 2> times;    // by second of the day, per time form
+    QHash<double, QString> starts;               // start fields' texts, by value
     static constexpr qsizetype kMostDays = 8192; // then made afresh
 };
 DayAndTimeTexts gTexts;
@@ -53,9 +59,10 @@ void CheckDayAndTimeTexts() {
     const QLocale locale = rt::SystemLocale();
     const QStringList patterns = {rt::ShortDatePattern(), rt::LongTimePattern(), rt::AmDesignator(),
                                   rt::PmDesignator()};
-    if (locale == gTexts.locale && patterns == gTexts.patterns && gTexts.days.size() < gTexts.kMostDays)
+    if (locale == gTexts.locale && patterns == gTexts.patterns && gTexts.days.size() < gTexts.kMostDays &&
+        gTexts.starts.size() < gTexts.kMostDays)
         return;
-    gTexts = DayAndTimeTexts{locale, patterns, {}, {}};
+    gTexts = DayAndTimeTexts{locale, patterns, {}, {}, {}};
 }
 
 template <class F> int Cached(std::vector<std::optional<int>>* table, int i, F&& read) {
@@ -72,10 +79,12 @@ LoadScope::LoadScope() : own_(gLoad == nullptr) {
     if (!own_) return;
     CheckDayAndTimeTexts();
     gLoad = new LoadCache;
+    gLoad->contacts.reserve(gLastContacts);
 }
 
 LoadScope::~LoadScope() {
     if (!own_) return;
+    gLastContacts = gLoad->contacts.size();
     delete gLoad;
     gLoad = nullptr;
 }
@@ -115,8 +124,11 @@ QString UserColorText(const QString& userName) {
 
 ContactFields* CachedContactFields(const QString& contactID) {
     if (!gLoad) return nullptr;
+    if (gLoad->lastFields && contactID == gLoad->lastContact) return gLoad->lastFields;
     auto& fields = gLoad->contacts[contactID];
     if (!fields) fields = std::make_shared<ContactFields>();
+    gLoad->lastContact = contactID;
+    gLoad->lastFields = fields.get();
     return fields.get();
 }
 
@@ -138,16 +150,20 @@ QString StartText(const QVariant& start) {
     if (!gLoad || start.metaType() != QMetaType::fromType<rt::DateTime>()) return start.toString();
     // As rt::CStr writes it, from the texts of its day and of its time of day, each made once.
     const rt::DateTime d = start.value<rt::DateTime>();
-    // A series' occurrences and a busy slot share whole start values: one look-up, no joining.
-    if (const auto it = gLoad->startTexts.constFind(d.Value()); it != gLoad->startTexts.constEnd())
-        return *it;
+    // A series' occurrences, a busy slot and the next load share whole start values: one
+    // look-up, no joining.
+    if (const auto it = gTexts.starts.constFind(d.Value()); it != gTexts.starts.constEnd()) return *it;
     const bool hasTime = d.TimePart().Value() != 0.0;
     const bool hasDate = d.DatePart().Value() != 0.0;
     QString text;
-    if (hasDate || !hasTime) text = DayOrTimeText(d, TextForm::ShortDate);
-    if (hasDate && hasTime) text += QLatin1Char(' ');
-    if (hasTime) text += DayOrTimeText(d, TextForm::LongTime);
-    gLoad->startTexts.insert(d.Value(), text);
+    if (hasDate && hasTime)
+        text =
+            DayOrTimeText(d, TextForm::ShortDate) % QLatin1Char(' ') % DayOrTimeText(d, TextForm::LongTime);
+    else if (hasTime)
+        text = DayOrTimeText(d, TextForm::LongTime);
+    else
+        text = DayOrTimeText(d, TextForm::ShortDate);
+    gTexts.starts.insert(d.Value(), text);
     return text;
 }
 
@@ -172,13 +188,18 @@ void ListShownID(const QString& ID) {
         const qsizetype room = std::max(gShown.ids.size(), ids.size());
         gShown.ids = QSet<QString>(ids.begin(), ids.end());
         gShown.ids.reserve(room);
+        gShown.covered = gShownIDs.size();
+        gShown.last = gShownIDs.right(act::kUniqueIdLength);
     }
-    if (!gShown.ids.contains(ID)) {
-        gShownIDs += ID;
-        gShown.ids.insert(ID);
-    }
+    // A series' occurrences follow one another: the ID the text ends with is listed already.
+    if (ID == gShown.last) return;
+    // One hash look-up; a new ID becomes the text's last piece, shared rather than cut out of it.
+    const qsizetype before = gShown.ids.size();
+    gShown.ids.insert(ID);
+    if (gShown.ids.size() == before) return;
+    gShownIDs += ID;
     gShown.covered = gShownIDs.size();
-    gShown.last = gShownIDs.right(act::kUniqueIdLength);
+    gShown.last = ID;
 }
 
 bool IsShownID(const QString& ID) {

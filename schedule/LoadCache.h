@@ -85,6 +85,7 @@ QString DayOrTimeText(rt::DateTime d, TextForm form);
 
 // A start field's text (QVariant::toString, rt::CStr), within a load made of the texts of its
 // day and its time of day, each made once: a week has seven days and a few dozen start times.
+// Like those texts, it is kept for the next loads while the locale stays the same.
 QString StartText(const QVariant& start);
 
 // LoadPicture(path), within a load asking the file system once per file: a week draws the same

@@ -491,7 +491,7 @@ TEST_F(SeriesLoadTest, FullLoadFilesEveryOccurrenceOfTheShownSeriesInItsSlot) {
 }
 
 // Each occurrence's cell tells its own day, and the time with the locale's designators; a load
-// after the locale changed shows its forms.
+// after the locale changed shows its forms, in the cell text and in the sort text.
 TEST_F(SeriesLoadTest, ActivityDateAndTimeFieldsShowTheOccurrence) {
     const QString daily = AddSeries({.user = ann, .contact = contact, .start = At(kMonday - 3, 14, 5)},
                                     {.type = act::recurDaily});
@@ -517,6 +517,11 @@ TEST_F(SeriesLoadTest, ActivityDateAndTimeFieldsShowTheOccurrence) {
                 << rt::CStr(d).toStdString();
         }
         EXPECT_EQ(gCells(row, GetDayCol(gFirstDate)).ActivityID(), daily);
+        // The sort text holds the series' own start in this locale's forms, not the last load's.
+        EXPECT_TRUE(gCells(row, GetDayCol(gFirstDate))
+                        .SortText()
+                        .contains("||" + rt::CStr(At(kMonday - 3, 14, 5)) + "Ann Smith"))
+            << gCells(row, GetDayCol(gFirstDate)).SortText().toStdString();
     }
     EXPECT_NE(QLocale(QLocale::Spanish, QLocale::UnitedStates).pmText(), "PM") << "a locale of its own words";
 }
