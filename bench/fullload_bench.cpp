@@ -200,6 +200,8 @@ void BM_QuickRefreshAfterOneAdded(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // What the event loop does between two refreshes: the table a re-read replaced is let go.
+        QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
         const rt::DateTime since = gLastRefresh;
         // Added after the last refresh, as a user's addition between two refreshes is: one made
         // in the very millisecond of the refresh is rightly not new to the next one.

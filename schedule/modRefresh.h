@@ -24,7 +24,9 @@ void Add_New(frmMainParts& Main, rt::DateTime Since);
 
 // The 12-character IDs, run together, of the activities created after Since (in table order),
 // then of those of gShownIDs that ACT!'s table no longer holds: what one walk over the table held
-// in gActActivity (its filters and scope) would find, learnt from the file's change log.
+// in gActActivity (its filters and scope) would find, learnt from the file's change log. It takes
+// gShownIDs to hold only what the full load filed from gActActivity's lists and what re-reads
+// filed after it, as they fill it: then only the records changed since need a look.
 QString Find_New(rt::DateTime Since);
 
 // Find_New's two lists apart (its error box names Find_New; both empty after a failure).

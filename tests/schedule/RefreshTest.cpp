@@ -467,7 +467,7 @@ TEST_F(RefreshTest, EachSearchReportsWhatVanishedAtAnyStepSinceTheLoad) {
     const QString added = AddElsewhere(At(kMonday + 1, 9, 0));
     modRefresh::Add_New(main, gLastRefresh - 1.0 / 86400); // the first after the load, re-reads two
     ASSERT_EQ(gShownIDs, shown.join(QString()) + added);
-    EXPECT_EQ(modRefresh::Find_New(gLastRefresh), shown[1]);
+    EXPECT_EQ(modRefresh::SearchNew(gLastRefresh).vanished, shown[1]);
 
     const struct {
         const char* step;
@@ -476,13 +476,14 @@ TEST_F(RefreshTest, EachSearchReportsWhatVanishedAtAnyStepSinceTheLoad) {
     } steps[] = {
         {"one deleted after the re-read", [&] { DeleteElsewhere(shown[2]); }, shown[1] + shown[2]},
         {"nothing changed", [] {}, shown[1] + shown[2]},
-        {"the last one deleted and its row number given to one added",
+        {"the one added by the refresh deleted", [&] { DeleteElsewhere(added); },
+         shown[1] + shown[2] + added},
+        // The new record takes the row number of the deleted last one, which only the load listed.
+        {"the last one shown by the load deleted and its row number given to one added",
          [&] {
              DeleteElsewhere(shown[4]);
              AddElsewhere(At(kMonday + 14, 9, 0));
          },
-         shown[1] + shown[2] + shown[4]},
-        {"the one added by the refresh deleted", [&] { DeleteElsewhere(added); },
          shown[1] + shown[2] + shown[4] + added},
     };
     for (const auto& step : steps) {

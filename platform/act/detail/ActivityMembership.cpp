@@ -217,7 +217,8 @@ QStringList ActivityMemberships::NotListed(Connection& conn, const QString& know
             s.known = narrower->known;
             s.notListed = std::move(narrower->notListed);
             again.assign(s.notListed.begin(), s.notListed.end());
-            touched.unite(narrower->touched);
+            // The narrower set follows every known record: its changes are the ones that count.
+            touched = std::move(narrower->touched);
             s.delegates = std::move(narrower->delegates);
             s.delegates.push_back(narrower->id);
             s.searched = true;
@@ -231,6 +232,7 @@ QStringList ActivityMemberships::NotListed(Connection& conn, const QString& know
                    })) {
             // Every known ID was listed by these lists when they were read, and these filters let
             // through all they did: only the records changed since may have gone.
+            if (!s.pristine) touched.clear(); // what this set saw before concerns other known IDs
             s.known = known;
             s.notListed.clear();
             s.delegates.clear();
