@@ -13,6 +13,7 @@
 #include "schedule/modPopulateACTLists.h"
 #include "settings/IniLib.h"
 #include "settings/SettingsKeys.h"
+#include <QStringBuilder>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <optional>
@@ -138,7 +139,8 @@ void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
         line = 70;
         const QString text = GetContactInfo(contactID, activityID, Start);
         line = 80;
-        const QString sortText = userName + "||" + StartText(activity.Data(act::fldActyStart)) + text;
+        const QString sortText =
+            userName % QLatin1String("||") % StartText(activity.Data(act::fldActyStart)) % text;
         line = 90;
         gSlots(slot, c).SetCell(activityID, contactID, Recurring ? "1" : "0", clearedText == "1" ? "1" : "0",
                                 QString(), QString::number(foreColor), QString::number(type + 1), text,
@@ -169,10 +171,10 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID,
                    contact.Data(act::fldContID).toString() == ContactID;
         };
         ContactFields* cached = CachedContactFields(ContactID);
-        if (cached) contact.ReadTogether(ShownContactFields(daily));
         bool standing = false; // the contact table stands on the contact
         const auto lookUp = [&] {
             standing = true;
+            if (cached) contact.ReadTogether(ShownContactFields(daily));
             return standOnContact();
         };
         bool contactFound = false;
@@ -248,8 +250,8 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID,
 
             line = 70;
             if (value.isEmpty()) continue;
-            text += newLine == QLatin1String("1") ? QStringLiteral("\r") : QStringLiteral(", ");
-            if (!label.isEmpty()) text += label + QLatin1Char(' ');
+            text += newLine == QLatin1String("1") ? QLatin1String("\r") : QLatin1String(", ");
+            if (!label.isEmpty()) text += label % QLatin1Char(' ');
             text += value;
         }
         if (cached && contactOnly) cached->text = text;

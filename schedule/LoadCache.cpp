@@ -16,8 +16,6 @@ struct LoadCache {
     std::vector<std::optional<int>> starts, lengths;
     std::array<std::array<std::optional<ExtraField>, 6>, 2> fields;
     QHash<QString, QString> userColors;
-    QHash<qint64, QString> dateTexts;             // by day
-    std::array<QHash<int, QString>, 2> timeTexts; // by second of the day, per time form
     QHash<double, QString> startTexts;
     // By contact ID; the objects stay where they are while others are added.
     QHash<QString, std::shared_ptr<ContactFields>> contacts;
@@ -39,6 +37,27 @@ struct ShownSet {
 };
 ShownSet gShown;
 
+// The texts of days and times depend on the locale alone, not on ACT! or the settings: they are
+// kept from one load to the next while the locale and its patterns stay, which each load checks
+// first. A week's sort texts show the first day of every series it expands: hundreds of days.
+struct DayAndTimeTexts {
+    QLocale locale;
+    QStringList patterns;
+    QHash<qint64, QString> days;                 // by day
+    std::array<QHash<int, QString>, 2> times;    // by second of the day, per time form
+    static constexpr qsizetype kMostDays = 8192; // then made afresh
+};
+DayAndTimeTexts gTexts;
+
+void CheckDayAndTimeTexts() {
+    const QLocale locale = rt::SystemLocale();
+    const QStringList patterns = {rt::ShortDatePattern(), rt::LongTimePattern(), rt::AmDesignator(),
+                                  rt::PmDesignator()};
+    if (locale == gTexts.locale && patterns == gTexts.patterns && gTexts.days.size() < gTexts.kMostDays)
+        return;
+    gTexts = DayAndTimeTexts{locale, patterns, {}, {}};
+}
+
 template <class F> int Cached(std::vector<std::optional<int>>* table, int i, F&& read) {
     if (!table || i < 0) return read();
     if (static_cast<size_t>(i) >= table->size()) table->resize(static_cast<size_t>(i) + 1);
@@ -50,7 +69,9 @@ template <class F> int Cached(std::vector<std::optional<int>>* table, int i, F&&
 } // namespace
 
 LoadScope::LoadScope() : own_(gLoad == nullptr) {
-    if (own_) gLoad = new LoadCache;
+    if (!own_) return;
+    CheckDayAndTimeTexts();
+    gLoad = new LoadCache;
 }
 
 LoadScope::~LoadScope() {
@@ -108,9 +129,9 @@ QString DayOrTimeText(rt::DateTime d, TextForm form) {
         if (const auto it = made.constFind(key); it != made.constEnd()) return *it;
         return *made.insert(key, rt::Format(d, pattern));
     };
-    if (form == TextForm::ShortDate) return once(gLoad->dateTexts, d.Date().toJulianDay());
+    if (form == TextForm::ShortDate) return once(gTexts.days, d.Date().toJulianDay());
     const int second = (rt::Hour(d) * 60 + rt::Minute(d)) * 60 + rt::Second(d);
-    return once(gLoad->timeTexts[form == TextForm::LongTime ? 0 : 1], second);
+    return once(gTexts.times[form == TextForm::LongTime ? 0 : 1], second);
 }
 
 QString StartText(const QVariant& start) {

@@ -5,8 +5,8 @@
 // a LoadScope; the routines below read from it while one is open and straight from the settings
 // file and ACT! otherwise. Each value is read when first needed, so that a setting that cannot be
 // read raises where and when it did before; the next load reads everything afresh, so another
-// program's change to the settings file is seen by it. The set of gShownIDs is kept beside it
-// from one load to the next.
+// program's change to the settings file or to ACT!'s contacts is seen by it. Kept from one load to
+// the next: the set of gShownIDs beside it, and the texts of days and times while the locale stays.
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Numbers.h"
 #include <QHash>
@@ -17,6 +17,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class LoadScope {
@@ -63,21 +64,22 @@ public:
     std::optional<QString> text; // the cell text, once made where it shows only contact fields
 
     template <class F> QString Get(int field, F&& read) {
-        if (const auto it = values_.constFind(field); it != values_.constEnd()) return *it;
+        for (const auto& [f, v] : values_)
+            if (f == field) return v;
         QString v = read(field);
-        values_.insert(field, v);
+        values_.emplace_back(field, v);
         return v;
     }
 
 private:
-    QHash<int, QString> values_;
+    std::vector<std::pair<int, QString>> values_; // the few fields a text shows
 };
 // The cache of a contact's fields for this load (nullptr outside a load): the same object for
 // every call with the same contact ID while the load lasts.
 ContactFields* CachedContactFields(const QString& contactID);
 
 // rt::Format(d, "Short Date"), "Long Time" or "hh:nn AMPM": within a load made once per day or
-// time of day.
+// time of day, and kept for the next loads while the locale stays the same.
 enum class TextForm { ShortDate, LongTime, HourMinuteAmPm };
 QString DayOrTimeText(rt::DateTime d, TextForm form);
 

@@ -210,8 +210,9 @@ QVariant ContactTable::Value(Row& r, int field) {
     auto st = Live(conn_).Prepare(
         "SELECT field, value FROM contact_value WHERE contact = ?1 AND field BETWEEN ?2 AND ?3");
     st.Bind(1, r.rid).Bind(2, w->lo).Bind(3, w->hi);
-    while (st.Step()) {
-        const int f = st.Int(0);
+    // Rows come in field order: the last field of the window ends it without a step past it.
+    for (int f = w->lo - 1; f < w->hi && st.Step();) {
+        f = st.Int(0);
         if (std::binary_search(w->fields.begin(), w->fields.end(), f))
             r.values.emplace(f, StoredValue(st, 1, f));
     }

@@ -490,15 +490,17 @@ TEST_F(SeriesLoadTest, FullLoadFilesEveryOccurrenceOfTheShownSeriesInItsSlot) {
     EXPECT_EQ(FiledEverywhere(), QStringList{"16 7 " + single + " 0"});
 }
 
-// Each occurrence's cell tells its own day, and the time with the locale's designators.
+// Each occurrence's cell tells its own day, and the time with the locale's designators; a load
+// after the locale changed shows its forms.
 TEST_F(SeriesLoadTest, ActivityDateAndTimeFieldsShowTheOccurrence) {
     const QString daily = AddSeries({.user = ann, .contact = contact, .start = At(kMonday - 3, 14, 5)},
                                     {.type = act::recurDaily});
     WriteSetting("Fields", "WeeklyField0", "928");
     WriteSetting("Fields", "WeeklyField1", "929");
     WriteSetting("Fields", "WeeklyNewLine1", "0");
-    for (const auto& [language, country] :
-         {std::pair{QLocale::English, QLocale::UnitedStates}, {QLocale::Spanish, QLocale::UnitedStates}}) {
+    for (const auto& [language, country] : {std::pair{QLocale::English, QLocale::UnitedStates},
+                                            {QLocale::Spanish, QLocale::UnitedStates},
+                                            {QLocale::German, QLocale::Germany}}) {
         struct LocaleScope {
             explicit LocaleScope(const QLocale& l) { rt::SetSystemLocaleForTesting(l); }
             ~LocaleScope() {
