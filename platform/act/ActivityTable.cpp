@@ -258,14 +258,14 @@ struct detail::ScopedSeries {
     std::shared_ptr<std::vector<ActivityTable::Row>> rows; // null until read
     std::vector<std::pair<long long, size_t>> byRid;       // where each record is in rows
     std::vector<std::pair<long long, double>> exceptions;  // by rid and day
+    bool asked = false;                                    // a record or its dates were asked for
 
     // The record of `rid` as the list's snapshot has it; null where the records were not read
     // before the snapshot ended.
     std::shared_ptr<const ActivityTable::Row> Row(Connection& conn, long long rid);
     // The exception dates of `rid`; none where the snapshot has ended or was written in.
     std::optional<std::vector<double>> ExceptionDays(Connection& conn, long long rid);
-
-private:
+    // Reads the records and dates, where not done yet; false where the snapshot has ended.
     bool Read(Connection& conn);
 };
 
@@ -473,13 +473,24 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
         std::shared_ptr<detail::ScopedSeries> series;
         std::vector<IndexItem> seriesItems;
         if (held) {
+            // Where the table's last list had its series' records asked for (the load expands
+            // them), this one reads them at once instead of what it holds of them first.
+            const bool wanted = lastSeries_ && lastSeries_->asked;
             series = std::make_shared<detail::ScopedSeries>(
-                detail::ScopedSeries{conn.readSerial, *filters_.scope, nullptr, {}, {}});
-            auto st = conn.Prepare(kSelectScopedSeriesItems);
-            st.Bind(1, from).Bind(2, afterLast);
-            while (st.Step()) {
-                IndexItem it = ItemOf(st);
-                if (filters_.Passes(it)) seriesItems.push_back(std::move(it));
+                detail::ScopedSeries{conn.readSerial, *filters_.scope, nullptr, {}, {}, false});
+            lastSeries_ = series;
+            if (wanted && series->Read(conn)) {
+                for (const auto& [rid, at] : series->byRid) {
+                    IndexItem it = ItemOfRow((*series->rows)[at]);
+                    if (filters_.Passes(it)) seriesItems.push_back(std::move(it));
+                }
+            } else {
+                auto st = conn.Prepare(kSelectScopedSeriesItems);
+                st.Bind(1, from).Bind(2, afterLast);
+                while (st.Step()) {
+                    IndexItem it = ItemOf(st);
+                    if (filters_.Passes(it)) seriesItems.push_back(std::move(it));
+                }
             }
         } else {
             readRows(kSelectScopedSeriesWhole);
@@ -555,6 +566,7 @@ bool detail::ScopedSeries::Read(Connection& conn) {
 }
 
 std::shared_ptr<const ActivityTable::Row> detail::ScopedSeries::Row(Connection& conn, long long rid) {
+    asked = true;
     if (!Read(conn)) return nullptr;
     const auto it = std::lower_bound(byRid.begin(), byRid.end(), std::make_pair(rid, size_t{0}));
     if (it == byRid.end() || it->first != rid) return nullptr;
@@ -562,6 +574,7 @@ std::shared_ptr<const ActivityTable::Row> detail::ScopedSeries::Row(Connection& 
 }
 
 std::optional<std::vector<double>> detail::ScopedSeries::ExceptionDays(Connection& conn, long long rid) {
+    asked = true;
     if (!conn.InReadSnapshot(serial) || !Read(conn)) return std::nullopt;
     auto it = std::lower_bound(exceptions.begin(), exceptions.end(), std::make_pair(rid, -HUGE_VAL));
     std::vector<double> days;

@@ -16,8 +16,9 @@
 // reads its records whole, in one snapshot, through the indexes on the start. Inside a snapshot
 // the caller holds (ActDatabase::ReadSnapshot) the list reads of its series no more than what it
 // holds of every record: their whole records, all of them at once, when one is first needed in
-// that snapshot (a walk over the single activities never needs them), and where none was needed
-// before the snapshot ended, each as it then is (as without a scope). Without a scope it
+// that snapshot (a walk over the single activities never needs them; where the table's list
+// before needed them, with the list), and where none was needed before the snapshot ended, each
+// as it then is (as without a scope). Without a scope it
 // holds each record's ID, created stamp and recurrence kind, kept per connection: when this or
 // another program has changed the file since, only the records the file's change log names are
 // read again; the other fields of a record are read, once, when the cursor first needs them
@@ -214,6 +215,7 @@ private:
     bool recurringChangeMode_ = true;
 
     size_t scopedRowsRead_ = 0; // records the last scoped list read whole: room is made for as many
+    std::shared_ptr<detail::ScopedSeries> lastSeries_; // the series of the last scoped list
     // The membership sets seeded by this table's scoped lists of the snapshot read last.
     struct {
         long long serial = -1;

@@ -137,6 +137,19 @@ bool HasActivityChangeLog(Connection& conn) {
 
 bool UpgradeSchema(Connection& conn) {
     if (UpToDate(conn)) return true;
+    // Making an index reads and sorts the whole table: through SQLite's default page cache, not
+    // the larger one the reads keep, so that a one-time upgrade leaves no lasting memory behind.
+    struct DefaultCache {
+        Connection& conn;
+        explicit DefaultCache(Connection& c) : conn(c) { conn.Exec("PRAGMA cache_size=-2000"); }
+        ~DefaultCache() {
+            try {
+                conn.Exec(kReadCacheSize);
+            } catch (const rt::RuntimeError&) {
+                // the connection keeps the smaller cache; reads stay correct
+            }
+        }
+    } cache(conn);
     try {
         Transaction tx(conn);
         // Another program may have added them while this one waited for the write lock.

@@ -109,7 +109,7 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, bool create) {
     conn->Exec("PRAGMA journal_mode=WAL");
     conn->Exec("PRAGMA synchronous=NORMAL");
     conn->Exec("PRAGMA foreign_keys=ON");
-    conn->Exec("PRAGMA cache_size=-16000");
+    conn->Exec(kReadCacheSize);
     return conn;
 }
 

@@ -57,6 +57,9 @@ private:
     bool inUse_ = true;
 };
 
+// The page cache each connection keeps for its reads.
+inline constexpr const char* kReadCacheSize = "PRAGMA cache_size=-16000";
+
 struct CachedStmt {
     std::string sql;
     sqlite3_stmt* stmt = nullptr;

@@ -415,15 +415,16 @@ std::map<QString, QString> SeriesWhole(ActivityTable& t) {
 } // namespace
 
 // Inside a snapshot the caller holds, a scoped list reads its series' records and exception dates
-// when first needed, all at once: they are those of that snapshot, also after another program
-// changed one. Where none was needed before the snapshot ended, each is read as it then is. A
-// change of this connection's own inside the snapshot is seen by the next ExceptionInfo.
+// when first needed, all at once (with the list, where the table's list before needed them):
+// they are those of that snapshot, also after another program changed one. Where none was read
+// before the snapshot ended, each is read as it then is. A change of this connection's own
+// inside the snapshot is seen by the next ExceptionInfo.
 TEST_F(ListRefreshTest, TheSeriesOfAListInsideASnapshotAreReadInThatSnapshot) {
     auto conn = detail::Connection::Open(path_, false);
     ActivityTable table(conn);
-    const auto week = [&] {
-        table.Rebuild();
-        table.SetDateScope(From(), To());
+    const auto week = [](ActivityTable& t) {
+        t.Rebuild();
+        t.SetDateScope(From(), To());
     };
     const auto before = SeriesWhole(*[&] {
         auto f = db_.Activity();
@@ -435,24 +436,39 @@ TEST_F(ListRefreshTest, TheSeriesOfAListInsideASnapshotAreReadInThatSnapshot) {
         return s.second.count(u'|') > 11;
     })) << "the fixture should have a series with exception dates in the week";
     const QString changed = before.begin()->first;
+    const auto changeTo = [&](const QString& regarding) {
+        Change({QStringLiteral("set %1 %2 %3").arg(changed).arg(fldActyRegarding).arg(regarding)});
+        auto now = before;
+        now[changed].replace(0, now[changed].indexOf(u'|'), regarding);
+        return now;
+    };
     {
         detail::ReadTransaction snapshot(*conn);
-        week();
+        week(table);
         ASSERT_FALSE(table.isEOF());
-        Change({QStringLiteral("set %1 %2 Changed").arg(changed).arg(fldActyRegarding)});
+        changeTo(QStringLiteral("Changed"));
         EXPECT_EQ(SeriesWhole(table), before);
     }
-    auto after = before;
-    after[changed].replace(0, after[changed].indexOf(u'|'), QStringLiteral("Changed"));
+    // A table whose list before needed no series' record.
+    ActivityTable other(conn);
+    std::map<QString, QString> changedOnce;
     {
         detail::ReadTransaction snapshot(*conn);
-        week();
-        ASSERT_FALSE(table.isEOF());
+        week(other);
+        ASSERT_FALSE(other.isEOF());
+        changedOnce = changeTo(QStringLiteral("Again"));
     }
-    EXPECT_EQ(SeriesWhole(table), after) << "a list held past its snapshot";
+    EXPECT_EQ(SeriesWhole(other), changedOnce) << "a list held past its snapshot, its series not read in it";
     {
         detail::ReadTransaction snapshot(*conn);
-        week();
+        week(table);
+        ASSERT_FALSE(table.isEOF());
+        changeTo(QStringLiteral("Later"));
+    }
+    EXPECT_EQ(SeriesWhole(table), changedOnce) << "a list held past its snapshot, its series read with it";
+    {
+        detail::ReadTransaction snapshot(*conn);
+        week(table);
         for (; !table.isEOF() && table.Data(fldActyID).toString() != changed; table.MoveNext()) {
         }
         ASSERT_FALSE(table.isEOF());
