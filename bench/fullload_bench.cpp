@@ -132,15 +132,22 @@ QString ShownContactFields() {
     return fields.join(QLatin1Char(','));
 }
 
-// A second yardstick: every column of the week's activity rows, each with the values of the
-// contact fields its cells show, in one statement: all the load has to read from the file.
+// The values of the shown contact fields of activity `a`, as one text: what a second yardstick
+// reads beside each row.
+QString ShownContactValuesColumn() {
+    return QStringLiteral("(SELECT group_concat(v.value, char(10)) FROM contact c JOIN contact_value v"
+                          " ON v.contact = c.rid WHERE c.uid = a.contact AND v.field IN (%1))")
+        .arg(ShownContactFields());
+}
+
+// A second yardstick: every column of the week's activity rows and, beside each row the load
+// files (a single activity that is not cleared: what this view shows), the values of the
+// contact fields its cell shows, in one statement: all the load has to read from the file.
 void BM_RawSqliteReadWeekWithContacts(benchmark::State& state) {
-    const QByteArray sql =
-        QStringLiteral("SELECT a.*, (SELECT group_concat(v.value, char(10)) FROM contact_value v"
-                       " WHERE v.contact = c.rid AND v.field IN (%1)) FROM activity a"
-                       " LEFT JOIN contact c ON c.uid = a.contact WHERE a.start >= ?1 AND a.start < ?2")
-            .arg(ShownContactFields())
-            .toUtf8();
+    const QByteArray sql = QStringLiteral("SELECT a.*, CASE WHEN a.rec_type = 0 AND a.cleared = 0 THEN %1 END"
+                                          " FROM activity a WHERE a.start >= ?1 AND a.start < ?2")
+                               .arg(ShownContactValuesColumn())
+                               .toUtf8();
     RawReadOfTheWeek(state, sql.constData());
 }
 BENCHMARK(BM_RawSqliteReadWeekWithContacts)
