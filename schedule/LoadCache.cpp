@@ -11,8 +11,7 @@
 #include <QStringBuilder>
 #include <algorithm>
 
-namespace {
-
+// What one load keeps (declared in the header for its scope).
 struct LoadCache {
     std::vector<std::optional<int>> starts, lengths;
     std::array<std::array<std::optional<ExtraField>, 6>, 2> fields;
@@ -23,6 +22,8 @@ struct LoadCache {
     ContactFields* lastFields = nullptr; // one another
     QHash<QString, QPixmap> pictures;
 };
+
+namespace {
 
 LoadCache* gLoad = nullptr;
 // How many contacts the last load showed: room for as many from the start, so that filling the
@@ -75,18 +76,14 @@ template <class F> int Cached(std::vector<std::optional<int>>* table, int i, F&&
 
 } // namespace
 
-LoadScope::LoadScope() : own_(gLoad == nullptr) {
-    if (!own_) return;
+LoadScope::LoadScope() : scope_(gLoad) {
+    if (!scope_.Own()) return;
     CheckDayAndTimeTexts();
-    gLoad = new LoadCache;
     gLoad->contacts.reserve(gLastContacts);
 }
 
 LoadScope::~LoadScope() {
-    if (!own_) return;
-    gLastContacts = gLoad->contacts.size();
-    delete gLoad;
-    gLoad = nullptr;
+    if (scope_.Own()) gLastContacts = gLoad->contacts.size();
 }
 
 int SlotStartSecond(int i) {

@@ -9,6 +9,7 @@
 // the next: the set of gShownIDs beside it, and the texts of days and times while the locale stays.
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Numbers.h"
+#include "schedule/OutermostScope.h"
 #include <QHash>
 #include <QPixmap>
 #include <QSet>
@@ -20,15 +21,15 @@
 #include <utility>
 #include <vector>
 
+struct LoadCache;
+
 class LoadScope {
 public:
     LoadScope(); // inside an open scope: the same load goes on
     ~LoadScope();
-    LoadScope(const LoadScope&) = delete;
-    LoadScope& operator=(const LoadScope&) = delete;
 
 private:
-    bool own_;
+    OutermostScope<LoadCache> scope_;
 };
 
 // SecondOfDay(SlotStart(i)).

@@ -14,15 +14,16 @@
 #include <charconv>
 #include <optional>
 
-namespace {
-
-constexpr const char* kModule = "clsMsgSchedSlot";
-
 // The pictures of the drawing pass in progress (none outside one).
 struct PassPictures {
     std::optional<QPixmap> plus;
     std::optional<QPixmap> icons[3][2][2]; // type 1 to 3, recurring, with details
 };
+
+namespace {
+
+constexpr const char* kModule = "clsMsgSchedSlot";
+
 PassPictures* gPass = nullptr;
 
 // Within a pass, `load` runs until it first succeeds; what it raises reaches the caller.
@@ -169,15 +170,9 @@ bool clsMsgSchedSlot::Changed() const {
     return Changed_;
 }
 
-clsMsgSchedSlot::DrawingPass::DrawingPass() : own_(gPass == nullptr) {
-    if (own_) gPass = new PassPictures;
-}
+clsMsgSchedSlot::DrawingPass::DrawingPass() : scope_(gPass) {}
 
-clsMsgSchedSlot::DrawingPass::~DrawingPass() {
-    if (!own_) return;
-    delete gPass;
-    gPass = nullptr;
-}
+clsMsgSchedSlot::DrawingPass::~DrawingPass() = default;
 
 QStringView clsMsgSchedSlot::ExtractUserName(QStringView SortText) const {
     const qsizetype at = SortText.indexOf(u"||");

@@ -3,8 +3,11 @@
 // slot's block of grid rows. The slot, not the grid, is the model: the grid and the cell
 // records are redrawn from it whenever it changed.
 #include "platform/runtime/DateTime.h"
+#include "schedule/OutermostScope.h"
 #include <QString>
 #include <vector>
+
+struct PassPictures;
 
 namespace grid {
 class FlexGrid;
@@ -54,11 +57,9 @@ public:
     public:
         DrawingPass(); // inside an open pass: the same pass goes on
         ~DrawingPass();
-        DrawingPass(const DrawingPass&) = delete;
-        DrawingPass& operator=(const DrawingPass&) = delete;
 
     private:
-        bool own_;
+        OutermostScope<PassPictures> scope_;
     };
 
     int TimeSlot() const { return TimeSlot_; }
