@@ -6,8 +6,7 @@ namespace act::detail {
 
 namespace {
 
-// IDs are short and made of few letters: four characters at a time, mixed by a multiply. Plain
-// loops, no library calls: a list's worth of them runs at every load.
+// IDs are short: four characters at a time, mixed by a multiply.
 std::uint64_t HashOf(QStringView uid) {
     const QChar* c = uid.data();
     const qsizetype n = uid.size();
