@@ -2,6 +2,7 @@
 #include "platform/act/app/IdList.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Numbers.h"
+#include "platform/runtime/ShortTextHash.h"
 #include "platform/runtime/TextForms.h"
 #include "schedule/Pictures.h"
 #include "schedule/ScheduleState.h"
@@ -10,6 +11,7 @@
 #include "settings/SettingsKeys.h"
 #include <QStringBuilder>
 #include <algorithm>
+#include <unordered_map>
 
 // What one load keeps (declared in the header for its scope).
 struct LoadCache {
@@ -33,8 +35,8 @@ LoadCache* gLoad = nullptr;
 // they are kept while those stay (ContactTextInputs).
 struct KeptContacts {
     act::ContactTable::Generation generation;
-    QHash<QString, std::shared_ptr<ContactFields>> byID;
-    static constexpr qsizetype kMost = 20000; // then read afresh
+    std::unordered_map<QString, std::shared_ptr<ContactFields>, rt::ShortTextHasher> byID;
+    static constexpr size_t kMost = 20000; // then read afresh
 };
 KeptContacts gContacts;
 
@@ -148,7 +150,7 @@ ContactFields* CachedContactFields(act::ContactTable& table, const QString& cont
     if (gLoad->lastFields && contactID == gLoad->lastContact) return gLoad->lastFields;
     if (!gLoad->contactsChecked) {
         const auto generation = table.FileGeneration();
-        if (generation != gContacts.generation || gContacts.byID.size() >= gContacts.kMost)
+        if (generation != gContacts.generation || gContacts.byID.size() >= KeptContacts::kMost)
             gContacts = KeptContacts{generation, {}};
         gLoad->contactsChecked = true;
     }

@@ -1,24 +1,12 @@
 #include "platform/act/detail/ListedIds.h"
+#include "platform/runtime/ShortTextHash.h"
 #include <algorithm>
-#include <bit>
 
 namespace act::detail {
 
 namespace {
 
-// IDs are short: four characters at a time, mixed by a multiply.
-std::uint64_t HashOf(QStringView uid) {
-    const QChar* c = uid.data();
-    const qsizetype n = uid.size();
-    std::uint64_t h = static_cast<std::uint64_t>(n) * 0x9E3779B97F4A7C15ULL;
-    for (qsizetype i = 0; i < n; i += 4) {
-        std::uint64_t word = 0;
-        for (qsizetype k = i; k < n && k < i + 4; ++k)
-            word = (word << 16) | c[k].unicode();
-        h = std::rotl((h ^ word) * 0x9E3779B97F4A7C15ULL, 29);
-    }
-    return h ^ (h >> 32);
-}
+using rt::ShortTextHash;
 
 bool Same(QStringView a, QStringView b) {
     if (a.size() != b.size()) return false;
@@ -62,7 +50,7 @@ void ListedIds::Assign(const std::vector<ActivityItem>& listed) {
     const size_t mask = size - 1;
     for (std::uint32_t i = 0; i < records_.size(); ++i) {
         const QStringView uid = Uid(records_[i]);
-        for (size_t probe = HashOf(uid) & mask;; probe = (probe + 1) & mask) {
+        for (size_t probe = ShortTextHash(uid) & mask;; probe = (probe + 1) & mask) {
             std::uint32_t& slot = slots_[probe];
             if (slot == 0 || Same(Uid(records_[slot - 1]), uid)) {
                 slot = i + 1;
@@ -92,7 +80,7 @@ QStringView ListedIds::UidOf(long long rid) const {
 std::optional<long long> ListedIds::RidOf(QStringView uid) const {
     if (slots_.empty()) return std::nullopt;
     const size_t mask = slots_.size() - 1;
-    for (size_t probe = HashOf(uid) & mask;; probe = (probe + 1) & mask) {
+    for (size_t probe = ShortTextHash(uid) & mask;; probe = (probe + 1) & mask) {
         const std::uint32_t slot = slots_[probe];
         if (slot == 0) return std::nullopt;
         const Record& r = records_[slot - 1];
