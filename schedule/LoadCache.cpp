@@ -5,6 +5,7 @@
 #include "platform/runtime/ShortTextHash.h"
 #include "platform/runtime/TextForms.h"
 #include "schedule/Pictures.h"
+#include "schedule/ReleaseLater.h"
 #include "schedule/ScheduleState.h"
 #include "schedule/SlotTimes.h"
 #include "schedule/clsMsgSchedSlot.h"
@@ -150,8 +151,11 @@ ContactFields* CachedContactFields(act::ContactTable& table, const QString& cont
     if (gLoad->lastFields && contactID == gLoad->lastContact) return gLoad->lastFields;
     if (!gLoad->contactsChecked) {
         const auto generation = table.FileGeneration();
-        if (generation != gContacts.generation || gContacts.byID.size() >= KeptContacts::kMost)
+        if (generation != gContacts.generation || gContacts.byID.size() >= KeptContacts::kMost) {
+            // A quick refresh after another program's write re-reads a few activities only.
+            ReleaseLater(std::make_shared<decltype(gContacts.byID)>(std::move(gContacts.byID)));
             gContacts = KeptContacts{generation, {}};
+        }
         gLoad->contactsChecked = true;
     }
     if (!gLoad->textEpoch) gLoad->textEpoch = ContactTextEpoch(daily);

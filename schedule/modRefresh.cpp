@@ -12,6 +12,7 @@
 #include "schedule/LoadCache.h"
 #include "schedule/LoadInProgress.h"
 #include "schedule/Recurrence.h"
+#include "schedule/ReleaseLater.h"
 #include "schedule/ScheduleState.h"
 #include "schedule/clsMsgSchedCell.h"
 #include "schedule/clsMsgSchedSlot.h"
@@ -54,15 +55,6 @@ void TakeOutOfSlots(const frmMainParts& Main, const QString& ID) {
     }
 }
 
-// The table a re-read replaces holds the rows of the last full load: they are let go once the
-// refresh has drawn, from the event loop, instead of making the refresh wait on it.
-void ReleaseLater(std::shared_ptr<act::ActivityTable> table) {
-    if (!table || table.use_count() > 1) return; // still held elsewhere: nothing is freed here
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(
-            app, [held = std::move(table)] {}, Qt::QueuedConnection);
-}
-
 } // namespace
 
 void Refresh_Activity(frmMainParts& Main, const QString& ID, bool ClearCurrentCell) {
@@ -76,6 +68,7 @@ void Refresh_Activity(frmMainParts& Main, const QString& ID, bool ClearCurrentCe
         line = 30;
         LoadScope load;
         act::ActDatabase::ReadSnapshot snapshot(rt::Deref(gActDb));
+        // The table replaced holds the rows of the last full load.
         ReleaseLater(std::exchange(gActActivity, rt::Deref(gActDb).Activity()));
         // Held here: a quick refresh run from an error box's event loop replaces gActActivity.
         const auto table = gActActivity;
