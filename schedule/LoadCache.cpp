@@ -10,6 +10,8 @@
 #include "settings/SettingsKeys.h"
 #include <QStringBuilder>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 // What one load keeps (declared in the header for its scope).
 struct LoadCache {
@@ -30,11 +32,30 @@ LoadCache* gLoad = nullptr;
 // table again does not rehash it.
 qsizetype gLastContacts = 0;
 
+// One 12-character ID as a plain value, hashed by code of our own: Qt's hash of a text costs far
+// more than the look-up itself on some processors, and every filed activity is looked up.
+struct IdKey {
+    std::array<char16_t, act::kUniqueIdLength> units;
+    explicit IdKey(QStringView id) { std::copy_n(id.utf16(), units.size(), units.begin()); }
+    friend bool operator==(const IdKey& a, const IdKey& b) = default;
+    friend size_t qHash(const IdKey& key, size_t seed = 0) noexcept {
+        std::uint64_t w[3];
+        static_assert(sizeof w == sizeof key.units);
+        std::memcpy(w, key.units.data(), sizeof w);
+        std::uint64_t h = seed ^ 0x9E3779B97F4A7C15ull;
+        for (const std::uint64_t part : w) {
+            h = (h ^ part) * 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 31;
+        }
+        return static_cast<size_t>(h);
+    }
+};
+
 // gShownIDs as a set, kept beside it from one load or re-read to the next. It holds the text as
 // it was when `covered` characters long ending with `last`: a text cleared or set elsewhere is
-// noticed and read again.
+// noticed and read again. Only whole IDs go into it (see ListShownID).
 struct ShownSet {
-    QSet<QString> ids;
+    QSet<IdKey> ids;
     qsizetype covered = -1;
     QString last;
     bool Holds(const QString& text) const {
@@ -180,11 +201,12 @@ void ListShownID(const QString& ID) {
         return;
     }
     if (!gShown.Holds(gShownIDs)) {
-        const QStringList ids = act::SplitIdList(gShownIDs);
         // Room for as many as the last load listed, so that filling it again does not rehash.
-        const qsizetype room = std::max(gShown.ids.size(), ids.size());
-        gShown.ids = QSet<QString>(ids.begin(), ids.end());
+        const qsizetype room = std::max(gShown.ids.size(), gShownIDs.size() / act::kUniqueIdLength);
+        gShown.ids.clear();
         gShown.ids.reserve(room);
+        for (qsizetype i = 0; i < gShownIDs.size(); i += act::kUniqueIdLength)
+            gShown.ids.insert(IdKey(QStringView(gShownIDs).mid(i, act::kUniqueIdLength)));
         gShown.covered = gShownIDs.size();
         gShown.last = gShownIDs.right(act::kUniqueIdLength);
     }
@@ -192,7 +214,7 @@ void ListShownID(const QString& ID) {
     if (ID == gShown.last) return;
     // One hash look-up; a new ID becomes the text's last piece, shared rather than cut out of it.
     const qsizetype before = gShown.ids.size();
-    gShown.ids.insert(ID);
+    gShown.ids.insert(IdKey(ID));
     if (gShown.ids.size() == before) return;
     gShownIDs += ID;
     gShown.covered = gShownIDs.size();
@@ -202,6 +224,6 @@ void ListShownID(const QString& ID) {
 bool IsShownID(const QString& ID) {
     if (ID.size() == act::kUniqueIdLength && gShownIDs.size() % act::kUniqueIdLength == 0 &&
         gShown.Holds(gShownIDs))
-        return gShown.ids.contains(ID);
+        return gShown.ids.contains(IdKey(ID));
     return act::IdListContains(gShownIDs, ID);
 }

@@ -99,6 +99,29 @@ void Add_toGridID(int Row, int Col, const GridIDValues& Values) {
     }
 }
 
+void Add_DrawnActivity(int Row, int Col, const DrawnActivity& Values) {
+    int line = 0;
+    try {
+        line = 10;
+        clsMsgSchedCell& cell = gCells(Row, Col);
+        line = 20;
+        if (!cell.Initialized()) cell.Initialize(Row, Col, QString(), QString());
+        line = 30;
+        cell.SetActivityID(Values.ActivityID);
+        cell.SetContactID(Values.ContactID);
+        cell.SetRecurring(Values.Recurring);
+        cell.SetCleared(Values.Cleared);
+        line = 40;
+        cell.SetForeColor(Values.ForeColor);
+        line = 50;
+        if (!Values.SortText.isEmpty()) cell.SetSortText(Values.SortText);
+        if (!Values.Text.isEmpty()) cell.SetText(Values.Text);
+        cell.SetHasDetails(Values.HasDetails);
+    } catch (...) {
+        rt::ReportError({"Module1", "Sub", "Add_toGridID"}, line);
+    }
+}
+
 QString GetPicture(int IconType, bool Recurring, bool HasDetails) {
     QString result;
     int line = 0;
