@@ -3,6 +3,7 @@
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/TextForms.h"
+#include "platform/runtime/TextKey.h"
 #include "schedule/Pictures.h"
 #include "schedule/ScheduleState.h"
 #include "schedule/SlotTimes.h"
@@ -10,8 +11,6 @@
 #include "settings/SettingsKeys.h"
 #include <QStringBuilder>
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 // What one load keeps (declared in the header for its scope).
 struct LoadCache {
@@ -32,22 +31,13 @@ LoadCache* gLoad = nullptr;
 // table again does not rehash it.
 qsizetype gLastContacts = 0;
 
-// One 12-character ID as a plain value, hashed by code of our own: Qt's hash of a text costs far
-// more than the look-up itself on some processors, and every filed activity is looked up.
+// One 12-character ID as a plain value: a look-up copies no text (rt::TextKey says why our hash).
 struct IdKey {
     std::array<char16_t, act::kUniqueIdLength> units;
     explicit IdKey(QStringView id) { std::copy_n(id.utf16(), units.size(), units.begin()); }
     friend bool operator==(const IdKey& a, const IdKey& b) = default;
     friend size_t qHash(const IdKey& key, size_t seed = 0) noexcept {
-        std::uint64_t w[3];
-        static_assert(sizeof w == sizeof key.units);
-        std::memcpy(w, key.units.data(), sizeof w);
-        std::uint64_t h = seed ^ 0x9E3779B97F4A7C15ull;
-        for (const std::uint64_t part : w) {
-            h = (h ^ part) * 0xBF58476D1CE4E5B9ull;
-            h ^= h >> 31;
-        }
-        return static_cast<size_t>(h);
+        return rt::HashText(QStringView(key.units.data(), key.units.size()), seed);
     }
 };
 
