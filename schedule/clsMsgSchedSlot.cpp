@@ -4,6 +4,7 @@
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Shell.h"
+#include "platform/runtime/VectorState.h"
 #include "schedule/LoadCache.h"
 #include "schedule/Module1.h"
 #include "schedule/Module2.h"
@@ -227,6 +228,8 @@ int clsMsgSchedSlot::GetCorrectCell(grid::FlexGrid& /*Grid*/, QStringView UserNa
 }
 
 QString clsMsgSchedSlot::Write_To_Grid(grid::FlexGrid& Grid, const QString& SelectActivityID, bool UserRows) {
+    // What ran before (a look-up of a short text) may have left the vector unit slow.
+    rt::ClearUpperVectorState();
     QString result;
     int line = 0;
     // Once a drawn activity has its text colour, a failing step (a missing icon file, say) is
