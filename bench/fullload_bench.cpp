@@ -2,6 +2,7 @@
 // on the demo database at 10x scale (--scale=N, or --database=FILE, below), the week of its reference day
 // (the middle of its two years and its busiest week). Beside it, the raw read of that week's activity rows
 // straight from SQLite, as a yardstick; the ratio of the two medians is printed at the end. The same load
+// after another program wrote to the file (what was read of the contacts is then read again); the same load
 // with the demo's 600 recurring series expanded into the week, and the quick refresh after another connection
 // added one activity, each with its own raw-read yardstick.
 //
@@ -78,6 +79,32 @@ void BM_FullLoadWeek(benchmark::State& state) {
     state.counters["activities"] = static_cast<double>(gShownIDs.size() / 12);
 }
 BENCHMARK(BM_FullLoadWeek)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+
+// The same load after another program wrote to the file, so that nothing read of ACT!'s contacts
+// before is kept: each one shown is read again.
+void BM_FullLoadWeekAfterAChange(benchmark::State& state) {
+    Setup& s = TheSetup();
+    sqlite3* writer = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(s.database).constData(), &writer, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
+        state.SkipWithError("cannot open the database");
+        return;
+    }
+    sqlite3_busy_timeout(writer, 5000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3_exec(writer, "REPLACE INTO meta(key, value) VALUES('bench_touch', hex(randomblob(8)))",
+                     nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+        Refresh_Data(s.main);
+    }
+    sqlite3_close(writer);
+    state.counters["activities"] = static_cast<double>(gShownIDs.size() / 12);
+}
+BENCHMARK(BM_FullLoadWeekAfterAChange)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
 
 // Every column of the rows that `sql` selects for the week (?1 its first day, ?2 the day after
 // it), read with one prepared statement.
@@ -294,6 +321,8 @@ int main(int argc, char** argv) {
     kvbench::RatioReporter reporter({
         {"Full load of the week", "BM_FullLoadWeek", "raw SQLite read of its rows", "BM_RawSqliteReadWeek"},
         {"Full load of the week", "BM_FullLoadWeek",
+         "raw SQLite read of its rows and their contacts' shown fields", "BM_RawSqliteReadWeekWithContacts"},
+        {"Full load of the week after another program's write", "BM_FullLoadWeekAfterAChange",
          "raw SQLite read of its rows and their contacts' shown fields", "BM_RawSqliteReadWeekWithContacts"},
         {"Full load with recurrence", "BM_FullLoadWeekWithRecurrence",
          "raw SQLite read of its rows and series", "BM_RawSqliteReadWeekAndSeries"},

@@ -193,7 +193,7 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID,
             return !ContactID.isEmpty() && contact.Goto(ContactID) &&
                    contact.Data(act::fldContID).toString() == ContactID;
         };
-        ContactFields* cached = CachedContactFields(ContactID);
+        ContactFields* cached = CachedContactFields(contact, ContactID, daily);
         bool standing = false; // the contact table stands on the contact
         const auto lookUp = [&] {
             standing = true;

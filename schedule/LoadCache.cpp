@@ -17,19 +17,47 @@ struct LoadCache {
     std::vector<std::optional<int>> starts, lengths;
     std::array<std::array<std::optional<ExtraField>, 6>, 2> fields;
     QHash<QString, QString> userColors;
-    // By contact ID; the objects stay where they are while others are added.
-    QHash<QString, std::shared_ptr<ContactFields>> contacts;
-    QString lastContact; // the one asked for last, and its fields: a series' occurrences follow
-    ContactFields* lastFields = nullptr; // one another
+    bool contactsChecked = false;        // whether the kept contacts were checked against the file
+    std::optional<long long> textEpoch;  // that of the settings the contacts' texts are made of
+    QString lastContact;                 // the one asked for last, and its fields: a series'
+    ContactFields* lastFields = nullptr; // occurrences follow one another
     QHash<QString, QPixmap> pictures;
 };
 
 namespace {
 
 LoadCache* gLoad = nullptr;
-// How many contacts the last load showed: room for as many from the start, so that filling the
-// table again does not rehash it.
-qsizetype gLastContacts = 0;
+
+// What was read of ACT!'s contacts, kept from one load to the next while nobody has written to
+// the file since: a week's loads show the same few hundred contacts again and again. By contact
+// ID; the objects stay where they are while others are added. Their texts depend on settings too:
+// they are kept while those stay (ContactTextInputs).
+struct KeptContacts {
+    act::ContactTable::Generation generation;
+    QHash<QString, std::shared_ptr<ContactFields>> byID;
+    static constexpr qsizetype kMost = 20000; // then read afresh
+};
+KeptContacts gContacts;
+
+// The settings a contact's text is made of where it shows contact fields only (the view, its main
+// field and extra fields): a text made under one epoch is made again under the next.
+struct ContactTextInputs {
+    QStringList values;
+    long long epoch = 0;
+};
+ContactTextInputs gTextInputs;
+
+long long ContactTextEpoch(bool daily) {
+    QStringList values{daily ? QStringLiteral("daily") : QStringLiteral("weekly"),
+                       QString::number(gMainFieldID)};
+    for (int r = 0; r <= 5; ++r) {
+        ExtraField spare;
+        const ExtraField& extra = ExtraFieldOf(daily, r, spare);
+        values << extra.code << extra.label << extra.newLine;
+    }
+    if (values != gTextInputs.values) gTextInputs = {std::move(values), gTextInputs.epoch + 1};
+    return gTextInputs.epoch;
+}
 
 // One 12-character ID as a plain value: a look-up copies no text (rt::TextKey says why our hash).
 struct IdKey {
@@ -88,14 +116,10 @@ template <class F> int Cached(std::vector<std::optional<int>>* table, int i, F&&
 } // namespace
 
 LoadScope::LoadScope() : scope_(gLoad) {
-    if (!scope_.Own()) return;
-    CheckDayAndTimeTexts();
-    gLoad->contacts.reserve(gLastContacts);
+    if (scope_.Own()) CheckDayAndTimeTexts();
 }
 
-LoadScope::~LoadScope() {
-    if (scope_.Own()) gLastContacts = gLoad->contacts.size();
-}
+LoadScope::~LoadScope() = default;
 
 int SlotStartSecond(int i) {
     return Cached(gLoad ? &gLoad->starts : nullptr, i, [&] { return SecondOfDay(SlotStart(i)); });
@@ -130,11 +154,22 @@ QString UserColorText(const QString& userName) {
     return text;
 }
 
-ContactFields* CachedContactFields(const QString& contactID) {
+ContactFields* CachedContactFields(act::ContactTable& table, const QString& contactID, bool daily) {
     if (!gLoad) return nullptr;
     if (gLoad->lastFields && contactID == gLoad->lastContact) return gLoad->lastFields;
-    auto& fields = gLoad->contacts[contactID];
+    if (!gLoad->contactsChecked) {
+        const auto generation = table.FileGeneration();
+        if (generation != gContacts.generation || gContacts.byID.size() >= gContacts.kMost)
+            gContacts = KeptContacts{generation, {}};
+        gLoad->contactsChecked = true;
+    }
+    if (!gLoad->textEpoch) gLoad->textEpoch = ContactTextEpoch(daily);
+    auto& fields = gContacts.byID[contactID];
     if (!fields) fields = std::make_shared<ContactFields>();
+    if (fields->textEpoch != *gLoad->textEpoch) {
+        fields->text.reset();
+        fields->textEpoch = *gLoad->textEpoch;
+    }
     gLoad->lastContact = contactID;
     gLoad->lastFields = fields.get();
     return fields.get();

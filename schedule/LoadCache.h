@@ -4,9 +4,11 @@
 // every contact shown (a series' occurrences and a contact's other activities share them). A load opens
 // a LoadScope; the routines below read from it while one is open and straight from the settings
 // file and ACT! otherwise. Each value is read when first needed, so that a setting that cannot be
-// read raises where and when it did before; the next load reads everything afresh, so another
-// program's change to the settings file or to ACT!'s contacts is seen by it. Kept from one load to
-// the next: the set of gShownIDs beside it, and the texts of days and times while the locale stays.
+// read raises where and when it did before; the next load reads the settings afresh, so another
+// program's change to the settings file is seen by it. Kept from one load to the next: the set of
+// gShownIDs beside it, the texts of days and times while the locale stays, and the contacts' fields
+// while nobody has written to ACT!'s file (its generation tells).
+#include "platform/act/ContactTable.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Numbers.h"
 #include "schedule/OutermostScope.h"
@@ -57,12 +59,13 @@ const ExtraField& ExtraFieldOf(bool daily, int r, ExtraField& spare);
 // The colour text of a user in section "Colors" ("0" when missing).
 QString UserColorText(const QString& userName);
 
-// The fields of one contact as the cell text shows them, read once per contact while a load is
-// open: `read(field)` reads one from ACT!.
+// The fields of one contact as the cell text shows them, read once while a load is open and kept
+// for the next loads while nobody writes to ACT!'s file: `read(field)` reads one from ACT!.
 class ContactFields {
 public:
     std::optional<bool> found;   // whether ACT! has the contact, once looked up
     std::optional<QString> text; // the cell text, once made where it shows only contact fields
+    long long textEpoch = 0;     // of the settings it was made of
 
     template <class F> QString Get(int field, F&& read) {
         for (const auto& [f, v] : values_)
@@ -75,9 +78,11 @@ public:
 private:
     std::vector<std::pair<int, QString>> values_; // the few fields a text shows
 };
-// The cache of a contact's fields for this load (nullptr outside a load): the same object for
-// every call with the same contact ID while the load lasts.
-ContactFields* CachedContactFields(const QString& contactID);
+// The cache of a contact's fields, read from `table` (nullptr outside a load), for the daily or
+// the weekly view: the same object for every call with the same contact ID while the load lasts.
+// Its values and whether the contact was found are kept for the next loads while the file's
+// generation stays; its text while the view's fields and labels stay too.
+ContactFields* CachedContactFields(act::ContactTable& table, const QString& contactID, bool daily);
 
 // rt::Format(d, "Short Date"), "Long Time" or "hh:nn AMPM": within a load made once per day or
 // time of day, and kept for the next loads while the locale stays the same.

@@ -123,6 +123,12 @@ ContactTable::ContactTable(std::shared_ptr<detail::Connection> conn)
     detail::RegisterDateTimeVariant();
 }
 
+ContactTable::Generation ContactTable::FileGeneration() {
+    auto& conn = Live(conn_);
+    const auto [version, changes] = conn.Generation();
+    return {conn.Serial(), version, changes};
+}
+
 bool ContactTable::Goto(const QString& id) {
     mode_ = Mode::None;
     auto st = Live(conn_).Prepare("SELECT rid, uid FROM contact WHERE uid = ?1");

@@ -66,6 +66,15 @@ public:
 
     std::shared_ptr<FieldList> Fields() const;
 
+    // Names the state of the file this table reads: equal values mean that nobody, this program
+    // or another, has written to it in between (a table of another database never gives the
+    // same value). What was read of its records under one value holds while it stays.
+    struct Generation {
+        long long connection = 0, version = 0, changes = 0;
+        bool operator==(const Generation&) const = default;
+    };
+    Generation FileGeneration();
+
     // The fields a caller goes on to read of each record it stands on. The first Data of one of
     // them reads it together with those of them near it in the list, with one statement (one
     // seek, then a step per stored field between them) instead of one per field. Values are the

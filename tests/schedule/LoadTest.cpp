@@ -353,6 +353,20 @@ TEST_F(LoadTest, AContactsActivitiesShareItsFieldsWithinALoadAndTheNextLoadReads
     EXPECT_EQ(textOf(second), "Xena Cole\rOslo\r(555) 123-4567");
     EXPECT_EQ(textOf(other), "Yves Bond\rLyon");
 
+    // A contact's text is kept for the next loads only while the view's fields stay.
+    gMainFieldID = act::fldContCity;
+    Refresh_Data(main);
+    EXPECT_EQ(textOf(first), "Oslo\rOslo\r(555) 123-4567");
+    gMainFieldID = act::fldContName;
+    for (int r = 0; r <= 5; ++r)
+        WriteSetting("Fields", QStringLiteral("WeeklyLabel%1").arg(r), "L");
+    Refresh_Data(main);
+    EXPECT_EQ(textOf(second), "Xena Cole\rL Oslo\rL (555) 123-4567");
+    for (int r = 0; r <= 5; ++r)
+        WriteSetting("Fields", QStringLiteral("WeeklyLabel%1").arg(r), "");
+    Refresh_Data(main);
+    EXPECT_EQ(textOf(other), "Yves Bond\rLyon");
+
     WriteSetting("Fields", "WeeklyField0", "927");
     WriteSetting("Fields", "WeeklyField3", "929");
     Refresh_Data(main);
@@ -372,6 +386,16 @@ TEST_F(LoadTest, AContactsActivitiesShareItsFieldsWithinALoadAndTheNextLoadReads
     Refresh_Data(main);
     EXPECT_EQ(textOf(first), "Xena Cole\rFirst\rBergen\r09:00 AM");
     EXPECT_EQ(textOf(second), "Xena Cole\rSecond\rBergen\r10:30 AM");
+    // This program's own write too.
+    {
+        act::ContactTable& contact = *gActContact;
+        ASSERT_TRUE(contact.Goto(y));
+        contact.Edit();
+        contact.SetData(act::fldContCity, QStringLiteral("Nice"));
+        contact.Update();
+    }
+    Refresh_Data(main);
+    EXPECT_EQ(textOf(other), "Yves Bond\rOther\rNice\r11:00 AM");
 
     ScriptedMsgBoxes boxes;
     WriteSetting("Fields", "WeeklyField1", "34"); // no field of the contact table
@@ -384,6 +408,34 @@ TEST_F(LoadTest, AContactsActivitiesShareItsFieldsWithinALoadAndTheNextLoadReads
     EXPECT_EQ(textOf(second), "Xena Cole\rSecond");
     EXPECT_EQ(textOf(other), "Yves Bond\rOther");
     grid->setParent(nullptr);
+}
+
+// Contacts kept from one load to the next belong to the database they were read from: after
+// another one is opened (here two copies, alike but for one contact's city, neither written to
+// since it was opened), the next load reads its own.
+TEST_F(LoadTest, ContactsKeptAcrossLoadsAreThoseOfTheDatabaseOpen) {
+    const QString ann = AddUser("Ann");
+    const QString x = AddContact("Xena Cole", "", {{act::fldContCity, "Oslo"}});
+    const QString id = AddActivity({.user = ann, .contact = x, .start = At(kMonday, 9, 0)});
+    QStringList copies;
+    for (const char* city : {"Oslo", "Lyon"}) {
+        copies << env.Path(QStringLiteral("copy%1.sqlite").arg(copies.size()));
+        act::detail::Connection::Open(dbPath, false)->Prepare("VACUUM INTO ?1").Bind(1, copies.back()).Run();
+        act::ActDatabase copy;
+        copy.OpenEx(copies.back());
+        auto contact = copy.Contact();
+        ASSERT_TRUE(contact->Goto(x));
+        contact->Edit();
+        contact->SetData(act::fldContCity, QString::fromLatin1(city));
+        contact->Update();
+    }
+    Build(7, kMonday);
+    for (const QString& city : {QStringLiteral("Oslo"), QStringLiteral("Lyon")}) {
+        Connect(copies.takeFirst());
+        Refresh_Data(main);
+        const auto [r, c] = CellOf(id);
+        EXPECT_EQ(gCells(r, c).Text(), "Xena Cole\r" + city);
+    }
 }
 
 TEST(FormatPhone, DigitsAfterPlusOneFillThePatternFromTheRight) {

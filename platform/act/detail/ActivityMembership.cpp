@@ -40,11 +40,30 @@ ActivityItem ItemOf(const Stmt& st) {
 }
 
 void ActivityMemberships::Set::Note(const ActivityItem& it) {
-    const auto was = byUid.constFind(it.uid);
-    if (was != byUid.constEnd() && was->rid != it.rid) uidOfRid.remove(was->rid);
+    if (const auto was = PresenceOf(it.uid); was && was->rid != it.rid) Forget(was->rid);
     byUid.insert(it.uid, Presence{it.rid, filters.Passes(it)});
     uidOfRid.insert(it.rid, it.uid);
     touched.insert(it.uid);
+}
+
+std::optional<ActivityMemberships::Presence> ActivityMemberships::Set::PresenceOf(QStringView uid) const {
+    // Looked up in place: the key is copied only where it is kept.
+    if (const auto at = byUid.constFind(QString::fromRawData(uid.data(), uid.size())); at != byUid.constEnd())
+        return *at;
+    if (const auto rid = seeded.RidOf(uid)) return Presence{*rid, true};
+    return std::nullopt;
+}
+
+QString ActivityMemberships::Set::UidOf(long long rid) const {
+    if (const auto at = uidOfRid.constFind(rid); at != uidOfRid.constEnd()) return *at;
+    return seeded.UidOf(rid).toString();
+}
+
+void ActivityMemberships::Set::Forget(long long rid) {
+    if (seeded.Has(rid))
+        uidOfRid.insert(rid, QString());
+    else
+        uidOfRid.remove(rid);
 }
 
 void ActivityMemberships::Follow(Connection& conn) {
@@ -91,8 +110,8 @@ void ActivityMemberships::Follow(Connection& conn) {
     std::vector<std::vector<bool>> knewBefore(sets_.size());
     for (size_t k = 0; k < sets_.size(); ++k) {
         for (const Change& c : changes) {
-            uidBefore[k].push_back(sets_[k].uidOfRid.value(c.item.rid));
-            knewBefore[k].push_back(!c.gone && sets_[k].byUid.contains(c.item.uid));
+            uidBefore[k].push_back(sets_[k].UidOf(c.item.rid));
+            knewBefore[k].push_back(!c.gone && sets_[k].PresenceOf(c.item.uid));
         }
     }
     for (size_t k = 0; k < sets_.size(); ++k) {
@@ -111,14 +130,14 @@ void ActivityMemberships::Follow(Connection& conn) {
             if (was.isEmpty() || (!c.gone && was == c.item.uid)) continue;
             s.byUid.insert(was, Presence{0, false});
             s.touched.insert(was);
-            s.uidOfRid.remove(c.item.rid);
+            s.Forget(c.item.rid);
         }
         for (size_t i = 0; i < changes.size(); ++i) {
             const Change& c = changes[i];
             if (c.seq <= s.seq || c.gone) continue;
             const bool knew =
                 std::any_of(from.begin() + 1, from.end(), [&](size_t f) { return knewBefore[f][i]; });
-            if (s.complete || knew || s.byUid.contains(c.item.uid)) s.Note(c.item);
+            if (s.complete || knew || s.PresenceOf(c.item.uid)) s.Note(c.item);
         }
         s.seq = std::max(s.seq, last);
     }
@@ -130,9 +149,21 @@ ActivityMemberships::Set* ActivityMemberships::Find(long long id) {
 }
 
 ActivityMemberships::Set& ActivityMemberships::Fresh(Connection& conn, const ActivityFilters& filters) {
-    std::erase_if(sets_, [&](const Set& s) { return s.filters == filters; });
-    if (sets_.size() >= kSetsKept) sets_.pop_back();
+    // The storage of a list's IDs passes from the set this one replaces, or from the set it drops.
+    ListedIds spare;
+    if (const auto same =
+            std::find_if(sets_.begin(), sets_.end(), [&](const Set& s) { return s.filters == filters; });
+        same != sets_.end()) {
+        spare = std::move(same->seeded);
+        sets_.erase(same); // the only one: no two sets share their filters
+    }
+    if (sets_.size() >= kSetsKept) {
+        spare = std::move(sets_.back().seeded);
+        sets_.pop_back();
+    }
     Set s;
+    s.seeded = std::move(spare);
+    s.seeded.Clear();
     s.filters = filters;
     s.id = ++lastId_;
     try {
@@ -157,17 +188,15 @@ void ActivityMemberships::Use(Connection& conn, const ActivityFilters& filters) 
 
 bool ActivityMemberships::Listed(Connection& conn, QStringView id) {
     Set& s = sets_.front();
-    // Looked up in place; copied only where it is kept.
-    const QString key = QString::fromRawData(id.data(), id.size());
-    if (const auto at = s.byUid.constFind(key); at != s.byUid.constEnd()) return at->listed;
+    if (const auto at = s.PresenceOf(id)) return at->listed;
     if (s.complete) return false;
     const QString uid = id.toString();
     // What narrower filters let through, these let through too.
     for (size_t k = 1; k < sets_.size(); ++k) {
         const Set& narrower = sets_[k];
         if (!narrower.filters.Within(s.filters)) continue;
-        const auto at = narrower.byUid.constFind(uid);
-        if (at != narrower.byUid.constEnd() && at->listed) {
+        const auto at = narrower.PresenceOf(uid);
+        if (at && at->listed) {
             s.byUid.insert(uid, *at);
             s.uidOfRid.insert(at->rid, uid);
             return true;
@@ -285,12 +314,7 @@ long long ActivityMemberships::Seed(Connection& conn, const ActivityFilters& fil
     }
     s.complete = true;
     s.pristine = true;
-    s.byUid.reserve(static_cast<qsizetype>(listed.size()));
-    s.uidOfRid.reserve(static_cast<qsizetype>(listed.size()));
-    for (const ActivityItem& it : listed) {
-        s.byUid.insert(it.uid, Presence{it.rid, true});
-        s.uidOfRid.insert(it.rid, it.uid);
-    }
+    s.seeded.Assign(listed);
     return s.id;
 }
 

@@ -4,6 +4,7 @@
 // change log, so that a search costs what changed since the last one, not the table's size.
 // Kept per connection for the last few sets of filters; a set may borrow from a narrower one.
 #include "platform/act/detail/ActivityFilters.h"
+#include "platform/act/detail/ListedIds.h"
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -58,7 +59,10 @@ private:
         ActivityFilters filters;
         QString log;           // the change log followed
         long long seq = 0;     // its last entry taken in
-        bool complete = false; // every record that passes is in byUid
+        bool complete = false; // every record that passes is known by ID
+        // What is known of each record: by ID and by number, the list's (all listed) unless
+        // learnt since; an empty ID in uidOfRid hides the list's.
+        ListedIds seeded;
         QHash<QString, Presence> byUid;
         QHash<long long, QString> uidOfRid;
         QSet<QString> touched; // IDs whose records changed since the last search
@@ -72,6 +76,9 @@ private:
         // known IDs it has not looked at itself.
         std::vector<long long> delegates;
         void Note(const ActivityItem& it);
+        std::optional<Presence> PresenceOf(QStringView uid) const;
+        QString UidOf(long long rid) const;
+        void Forget(long long rid);
     };
     Set& Fresh(Connection& conn, const ActivityFilters& filters);
     Set* Find(long long id);

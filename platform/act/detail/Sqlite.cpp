@@ -2,6 +2,7 @@
 #include "platform/runtime/RuntimeError.h"
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <atomic>
 #include <sqlite3.h>
 
 namespace act::detail {
@@ -91,8 +92,10 @@ QString Stmt::Text(int col) const {
 
 std::shared_ptr<Connection> Connection::Open(const QString& path, bool create) {
     if (!create && !QFileInfo(path).isFile()) rt::Raise(rt::errFileNotFound);
+    static std::atomic<long long> opened{0};
     std::shared_ptr<Connection> conn(new Connection());
     conn->path_ = path;
+    conn->serial_ = ++opened;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &conn->db_, flags, nullptr);
     if (rc != SQLITE_OK) {

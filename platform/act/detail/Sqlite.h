@@ -97,6 +97,8 @@ public:
     rt::DateTime Stamp() const;
     // Moves on whenever this connection or another one has committed a change to the file.
     std::pair<long long, long long> Generation();
+    // Unique among the connections this process opens.
+    long long Serial() const { return serial_; }
     // What the activity tables' list reads of every record, kept while the generation stays and
     // brought up to date from the activity change log when it moves on.
     std::shared_ptr<ActivityIndex> activityIndex;
@@ -129,6 +131,7 @@ private:
 
     sqlite3* db_ = nullptr;
     QString path_;
+    long long serial_ = 0;
     std::unordered_map<std::string, std::unique_ptr<CachedStmt>> cache_;
     std::unordered_map<const char*, CachedStmt*> byAddress_;
     std::function<QString()> idGen_;

@@ -249,6 +249,45 @@ TEST_F(ListRefreshTest, PlainSqlOfAnotherWriterIsFollowedToo) {
     ExpectListsAsFresh("the record put back in the middle");
 }
 
+// A record put back under a new row number keeps its ID; then another record takes its old
+// number. The searches between follow the list read before both changes, with no list read
+// between them: the record is listed all along.
+TEST_F(ListRefreshTest, ARecordsOldRowNumberTakenByAnotherLeavesTheRecordListed) {
+    watched_ = db_.Activity();
+    watched_->SetDateScope(From(), To());
+    std::vector<QString> singles;
+    for (const kvtest::Seen& s : kvtest::Walk(*watched_))
+        if (!s.recurring) singles.push_back(s.id);
+    ASSERT_GE(singles.size(), 2u);
+    auto sql = detail::Connection::Open(path_, false);
+    const auto ridOf = [&](const QString& id) {
+        auto st = sql->Prepare("SELECT rid FROM activity WHERE uid = ?1");
+        st.Bind(1, id);
+        return st.Step() ? st.Int64(0) : -1LL;
+    };
+    const long long moved = ridOf(singles[0]), copied = ridOf(singles[1]);
+    ASSERT_GT(moved, 0);
+    ActDatabase fresh;
+    fresh.OpenEx(path_);
+    const auto search = [&](const std::string& what) {
+        auto f = fresh.Activity();
+        f->SetDateScope(From(), To());
+        ExpectSameSearch(*f, "the week", what);
+    };
+    search("before");
+    sql->Prepare("CREATE TEMP TABLE kept AS SELECT * FROM activity WHERE rid = ?1").Bind(1, moved).Run();
+    sql->Prepare("DELETE FROM activity WHERE rid = ?1").Bind(1, moved).Run();
+    sql->Exec("UPDATE kept SET rid = (SELECT MAX(rid) + 1 FROM activity);"
+              " INSERT INTO activity SELECT * FROM kept");
+    ASSERT_GT(ridOf(singles[0]), moved);
+    search("put back under a new number");
+    sql->Prepare("CREATE TEMP TABLE taker AS SELECT * FROM activity WHERE rid = ?1").Bind(1, copied).Run();
+    sql->Prepare("UPDATE taker SET rid = ?1, uid = 'TakesOldRow1'").Bind(1, moved).Run();
+    sql->Exec("INSERT INTO activity SELECT * FROM taker");
+    ASSERT_EQ(ridOf(QStringLiteral("TakesOldRow1")), moved);
+    search("its old number taken by another record");
+}
+
 // A file made before the change log and the read indexes existed (or with the series' index of
 // the start alone) gets them at the next open, in place; its lists then follow the other
 // program's changes.
