@@ -11,6 +11,7 @@
 #include "settings/SettingsKeys.h"
 #include <QStringBuilder>
 #include <algorithm>
+#include <cstring>
 
 // What one load keeps (declared in the header for its scope).
 struct LoadCache {
@@ -62,7 +63,7 @@ long long ContactTextEpoch(bool daily) {
 // One 12-character ID as a plain value: a look-up copies no text (rt::TextKey says why our hash).
 struct IdKey {
     std::array<char16_t, act::kUniqueIdLength> units;
-    explicit IdKey(QStringView id) { std::copy_n(id.utf16(), units.size(), units.begin()); }
+    explicit IdKey(QStringView id) { std::memcpy(units.data(), id.utf16(), sizeof units); }
     friend bool operator==(const IdKey& a, const IdKey& b) = default;
     friend size_t qHash(const IdKey& key, size_t seed = 0) noexcept {
         return rt::HashText(QStringView(key.units.data(), key.units.size()), seed);
