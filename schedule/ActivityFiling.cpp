@@ -4,6 +4,7 @@
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/TextForms.h"
+#include "platform/runtime/VectorState.h"
 #include "schedule/ActConnection.h"
 #include "schedule/GridLayout.h"
 #include "schedule/LoadCache.h"
@@ -101,6 +102,8 @@ bool ActivityFilter::Passes(act::ActivityTable& Activity) const {
 }
 
 void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
+    // What ran before (a look-up of a short text) may have left the vector unit slow.
+    rt::ClearUpperVectorState();
     int line = 0;
     try {
         line = 10;

@@ -37,7 +37,8 @@ bool TruthOf(const QString& text) {
 void DropMark(clsMsgSchedCell& cell) {
     cell.SetDependsOnActivityX(0);
     cell.SetDependsOnActivityY(0);
-    cell.SetDependsOnActivity(QString());
+    // A load passes every cell, and most never had a mark.
+    if (!cell.DependsOnActivity().isNull()) cell.SetDependsOnActivity(QString());
 }
 
 // Calls f(row, col, record) for every cell record marked as continued by an earlier slot.
@@ -125,7 +126,7 @@ void Refresh_Data(frmMainParts& Main) {
                 g.SetCellPicture(QPixmap());
             }
         }
-        if (!Main.Loading) Clear_Msg(g, 1, lastRow, gFirstDayCol, lastCol);
+        // No Clear_Msg of the same cells after this: they are blank, the cursor where it leaves it.
 
         line = 50;
         // One state of ACT!'s file for the whole walk, singles and series alike, and its read

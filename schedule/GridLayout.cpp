@@ -212,8 +212,8 @@ int GetDayCol(rt::DateTime D) {
     int line = 0;
     try {
         line = 10;
-        static const QString kDays = QStringLiteral("d"); // made once: every filed activity asks
-        const long long col = gFirstDayCol + rt::DateDiff(kDays, gFirstDate, D);
+        // rt::DateDiff("d", gFirstDate, D), without naming the interval: every filed activity asks.
+        const long long col = gFirstDayCol + gFirstDate.Date().daysTo(D.Date());
         if (col < std::numeric_limits<std::int16_t>::min() || col > std::numeric_limits<std::int16_t>::max())
             rt::Raise(rt::errOverflow);
         result = static_cast<int>(col);

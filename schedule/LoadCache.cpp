@@ -2,8 +2,8 @@
 #include "platform/act/app/IdList.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Numbers.h"
-#include "platform/runtime/ShortTextHash.h"
 #include "platform/runtime/TextForms.h"
+#include "platform/runtime/TextKey.h"
 #include "schedule/Pictures.h"
 #include "schedule/ReleaseLater.h"
 #include "schedule/ScheduleState.h"
@@ -12,7 +12,7 @@
 #include "settings/SettingsKeys.h"
 #include <QStringBuilder>
 #include <algorithm>
-#include <unordered_map>
+#include <cstring>
 
 // What one load keeps (declared in the header for its scope).
 struct LoadCache {
@@ -36,8 +36,8 @@ LoadCache* gLoad = nullptr;
 // they are kept while those stay (ContactTextInputs).
 struct KeptContacts {
     act::ContactTable::Generation generation;
-    std::unordered_map<QString, std::shared_ptr<ContactFields>, rt::ShortTextHasher> byID;
-    static constexpr size_t kMost = 20000; // then read afresh
+    QHash<rt::TextKey, std::shared_ptr<ContactFields>> byID;
+    static constexpr qsizetype kMost = 20000; // then read afresh
 };
 KeptContacts gContacts;
 
@@ -61,11 +61,21 @@ long long ContactTextEpoch(bool daily) {
     return gTextInputs.epoch;
 }
 
+// One 12-character ID as a plain value: a look-up copies no text (rt::TextKey says why our hash).
+struct IdKey {
+    std::array<char16_t, act::kUniqueIdLength> units;
+    explicit IdKey(QStringView id) { std::memcpy(units.data(), id.utf16(), sizeof units); }
+    friend bool operator==(const IdKey& a, const IdKey& b) = default;
+    friend size_t qHash(const IdKey& key, size_t seed = 0) noexcept {
+        return rt::HashText(QStringView(key.units.data(), key.units.size()), seed);
+    }
+};
+
 // gShownIDs as a set, kept beside it from one load or re-read to the next. It holds the text as
 // it was when `covered` characters long ending with `last`: a text cleared or set elsewhere is
-// noticed and read again.
+// noticed and read again. Only whole IDs go into it (see ListShownID).
 struct ShownSet {
-    QSet<QString> ids;
+    QSet<IdKey> ids;
     qsizetype covered = -1;
     QString last;
     bool Holds(const QString& text) const {
@@ -221,11 +231,12 @@ void ListShownID(const QString& ID) {
         return;
     }
     if (!gShown.Holds(gShownIDs)) {
-        const QStringList ids = act::SplitIdList(gShownIDs);
         // Room for as many as the last load listed, so that filling it again does not rehash.
-        const qsizetype room = std::max(gShown.ids.size(), ids.size());
-        gShown.ids = QSet<QString>(ids.begin(), ids.end());
+        const qsizetype room = std::max(gShown.ids.size(), gShownIDs.size() / act::kUniqueIdLength);
+        gShown.ids.clear();
         gShown.ids.reserve(room);
+        for (qsizetype i = 0; i < gShownIDs.size(); i += act::kUniqueIdLength)
+            gShown.ids.insert(IdKey(QStringView(gShownIDs).mid(i, act::kUniqueIdLength)));
         gShown.covered = gShownIDs.size();
         gShown.last = gShownIDs.right(act::kUniqueIdLength);
     }
@@ -233,7 +244,7 @@ void ListShownID(const QString& ID) {
     if (ID == gShown.last) return;
     // One hash look-up; a new ID becomes the text's last piece, shared rather than cut out of it.
     const qsizetype before = gShown.ids.size();
-    gShown.ids.insert(ID);
+    gShown.ids.insert(IdKey(ID));
     if (gShown.ids.size() == before) return;
     gShownIDs += ID;
     gShown.covered = gShownIDs.size();
@@ -243,6 +254,6 @@ void ListShownID(const QString& ID) {
 bool IsShownID(const QString& ID) {
     if (ID.size() == act::kUniqueIdLength && gShownIDs.size() % act::kUniqueIdLength == 0 &&
         gShown.Holds(gShownIDs))
-        return gShown.ids.contains(ID);
+        return gShown.ids.contains(IdKey(ID));
     return act::IdListContains(gShownIDs, ID);
 }

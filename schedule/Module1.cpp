@@ -74,7 +74,11 @@ void Write_Cell(grid::FlexGrid& Grid, int Row, int Col, const QString& ActivityI
     }
 }
 
-void Add_toGridID(int Row, int Col, const GridIDValues& Values) {
+namespace {
+
+// Binds gCells(Row, Col) when needed and hands it to fill(cell, line) at line 30; failures show
+// Add_toGridID's error box.
+template <class F> void FillRecord(int Row, int Col, F&& fill) {
     int line = 0;
     try {
         line = 10;
@@ -82,6 +86,16 @@ void Add_toGridID(int Row, int Col, const GridIDValues& Values) {
         line = 20;
         if (!cell.Initialized()) cell.Initialize(Row, Col, QString(), QString());
         line = 30;
+        fill(cell, line);
+    } catch (...) {
+        rt::ReportError({"Module1", "Sub", "Add_toGridID"}, line);
+    }
+}
+
+} // namespace
+
+void Add_toGridID(int Row, int Col, const GridIDValues& Values) {
+    FillRecord(Row, Col, [&](clsMsgSchedCell& cell, int& line) {
         if (Values.ActivityID) cell.SetActivityID(*Values.ActivityID);
         if (Values.ContactID) cell.SetContactID(*Values.ContactID);
         if (Values.Recurring) cell.SetRecurring(IsOne(*Values.Recurring));
@@ -94,9 +108,20 @@ void Add_toGridID(int Row, int Col, const GridIDValues& Values) {
         if (!Values.SortText.isEmpty()) cell.SetSortText(Values.SortText);
         if (!Values.Text.isEmpty()) cell.SetText(Values.Text);
         if (Values.HasDetails) cell.SetHasDetails(IsOne(*Values.HasDetails));
-    } catch (...) {
-        rt::ReportError({"Module1", "Sub", "Add_toGridID"}, line);
-    }
+    });
+}
+
+void Add_DrawnActivity(int Row, int Col, const DrawnActivity& Values) {
+    FillRecord(Row, Col, [&](clsMsgSchedCell& cell, int&) {
+        cell.SetActivityID(Values.ActivityID);
+        cell.SetContactID(Values.ContactID);
+        cell.SetRecurring(Values.Recurring);
+        cell.SetCleared(Values.Cleared);
+        cell.SetForeColor(Values.ForeColor);
+        if (!Values.SortText.isEmpty()) cell.SetSortText(Values.SortText);
+        if (!Values.Text.isEmpty()) cell.SetText(Values.Text);
+        cell.SetHasDetails(Values.HasDetails);
+    });
 }
 
 QString GetPicture(int IconType, bool Recurring, bool HasDetails) {

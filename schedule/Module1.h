@@ -40,6 +40,20 @@ struct GridIDValues {
 // itself; a position outside gCells changes no record.
 void Add_toGridID(int Row, int Col, const GridIDValues& Values = {});
 
+// Every value of one drawn activity, already typed: Add_toGridID with all of them given, without
+// boxing each, as a load draws hundreds of activities.
+struct DrawnActivity {
+    const QString& ActivityID;
+    const QString& ContactID;
+    bool Recurring;
+    bool Cleared;
+    std::int32_t ForeColor;
+    const QString& SortText;
+    const QString& Text;
+    bool HasDetails;
+};
+void Add_DrawnActivity(int Row, int Col, const DrawnActivity& Values);
+
 // Path of the icon file: the program folder and [r][wd]call.gif / meeting.gif / todo.gif.
 // Any other type names no icon file (the program folder alone).
 QString GetPicture(int IconType, bool Recurring, bool HasDetails);

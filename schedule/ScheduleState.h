@@ -6,6 +6,7 @@
 // mode column 1 the user names. Day columns follow from gFirstDayCol. Slot i takes the rows
 // i * gRowsPerSlot + 1 to (i + 1) * gRowsPerSlot.
 #include "platform/runtime/DateTime.h"
+#include "platform/runtime/TextKey.h"
 #include "schedule/RecordArray2D.h"
 #include "settings/Globals.h" // gSettingsFile, gIsMilitary
 #include <QHash>
@@ -20,8 +21,12 @@
 class clsMsgSchedCell;
 class clsMsgSchedSlot;
 
-// Keyed map of texts; keys compare exactly (upper and lower case differ).
-using KeyedMap = QHash<QString, QString>;
+// Keyed map of texts; keys compare exactly (upper and lower case differ). Hashed by our own code:
+// a load looks up every activity it files and draws (rt::TextKey says why).
+class KeyedMap : public QHash<rt::TextKey, QString> {
+public:
+    QStringList keys() const { return {keyBegin(), keyEnd()}; }
+};
 
 // The shared values in one object, so that a reset is one assignment. The names the program
 // uses (gFirstDate, gCells, ...) are references to its members.

@@ -4,6 +4,7 @@
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Shell.h"
+#include "platform/runtime/VectorState.h"
 #include "schedule/LoadCache.h"
 #include "schedule/Module1.h"
 #include "schedule/Module2.h"
@@ -75,6 +76,35 @@ QString NumberPair(int a, char16_t separator, int b) {
 // An empty colour text draws as black (0).
 std::int32_t ColorOf(const QString& text) {
     return text.isEmpty() ? 0 : rt::CLng(text);
+}
+
+// Whether a flag's text is the number 1, as Add_toGridID reads it (rt::Val): the texts a load
+// files are "1" and "0", told apart without parsing.
+bool IsOneText(const QString& text) {
+    if (text == QLatin1StringView("1")) return true;
+    return text != QLatin1StringView("0") && rt::Val(text) == 1.0;
+}
+
+// The in-use records of `cells` in the order they are drawn: by sort text, by character code,
+// equal ones in list order (Module2::SortByKey's order), as indexes rather than copied keys.
+std::vector<int> DrawingOrder(const std::vector<clsMsgSchedSlot::SlotCell>& cells) {
+    std::vector<int> order;
+    order.reserve(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i)
+        if (cells[i].InUse) order.push_back(static_cast<int>(i));
+    const auto before = [&](int a, int b) {
+        return Module2::CompareKeys(cells[static_cast<size_t>(b)].SortText,
+                                    cells[static_cast<size_t>(a)].SortText, false, false);
+    };
+    // A slot holds a handful: an insertion sort, stable and without a buffer; a busy one is merged.
+    if (order.size() <= 16) {
+        for (size_t i = 1; i < order.size(); ++i)
+            for (size_t j = i; j > 0 && before(order[j], order[j - 1]); --j)
+                std::swap(order[j], order[j - 1]);
+    } else {
+        std::stable_sort(order.begin(), order.end(), before);
+    }
+    return order;
 }
 
 } // namespace
@@ -198,6 +228,8 @@ int clsMsgSchedSlot::GetCorrectCell(grid::FlexGrid& /*Grid*/, QStringView UserNa
 }
 
 QString clsMsgSchedSlot::Write_To_Grid(grid::FlexGrid& Grid, const QString& SelectActivityID, bool UserRows) {
+    // What ran before (a look-up of a short text) may have left the vector unit slow.
+    rt::ClearUpperVectorState();
     QString result;
     int line = 0;
     // Once a drawn activity has its text colour, a failing step (a missing icon file, say) is
@@ -215,11 +247,8 @@ QString clsMsgSchedSlot::Write_To_Grid(grid::FlexGrid& Grid, const QString& Sele
     };
     try {
         line = 10;
-        std::vector<Module2::KeyColumn> order;
-        order.reserve(SlotCells_.size());
-        for (size_t i = 0; i < SlotCells_.size(); ++i)
-            order.push_back({static_cast<int>(i), SlotCells_[i].SortText});
-        Module2::SortByKey(order, false);
+        // Freed records are not drawn: they are left out of the order.
+        const std::vector<int> order = DrawingOrder(SlotCells_);
 
         line = 20;
         const QPixmap none;
@@ -237,9 +266,8 @@ QString clsMsgSchedSlot::Write_To_Grid(grid::FlexGrid& Grid, const QString& Sele
         bool plusShown = false;
         const bool overfull = static_cast<int>(SlotCells_.size()) > RowsPerSlot_;
 
-        for (const Module2::KeyColumn& column : order) {
-            SlotCell& c = SlotCells_[static_cast<size_t>(column.Item)];
-            if (!c.InUse) continue;
+        for (const int item : order) {
+            SlotCell& c = SlotCells_[static_cast<size_t>(item)];
 
             line = 40;
             bool skip = false;
@@ -296,39 +324,41 @@ QString clsMsgSchedSlot::Write_To_Grid(grid::FlexGrid& Grid, const QString& Sele
                 if (gShowIcons) {
                     step([&] {
                         if (!plusShown)
-                            Grid.SetCellPicture(ActivityPicture(rt::CInt(c.ActivityType), c.Recurring == "1",
-                                                                c.HasDetails == "1"));
+                            Grid.SetCellPicture(ActivityPicture(rt::CInt(c.ActivityType),
+                                                                c.Recurring == QLatin1StringView("1"),
+                                                                c.HasDetails == QLatin1StringView("1")));
                     });
                     step([&] { Grid.SetCellPictureAlignment(grid::flexAlignLeftTop); });
                     step([&] {
                         c.Text = kIconGap + TrimBlanks(c.Text);
                         const int type = rt::CInt(c.ActivityType);
-                        Module1::Add_toGridID(row, col, {.IconIndex = c.Recurring == "1" ? type + 3 : type});
+                        Module1::Add_toGridID(
+                            row, col, {.IconIndex = c.Recurring == QLatin1StringView("1") ? type + 3 : type});
                     });
                 }
                 line = 80;
-                step([&] { Grid.SetCellFontStrikeThrough(c.Cleared == "1"); });
+                step([&] { Grid.SetCellFontStrikeThrough(c.Cleared == QLatin1StringView("1")); });
                 step([&] { Grid.SetText(plusShown ? kIconGap + c.Text : c.Text); });
             }
 
             line = 90;
             step([&] {
-                Module1::Add_toGridID(row, col,
-                                      {.ActivityID = c.ActivityID,
-                                       .ContactID = c.ContactID,
-                                       .Recurring = rt::Val(c.Recurring),
-                                       .Cleared = rt::Val(c.Cleared),
-                                       .ForeColor = ColorOf(c.ForeColor),
-                                       .SortText = c.SortText,
-                                       .Text = c.Text,
-                                       .HasDetails = rt::Val(c.HasDetails)});
+                Module1::Add_DrawnActivity(row, col,
+                                           {.ActivityID = c.ActivityID,
+                                            .ContactID = c.ContactID,
+                                            .Recurring = IsOneText(c.Recurring),
+                                            .Cleared = IsOneText(c.Cleared),
+                                            .ForeColor = ColorOf(c.ForeColor),
+                                            .SortText = c.SortText,
+                                            .Text = c.Text,
+                                            .HasDetails = IsOneText(c.HasDetails)});
             });
 
             line = 100;
             if (c.ActivityID == SelectActivityID) result = NumberPair(row, u',', col);
 
             line = 110;
-            if (c.Cleared != "1" && c.Span >= 1) {
+            if (c.Cleared != QLatin1StringView("1") && c.Span >= 1) {
                 for (int k = 1; k <= c.Span; ++k) {
                     step([&] {
                         const int r = row + k * gRowsPerSlot;

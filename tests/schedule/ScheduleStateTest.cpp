@@ -1,4 +1,5 @@
 // The shared schedule state: record arrays with bounds, the reset, the geometry rules.
+#include "schedule/LoadCache.h"
 #include "tests/schedule/ScheduleFixture.h"
 
 using namespace kvtest;
@@ -111,6 +112,45 @@ TEST_F(ScheduleTest, KeyedMapsCompareKeysExactly) {
     EXPECT_EQ(gUserIDs.value("Ann"), "ANN000000001");
     EXPECT_FALSE(gUserIDs.contains("ann"));
     EXPECT_FALSE(gUserIDs.contains("Ann "));
+}
+
+// gShownIDs lists each ID once, whether it is set, cleared or added to here or elsewhere, and is
+// read at 12-character boundaries only.
+TEST_F(ScheduleTest, ShownIDsListEachIdOnceWhateverChangedTheText) {
+    const QString a = "AAAAAAAAAAA1", b = "AAAAAAAAAAA2", c = "BAAAAAAAAAA1";
+    gShownIDs.clear();
+    for (const QString& id : {a, b, a, c, b, c})
+        ListShownID(id);
+    EXPECT_EQ(gShownIDs, a + b + c);
+    EXPECT_TRUE(IsShownID(a) && IsShownID(b) && IsShownID(c));
+    EXPECT_FALSE(IsShownID("AAAAAAAAAAA3"));
+    EXPECT_FALSE(IsShownID("AAAAAAAAAA") || IsShownID("AAAAA2BAAAAA")) << "only whole IDs";
+
+    // Set elsewhere to a text of the same length: the set is made again from the text.
+    gShownIDs = c + "CCCCCCCCCCCC" + a;
+    EXPECT_FALSE(IsShownID(b));
+    EXPECT_TRUE(IsShownID("CCCCCCCCCCCC"));
+    ListShownID(b);
+    ListShownID("CCCCCCCCCCCC");
+    EXPECT_EQ(gShownIDs, c + "CCCCCCCCCCCC" + a + b);
+
+    // Cleared, as a load starts: nothing is listed, and the same IDs are listed again.
+    gShownIDs.clear();
+    EXPECT_FALSE(IsShownID(a));
+    ListShownID(b);
+    ListShownID(a);
+    ListShownID(b);
+    EXPECT_EQ(gShownIDs, b + a);
+
+    // An ID of another length is searched for in the text; the whole IDs after it still are.
+    ListShownID("SHORT");
+    EXPECT_EQ(gShownIDs, b + a + "SHORT");
+    EXPECT_TRUE(IsShownID("SHORT"));
+    gShownIDs.chop(5);
+    ListShownID(c);
+    ListShownID(a);
+    EXPECT_EQ(gShownIDs, b + a + c);
+    EXPECT_TRUE(IsShownID(c));
 }
 
 TEST_F(ScheduleTest, GeometryOfRowsColumnsSlotsAndDays) {

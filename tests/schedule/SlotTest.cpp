@@ -1,8 +1,10 @@
 // The slot record: its list of activities and how Write_To_Grid draws them.
+#include "platform/runtime/Numbers.h"
 #include "platform/runtime/Shell.h"
 #include "schedule/Module2.h"
 #include "tests/schedule/ScheduleFixture.h"
 #include <QFile>
+#include <algorithm>
 #include <optional>
 
 using namespace kvtest;
@@ -173,6 +175,52 @@ TEST_F(SlotTest, FourActivitiesFillFourRowsInSortTextOrder) {
     EXPECT_EQ(ten.Text(), "Ten");
     EXPECT_TRUE(gCells(3, 1).Cleared());
     EXPECT_EQ(gCells(3, 1).IconIndex(), 3);
+}
+
+// A slot's activities are drawn by sort text, by character code; those with the same sort text in
+// the order they were filed, in a quiet slot as in a busy one; freed records are not drawn.
+TEST_F(SlotTest, ActivitiesWithTheSameSortTextKeepTheOrderTheyWereFiledIn) {
+    for (const int filed : {5, 40}) {
+        Shape(1, 40, 1);
+        std::vector<std::pair<QString, QString>> expected; // sort text, ID
+        for (int i = 0; i < filed; ++i) {
+            const QString id = QString("ID%1").arg(i, 2, 10, QChar('0'));
+            const QString start = QString::number(9 - i % 3) + ":00"; // three starts, many alike
+            Act(0, 1, id, "Ann", start, "", "1");
+            expected.emplace_back("Ann||" + start, id);
+        }
+        gSlots(0, 1).DeleteCell("ID01");
+        std::erase_if(expected, [](const auto& e) { return e.second == "ID01"; });
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        Draw(0, 1);
+        for (int r = 1; r <= 40; ++r) {
+            const size_t k = static_cast<size_t>(r - 1);
+            EXPECT_EQ(gCells(r, 1).ActivityID(), k < expected.size() ? expected[k].second : QString())
+                << filed << " filed, row " << r;
+        }
+    }
+}
+
+// The record reads a flag as the number 1 (rt::Val), the icon as the text "1".
+TEST_F(SlotTest, TheRecordReadsFlagsAsNumbersTheIconAsText) {
+    Shape(1, 4, 1);
+    gShowIcons = true;
+    const char* const flags[] = {"1", "0", "1.0", " 1", "", "2", "&H1"};
+    for (const char* flag : flags) {
+        gSlots(0, 1).ClearCells();
+        Act(0, 1, "A", "Ann", "9:00", "Text", "2", "255", flag, flag, flag);
+        Draw(0, 1);
+        const bool one = rt::Val(flag) == 1.0;
+        const clsMsgSchedCell& cell = gCells(1, 1);
+        EXPECT_EQ(cell.Recurring(), one) << flag;
+        EXPECT_EQ(cell.Cleared(), one) << flag;
+        EXPECT_EQ(cell.HasDetails(), one) << flag;
+        const bool text = QString(flag) == "1";
+        EXPECT_EQ(cell.IconIndex(), text ? 5 : 2) << flag;
+        EXPECT_EQ(PictureAt(1, 1), Icon(text ? "rwdmeeting.gif" : "meeting.gif")) << flag;
+        EXPECT_EQ(grid->CellFontStrikeThrough(), text) << flag;
+    }
 }
 
 TEST_F(SlotTest, SixActivitiesInFourRowsShowThePlusIconAndHideTheLastTwo) {

@@ -1,12 +1,10 @@
 #include "platform/act/detail/ListedIds.h"
-#include "platform/runtime/ShortTextHash.h"
+#include "platform/runtime/TextKey.h"
 #include <algorithm>
 
 namespace act::detail {
 
 namespace {
-
-using rt::ShortTextHash;
 
 bool Same(QStringView a, QStringView b) {
     if (a.size() != b.size()) return false;
@@ -50,7 +48,7 @@ void ListedIds::Assign(const std::vector<ActivityItem>& listed) {
     const size_t mask = size - 1;
     for (std::uint32_t i = 0; i < records_.size(); ++i) {
         const QStringView uid = Uid(records_[i]);
-        for (size_t probe = ShortTextHash(uid) & mask;; probe = (probe + 1) & mask) {
+        for (size_t probe = rt::HashText(uid) & mask;; probe = (probe + 1) & mask) {
             std::uint32_t& slot = slots_[probe];
             if (slot == 0 || Same(Uid(records_[slot - 1]), uid)) {
                 slot = i + 1;
@@ -80,7 +78,7 @@ QStringView ListedIds::UidOf(long long rid) const {
 std::optional<long long> ListedIds::RidOf(QStringView uid) const {
     if (slots_.empty()) return std::nullopt;
     const size_t mask = slots_.size() - 1;
-    for (size_t probe = ShortTextHash(uid) & mask;; probe = (probe + 1) & mask) {
+    for (size_t probe = rt::HashText(uid) & mask;; probe = (probe + 1) & mask) {
         const std::uint32_t slot = slots_[probe];
         if (slot == 0) return std::nullopt;
         const Record& r = records_[slot - 1];
