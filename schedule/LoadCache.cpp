@@ -18,12 +18,12 @@
 struct LoadCache {
     std::vector<std::optional<int>> starts, lengths;
     std::array<std::array<std::optional<ExtraField>, 6>, 2> fields;
-    QHash<QString, QString> userColors;
+    QHash<rt::TextKey, QString> userColors;
     bool contactsChecked = false;        // whether the kept contacts were checked against the file
     std::optional<long long> textEpoch;  // that of the settings the contacts' texts are made of
     QString lastContact;                 // the one asked for last, and its fields: a series'
     ContactFields* lastFields = nullptr; // occurrences follow one another
-    QHash<QString, QPixmap> pictures;
+    QHash<rt::TextKey, QPixmap> pictures;
 };
 
 namespace {

@@ -1,6 +1,7 @@
 #include "schedule/Pictures.h"
 #include "platform/runtime/FileStamp.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/TextKey.h"
 #include <QFile>
 #include <QHash>
 
@@ -11,8 +12,8 @@ struct CachedPicture {
     rt::FileStamp stamp;
 };
 
-QHash<QString, CachedPicture>& Cache() {
-    static QHash<QString, CachedPicture> cache;
+QHash<rt::TextKey, CachedPicture>& Cache() {
+    static QHash<rt::TextKey, CachedPicture> cache;
     return cache;
 }
 
