@@ -96,11 +96,11 @@ private:
 };
 
 void ReadTexts(const Stmt& st, ActivityTable::Row& r, RepeatedTexts& repeated) {
-    r.uid = st.Text(1);
+    r.uid = st.IdText(1);
     r.regarding = st.Text(6);
     r.scheduledFor = repeated.Text(st, 13);
     r.group = repeated.Text(st, 14);
-    r.contact = st.Text(15);
+    r.contact = st.IdText(15);
     r.details = st.Text(18);
 }
 

@@ -35,8 +35,8 @@ long long LastChange(Connection& conn) {
 }
 
 ActivityItem ItemOf(const Stmt& st) {
-    return {st.Int64(0), st.Text(1), st.Double(2), st.Double(7), st.Double(8),
-            st.Int(3),   st.Int(4),  st.Int(5),    st.Int(6)};
+    return {st.Int64(0), st.IdText(1), st.Double(2), st.Double(7), st.Double(8),
+            st.Int(3),   st.Int(4),    st.Int(5),    st.Int(6)};
 }
 
 void ActivityMemberships::Set::Note(const ActivityItem& it) {

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <atomic>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace act::detail {
@@ -86,6 +87,28 @@ QString Stmt::Text(int col) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
     if (!p) return QString();
     return QString::fromUtf8(p, sqlite3_column_bytes(stmt_, col));
+}
+
+QString Stmt::IdText(int col) const {
+    return conn_->idTexts.Text(Utf8(col));
+}
+
+// ---- IdTexts ----
+
+std::size_t IdTexts::KeyHash::operator()(const Key& k) const noexcept {
+    const std::uint64_t h = (k.head ^ (std::uint64_t{k.tail} << 17)) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+QString IdTexts::Text(QByteArrayView utf8) {
+    if (utf8.isNull()) return QString();
+    if (utf8.size() != 12) return QString::fromUtf8(utf8);
+    Key key{};
+    std::memcpy(&key.head, utf8.data(), 8);
+    std::memcpy(&key.tail, utf8.data() + 8, 4);
+    if (const auto it = texts_.find(key); it != texts_.end()) return it->second;
+    if (texts_.size() >= kMost) texts_.clear();
+    return texts_.emplace(key, QString::fromUtf8(utf8)).first->second;
 }
 
 // ---- Connection ----

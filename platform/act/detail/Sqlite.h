@@ -4,6 +4,8 @@
 #include "platform/runtime/DateTime.h"
 #include <QByteArrayView>
 #include <QString>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +48,8 @@ public:
     int Int(int col) const;
     double Double(int col) const;
     QString Text(int col) const;
+    // Text(col) of a column of record IDs: the same ID read again is the same shared text.
+    QString IdText(int col) const;
     QByteArrayView Utf8(int col) const; // as stored, valid until the next step; null for NULL
     bool IsNull(int col) const;
     int ColumnType(int col) const; // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_NULL ...
@@ -64,6 +68,26 @@ struct CachedStmt {
     std::string sql;
     sqlite3_stmt* stmt = nullptr;
     bool busy = false;
+};
+
+// The texts of 12-character record IDs read from the file, made once and shared by every later
+// read of the same ID: a load reads the same few thousand IDs again and again, and making each
+// anew costs an allocation. Found by their bytes, so a text is always what the file holds.
+class IdTexts {
+public:
+    QString Text(QByteArrayView utf8);
+
+private:
+    struct Key {
+        std::uint64_t head;
+        std::uint32_t tail;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const noexcept;
+    };
+    static constexpr std::size_t kMost = 65536; // then made afresh
+    std::unordered_map<Key, QString, KeyHash> texts_;
 };
 
 class Connection {
@@ -117,6 +141,8 @@ public:
     bool InReadSnapshot(long long serial) const {
         return serial == readSerial && InTransaction() && !Writing();
     }
+
+    IdTexts idTexts;
 
     void SetIdGenerator(std::function<QString()> gen) { idGen_ = std::move(gen); }
     void SetClock(std::function<rt::DateTime()> clock) { clock_ = std::move(clock); }

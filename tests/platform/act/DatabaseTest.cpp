@@ -1,3 +1,4 @@
+#include "platform/act/detail/Sqlite.h"
 #include "tests/platform/act/DemoFixture.h"
 #include <QFile>
 #include <QSet>
@@ -248,3 +249,31 @@ TEST_F(DatabaseTest, OpeningClosingAndWhatOpenExWithoutANameOpens) {
 }
 
 } // namespace
+
+// Record IDs read again share one text, found by their bytes: whatever the bytes, the text is
+// the one they spell.
+TEST(IdTextsTest, AnIdReadAgainIsTheSameTextAndEveryTextIsWhatItsBytesSpell) {
+    detail::IdTexts ids;
+    const QByteArray first = "AbCdEfGhIjKl";
+    const QString a = ids.Text(first);
+    const QString again = ids.Text(QByteArray(first)); // other bytes, same ID
+    EXPECT_EQ(a, QStringLiteral("AbCdEfGhIjKl"));
+    EXPECT_EQ(again.constData(), a.constData());
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    };
+    for (const Case& c : {Case{"AbCdEfGhIjKm", "AbCdEfGhIjKm"},   // last byte differs
+                          Case{"BbCdEfGhIjKl", "BbCdEfGhIjKl"},   // first byte differs
+                          Case{"AbCdEfGhXjKl", "AbCdEfGhXjKl"},   // a byte past the first eight
+                          Case{"AbCdEfGhIjK", "AbCdEfGhIjK"},     // shorter
+                          Case{"AbCdEfGhIjKlM", "AbCdEfGhIjKlM"}, // longer
+                          Case{"\xc3\xa9t\xc3\xa9 \xc3\xa0 l\xc3\xa0", QString::fromUtf8("été à là")},
+                          Case{QByteArray(""), QString()}}) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        EXPECT_EQ(ids.Text(c.bytes), c.text);
+        EXPECT_EQ(ids.Text(c.bytes), c.text); // and once it is kept
+    }
+    EXPECT_EQ(ids.Text(first), a);
+    EXPECT_TRUE(ids.Text(QByteArrayView()).isNull()); // NULL
+}
