@@ -112,12 +112,20 @@ void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
         const auto table = gActActivity;
         act::ActivityTable& activity = rt::Deref(table);
         line = 20;
-        QString colorText = activity.Data(act::fldActyColor).toString();
-        if (!rt::IsNumeric(colorText)) colorText = QStringLiteral("0");
+        // Whole numbers, as ACT! keeps them, are taken as they are; other values through their text.
+        const QVariant color = activity.Data(act::fldActyColor);
+        const bool wholeColor = color.typeId() == QMetaType::Int;
+        QString colorText;
+        if (!wholeColor) {
+            colorText = color.toString();
+            if (!rt::IsNumeric(colorText)) colorText = QStringLiteral("0");
+        }
         const QString contactID = activity.Data(act::fldActyContact).toString();
         const int type = rt::CInt(activity.Data(act::fldActyType).toDouble());
         const QString activityID = activity.Data(act::fldActyID).toString();
-        const QString clearedText = activity.Data(act::fldActyCleared).toString();
+        const QVariant cleared = activity.Data(act::fldActyCleared);
+        const bool clearedOne = cleared.typeId() == QMetaType::Int ? cleared.toInt() == 1
+                                                                   : cleared.toString() == QLatin1String("1");
         const bool hasDetails = !activity.Data(act::fldActyDetails).toString().isEmpty();
 
         line = 30;
@@ -141,7 +149,7 @@ void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
         std::int32_t foreColor = 0;
         switch (gShowActyColors) {
         case 0:
-            foreColor = rt::CLng(colorText);
+            foreColor = wholeColor ? color.toInt() : rt::CLng(colorText);
             break;
         case 1:
             foreColor = rt::CLng(gColor2);
@@ -165,9 +173,9 @@ void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
         line = 90;
         // The flags' texts made once, not converted from literals for every activity.
         static const QString kFlags[] = {QStringLiteral("0"), QStringLiteral("1")};
-        gSlots(slot, c).SetCell(activityID, contactID, kFlags[Recurring], kFlags[clearedText == kFlags[1]],
-                                QString(), ColorText(foreColor), TypeText(type + 1), text, sortText,
-                                kFlags[hasDetails], span);
+        gSlots(slot, c).SetCell(activityID, contactID, kFlags[Recurring], kFlags[clearedOne], QString(),
+                                ColorText(foreColor), TypeText(type + 1), text, sortText, kFlags[hasDetails],
+                                span);
     } catch (...) {
         rt::ReportError({kForm, "Sub", "Treat_Activity"}, line);
     }
