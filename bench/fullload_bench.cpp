@@ -93,6 +93,8 @@ void BM_FullLoadWeekAfterAChange(benchmark::State& state) {
     sqlite3_busy_timeout(writer, 5000);
     for (auto _ : state) {
         state.PauseTiming();
+        // What the event loop does between two loads: what the last one let go is freed.
+        QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
         sqlite3_exec(writer, "REPLACE INTO meta(key, value) VALUES('bench_touch', hex(randomblob(8)))",
                      nullptr, nullptr, nullptr);
         state.ResumeTiming();
@@ -283,6 +285,8 @@ void BM_RawSqliteReadIdAndCreatedAfterAChange(benchmark::State& state) {
     long long rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // What the event loop does between two loads: what the last one let go is freed.
+        QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
         sqlite3_exec(writer, "UPDATE activity SET priority = priority WHERE rid = 1", nullptr, nullptr,
                      nullptr);
         state.ResumeTiming();
