@@ -1,7 +1,8 @@
 // The full load of a week: weekly view, one row per user, the 8 demo users, the default slots,
 // on the demo database at 10x scale (--scale=N, or --database=FILE, below), the week of its reference day
 // (the middle of its two years and its busiest week). Beside it, the raw read of that week's activity rows
-// straight from SQLite, as a yardstick; the ratio of the two medians is printed at the end. The same load
+// straight from SQLite, as a yardstick; the ratio of the two medians is printed at the end, and that of the
+// two run one after the other 300 times (so that both see the machine alike). The same load
 // after another program wrote to the file (what was read of the contacts is then read again); the same load
 // with the demo's 600 recurring series expanded into the week, and the quick refresh after another connection
 // added one activity, each with its own raw-read yardstick.
@@ -34,7 +35,9 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -42,6 +45,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <utime.h>
+#include <vector>
 
 namespace {
 
@@ -108,44 +112,97 @@ BENCHMARK(BM_FullLoadWeekAfterAChange)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
 
-// Every column of the rows that `sql` selects for the week (?1 its first day, ?2 the day after
-// it), read with one prepared statement.
-void RawReadOfTheWeek(benchmark::State& state, const char* sql) {
-    Setup& s = TheSetup();
+// Every column of the rows that `st` selects for the week (?1 its first day, ?2 the day after
+// it); returns how many.
+long long ReadTheWeek(sqlite3_stmt* st) {
+    sqlite3_bind_double(st, 1, gFirstDate.Value());
+    sqlite3_bind_double(st, 2, gFirstDate.Value() + gNbDays);
+    long long rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0, n = sqlite3_column_count(st); c < n; ++c) {
+            if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+            else
+                benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+        }
+        ++rows;
+    }
+    sqlite3_reset(st);
+    return rows;
+}
+
+// A read-only connection to the benchmark's database with `sql` prepared on it.
+struct RawReader {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(s.database).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK) {
-        state.SkipWithError("cannot open the database");
+    sqlite3_stmt* st = nullptr;
+    RawReader(const QString& file, const char* sql) {
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK)
+            sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    }
+    ~RawReader() {
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    RawReader(const RawReader&) = delete;
+    RawReader& operator=(const RawReader&) = delete;
+};
+
+// The rows that `sql` selects for the week, read with one prepared statement.
+void RawReadOfTheWeek(benchmark::State& state, const char* sql) {
+    RawReader raw(TheSetup().database, sql);
+    if (!raw.st) {
+        state.SkipWithError("cannot read the database");
         return;
     }
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
     long long rows = 0;
-    for (auto _ : state) {
-        sqlite3_bind_double(st, 1, gFirstDate.Value());
-        sqlite3_bind_double(st, 2, gFirstDate.Value() + gNbDays);
-        rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0, n = sqlite3_column_count(st); c < n; ++c) {
-                if (sqlite3_column_type(st, c) == SQLITE_TEXT)
-                    benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-                else
-                    benchmark::DoNotOptimize(sqlite3_column_double(st, c));
-            }
-            ++rows;
-        }
-        sqlite3_reset(st);
-    }
+    for (auto _ : state)
+        rows = ReadTheWeek(raw.st);
     state.counters["rows"] = static_cast<double>(rows);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
 }
 
 // Every column of the week's activity rows.
+constexpr const char* kWeekRows = "SELECT * FROM activity WHERE start >= ?1 AND start < ?2";
 void BM_RawSqliteReadWeek(benchmark::State& state) {
-    RawReadOfTheWeek(state, "SELECT * FROM activity WHERE start >= ?1 AND start < ?2");
+    RawReadOfTheWeek(state, kWeekRows);
 }
 BENCHMARK(BM_RawSqliteReadWeek)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+
+// The load and its yardstick one after the other, once each per iteration, so that both see the
+// machine alike: their ratio does not depend on how busy it was while the one or the other ran.
+struct Alternating {
+    std::vector<double> load, raw; // ms
+};
+Alternating gAlternating;
+
+void BM_FullLoadWeekBesideItsRawRead(benchmark::State& state) {
+    Setup& s = TheSetup();
+    RawReader raw(s.database, kWeekRows);
+    if (!raw.st) {
+        state.SkipWithError("cannot read the database");
+        return;
+    }
+    gAlternating = {};
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        Refresh_Data(s.main);
+        const auto t1 = Clock::now();
+        ReadTheWeek(raw.st);
+        const auto t2 = Clock::now();
+        gAlternating.load.push_back(ms(t1 - t0));
+        gAlternating.raw.push_back(ms(t2 - t1));
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+    }
+}
+BENCHMARK(BM_FullLoadWeekBesideItsRawRead)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
 
 // The contact fields the weekly cells show (the main field and the extra fields of the view), as
 // an SQL list of numbers.
@@ -335,6 +392,13 @@ int main(int argc, char** argv) {
          "BM_RawSqliteReadIdAndCreatedAfterAChange"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!gAlternating.load.empty()) {
+        const double load = Median(gAlternating.load), raw = Median(gAlternating.raw);
+        std::printf(
+            "Full load of the week and the raw SQLite read of its rows, one after the other %zu times, "
+            "medians: %.2f ms and %.3f ms; ratio %.2f\n",
+            gAlternating.load.size(), load, raw, raw > 0 ? load / raw : 0.0);
+    }
     // Beside the file's size, what the whole run (the database made or copied, every load) took.
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
