@@ -1,19 +1,9 @@
 #include "platform/act/detail/ListedIds.h"
 #include "platform/runtime/TextKey.h"
 #include <algorithm>
+#include <bit>
 
 namespace act::detail {
-
-namespace {
-
-bool Same(QStringView a, QStringView b) {
-    if (a.size() != b.size()) return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
-} // namespace
 
 void ListedIds::Clear() {
     records_.clear();
@@ -50,7 +40,7 @@ void ListedIds::Assign(const std::vector<ActivityItem>& listed) {
         const QStringView uid = Uid(records_[i]);
         for (size_t probe = rt::HashText(uid) & mask;; probe = (probe + 1) & mask) {
             std::uint32_t& slot = slots_[probe];
-            if (slot == 0 || Same(Uid(records_[slot - 1]), uid)) {
+            if (slot == 0 || Uid(records_[slot - 1]) == uid) {
                 slot = i + 1;
                 break;
             }
@@ -82,7 +72,7 @@ std::optional<long long> ListedIds::RidOf(QStringView uid) const {
         const std::uint32_t slot = slots_[probe];
         if (slot == 0) return std::nullopt;
         const Record& r = records_[slot - 1];
-        if (Same(Uid(r), uid)) return r.rid;
+        if (Uid(r) == uid) return r.rid;
     }
 }
 
