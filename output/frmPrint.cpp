@@ -241,9 +241,12 @@ void frmPrint::cmdOK_Click() {
             txtCopies->selectAll();
             return;
         }
-        for (int copy = 1; copy <= copies; ++copy)
-            modPrint::FlexGridPrint(main_.msgSched(), orientation, maxRows, maxCols, marginTopBottom,
-                                    marginLeft, 1);
+        for (int copy = 1; copy <= copies; ++copy) {
+            // The failure has been reported; the dialog stays for another try.
+            if (!modPrint::FlexGridPrint(main_.msgSched(), orientation, maxRows, maxCols, marginTopBottom,
+                                         marginLeft, 1))
+                return;
+        }
         line = 100;
         accept();
     } catch (...) {
