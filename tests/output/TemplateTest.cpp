@@ -25,6 +25,19 @@ std::optional<QString> Tool(const QStringList& args) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// A sanitizer's allocator keeps freed memory in quarantine: peaks say little there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPlainAllocator = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPlainAllocator = false;
+#else
+constexpr bool kPlainAllocator = true;
+#endif
+#else
+constexpr bool kPlainAllocator = true;
+#endif
+
 long PeakKilobytes() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -215,7 +228,7 @@ TEST_F(TemplateTest, WhatATemplateUnpacksToIsCappedAndNeverAllocatedByItsDeclare
         box = ExportFrom(bomb);
     }
     EXPECT_LT(t.elapsed(), 20000);
-    EXPECT_LT(PeakKilobytes() - before, 200 * 1024) << "peak memory grew, in KB";
+    if (kPlainAllocator) EXPECT_LT(PeakKilobytes() - before, 200 * 1024) << "peak memory grew, in KB";
     EXPECT_TRUE(box.startsWith("Error 1004: ")) << box.toStdString();
     EXPECT_TRUE(box.contains("\"" + bomb +
                              "\" is refused: its part \"xl/worksheets/sheet1.xml\" unpacks to more "
