@@ -118,7 +118,7 @@ TEST_F(TimeSlotsTest, TheOverlapCheckComparesEachTickedSlotWithTheOneBefore) {
 TEST_F(TimeSlotsTest, MinutesThatAreNoLengthBeforeATickedSlotAreNamedAndNothingIsWritten) {
     struct Case {
         int ticked; // slots in use
-        int row;   // its minutes box
+        int row;    // its minutes box
         const char* text;
     };
     const Case cases[] = {{9, 3, "ab"},  {9, 3, ""},      {9, 0, "-5"},
