@@ -112,10 +112,24 @@ void frmUserColor::cmdOK_Click() {
         line = 10;
         // One save for all users; a row the filling never reached keeps its stored key.
         K::SectionWrite keys(K::UserColor);
-        for (int k = 0; k < filled_; ++k)
-            keys.Set(K::UserColor, QString::number(picColor[k]->Color()), names_[k]);
+        // A name the settings file cannot hold as a key ("A=B", "[Settings]", ";C") would come
+        // back as another key, a section or a comment: that user gets no colour, and is told so.
+        QStringList refused;
+        for (int k = 0; k < filled_; ++k) {
+            if (IniLib::CanWriteKey(names_[k]))
+                keys.Set(K::UserColor, QString::number(picColor[k]->Color()), names_[k]);
+            else
+                refused << QLatin1Char('"') + names_[k] + QLatin1Char('"');
+        }
         line = 20;
         keys.Update();
+        line = 30;
+        if (!refused.isEmpty())
+            rt::MsgBox(QStringLiteral("These users cannot be given a color, as their names cannot be stored "
+                                      "in the settings file:\r\n") +
+                           refused.join(QStringLiteral("\r\n")) +
+                           QStringLiteral("\r\nThe colors of the other users are saved."),
+                       rt::vbExclamation);
         accept();
     } catch (...) {
         rt::ReportError({kForm, "Sub", "cmdOK_Click"}, line);

@@ -1,5 +1,5 @@
 #pragma once
-// One running Kalvendo per user: an exclusive lock on a file of the user's runtime folder.
+// One running Kalvendo per user: an exclusive lock on a file beside the user's registry store.
 // The kernel drops the lock when the holder ends, also when it crashes, so a dead instance
 // never keeps the next one out. The lock is taken per registry store, so that a program started
 // with a store of its own (KALVENDO_REGISTRY) counts as another user.
@@ -18,8 +18,7 @@ public:
     bool Held() const { return lock_.Held(); }
     void Release();
 
-    // $XDG_RUNTIME_DIR/kalvendo (or the temp folder, per user id) and a name made from the
-    // registry store's path.
+    // The registry store's path with ".instance.lock" added (the lock file is private, 0600).
     static QString LockPath();
 
 private:

@@ -142,6 +142,16 @@ bool frmMain::Select_and_Launch_Command(const QString& ActivityID, std::int16_t 
     return found;
 }
 
+namespace {
+// Tolvik types each value into ACT!'s dialog: a line feed or tab in one would be a key that moves
+// the focus or submits the dialog, and other control characters stop it. They go over as blanks.
+QString Typable(QString value) {
+    for (QChar& c : value)
+        if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
+    return value;
+}
+} // namespace
+
 void frmMain::Setup_Tolvik(const clsMsgSchedCell& Cell, const QString& ActType) {
     int line = 0;
     try {
@@ -159,11 +169,12 @@ void frmMain::Setup_Tolvik(const clsMsgSchedCell& Cell, const QString& ActType) 
         reg.SaveSetting(kHandOver, "Time", rt::Format(start - days, "Long Time"));
         reg.SaveSetting(kHandOver, "Duration", Cell.Duration());
         line = 30;
-        reg.SaveSetting(kHandOver, "Regarding", IniLib::GetKeyValue("Settings", "ActyRegarding", ""));
-        reg.SaveSetting(kHandOver, "Priority", IniLib::GetKeyValue("Settings", "ActyPriority", "L"));
+        reg.SaveSetting(kHandOver, "Regarding",
+                        Typable(IniLib::GetKeyValue("Settings", "ActyRegarding", "")));
+        reg.SaveSetting(kHandOver, "Priority", Typable(IniLib::GetKeyValue("Settings", "ActyPriority", "L")));
         line = 40;
         if (gOneRowPerUser)
-            reg.SaveSetting(kHandOver, "For", Cell.User());
+            reg.SaveSetting(kHandOver, "For", Typable(Cell.User()));
         else
             reg.DeleteSetting(kHandOver, "For"); // also when there is none
         line = 50;

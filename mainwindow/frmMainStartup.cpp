@@ -5,9 +5,11 @@
 #include "mainwindow/frmMainShared.h"
 #include "mainwindow/modResizeComboDropdownHeight.h"
 #include "platform/act/app/ActEvent.h"
+#include "platform/act/app/AppObject.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/registry/Registry.h"
 #include "platform/runtime/ErrorBox.h"
+#include "platform/runtime/FileSave.h"
 #include "platform/runtime/MsgBox.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/Shell.h"
@@ -19,6 +21,7 @@
 #include "settings/SupportAddress.h"
 #include "settings/modFolderFileExists.h"
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -133,6 +136,19 @@ void frmMain::Form_Load() {
     }
 }
 
+namespace {
+// Why ACT! refused the database it was asked to open (the file and the reason), for the
+// message that asks for one; nothing when it refused none or does not run.
+QString ActsOpenProblem() {
+    try {
+        const QString problem = act::AppObject().GetOpenProblem();
+        return problem.isEmpty() ? QString() : QStringLiteral("\n\n") + problem;
+    } catch (...) {
+        return {};
+    }
+}
+} // namespace
+
 // ACT!'s event control must find ACT! answering with a database open; otherwise the user is
 // told why the program cannot start.
 bool frmMain::AskActReady() {
@@ -143,7 +159,7 @@ bool frmMain::AskActReady() {
             "Unable to communicate with ACT!\nPlease run actreg.exe located in the ACT folder and try again",
             rt::vbOKOnly | rt::vbCritical, title);
     else
-        rt::MsgBox("Please open an ACT database prior to running " + title + "!",
+        rt::MsgBox("Please open an ACT database prior to running " + title + "!" + ActsOpenProblem(),
                    rt::vbOKOnly | rt::vbExclamation, title);
     return false;
 }
@@ -164,13 +180,15 @@ void frmMain::ReadSettingsFilePath() {
     QString path = SettingsKeys::Read(SettingsKeys::SettingsFile);
     if (path.isEmpty()) {
         path = programFolderFile;
-    } else if (!modFolderFileExists::FileExists(path)) {
+    } else if (!modFolderFileExists::FileExists(path) || QFileInfo(path).isDir()) {
         rt::MsgBox("The program's settings file has been deleted or moved or is unaccessible.\n"
                    "A new settings file will be created in the program's folder",
                    rt::vbOKOnly | rt::vbCritical, title);
         path = programFolderFile;
     }
     gSettingsFile = path;
+    // What saves killed part-way left beside it.
+    rt::RemoveStaleTempFiles(path);
 }
 
 void frmMain::ApplyPlacement() {

@@ -1,6 +1,7 @@
 #include "schedule/ActivityFiling.h"
 #include "platform/act/app/IdList.h"
 #include "platform/runtime/ErrorBox.h"
+#include "platform/runtime/MsgBox.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/TextForms.h"
@@ -333,4 +334,21 @@ QString Format_Phone(const QString& Text) {
     out += QLatin1Char('-');
     out += d.sliced(last4);
     return out;
+}
+
+std::optional<int> UsableDuration(act::ActivityTable& Activity) {
+    const QVariant duration = Activity.Data(act::fldActyDuration);
+    try {
+        return rt::CInt(duration.toDouble());
+    } catch (const rt::RuntimeError& e) {
+        // Boxes of the same text show once per user action: the load's, whatever walks reach the row.
+        const auto start = DateOf(Activity.Data(act::fldActyStart));
+        rt::MsgBox(QStringLiteral("The activity \"%1\" (%2) cannot be shown and is left out: its "
+                                  "duration of %3 minutes gives error %4, %5.")
+                       .arg(Activity.Data(act::fldActyRegarding).toString(),
+                            start ? rt::CStr(*start) : Activity.Data(act::fldActyID).toString(),
+                            duration.toString(), QString::number(e.Number()), e.Description()),
+                   rt::vbExclamation);
+        return std::nullopt;
+    }
 }

@@ -34,6 +34,11 @@ struct ActivityFilter {
     bool Passes(act::ActivityTable& Activity) const;
 };
 
+// The duration in minutes of the activity on which the table stands, or none when the load cannot
+// use it (a number out of range): then a box names the activity, once per load, and the load
+// leaves it out and goes on with the others.
+std::optional<int> UsableDuration(act::ActivityTable& Activity);
+
 // Files the activity on which gActActivity stands, starting at Start, in the slot of its day
 // column. An activity that no slot takes (before the first slot, in a gap, after the last) is
 // neither shown nor listed in gShownIDs.

@@ -152,7 +152,8 @@ void Refresh_Data(frmMainParts& Main) {
                 // A start that is no date is skipped, and so is one outside the period, whatever
                 // ACT!'s scope let through.
                 if (const auto start = DateOf(activities.Data(act::fldActyStart)); start && InRange(*start))
-                    Treat_Activity(*start, rt::CInt(activities.Data(act::fldActyDuration).toDouble()), false);
+                    if (const auto duration = UsableDuration(activities))
+                        Treat_Activity(*start, *duration, false);
             }
             activities.MoveNext();
         }

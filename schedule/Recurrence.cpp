@@ -90,7 +90,8 @@ void Treat_Recurring() {
                 const auto start = DateOf(activities.Data(act::fldActyStart));
                 if (start && SeriesReachesPeriod(*start)) {
                     line = 40;
-                    Treat_Series(kind, *start, rt::CInt(activities.Data(act::fldActyDuration).toDouble()));
+                    if (const auto duration = UsableDuration(activities))
+                        Treat_Series(kind, *start, *duration);
                 }
             }
             line = 50;

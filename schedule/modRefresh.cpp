@@ -81,15 +81,17 @@ void Refresh_Activity(frmMainParts& Main, const QString& ID, bool ClearCurrentCe
         if (!ID.isEmpty() && activity.Data(act::fldActyID).toString() == ID && filter.Passes(activity)) {
             const auto start = DateOf(activity.Data(act::fldActyStart));
             if (!start) rt::Raise(rt::errTypeMismatch);
-            const int duration = rt::CInt(activity.Data(act::fldActyDuration).toDouble());
+            const auto duration = UsableDuration(activity);
             line = 50;
-            if (!activity.isRecurring()) {
+            if (!duration) {
+                // Left out, as the full load leaves it out.
+            } else if (!activity.isRecurring()) {
                 const auto day = DateOf(activity.Data(act::fldActyDay));
-                if (day && InRange(*day)) Treat_Activity(*start, duration, false);
+                if (day && InRange(*day)) Treat_Activity(*start, *duration, false);
             } else if (gCheckRecurring && SeriesReachesPeriod(*start)) {
                 // Without the expansion the full load shows no series at all; nor does this.
                 line = 60;
-                Treat_Series(activity.recurringType(), *start, duration);
+                Treat_Series(activity.recurringType(), *start, *duration);
             }
         }
 

@@ -227,6 +227,9 @@ std::int64_t MonotonicNs() {
     return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+// Why the last write of this thread failed.
+thread_local QString gLastWriteError;
+
 // One settings file as last read. While its time stamps are as recent as the clock tick it
 // was read in, an equal stamp proves nothing, so it is read again at the next check (and
 // re-parsed only when its bytes differ).
@@ -274,7 +277,10 @@ public:
         }
         const QByteArray bytes = Encode(text, c.doc.encoding);
         if (c.stamp.exists && bytes == c.raw) return true;
-        if (!rt::SaveWholeFile(c.path, bytes)) return false;
+        if (const rt::FileSaveResult saved = rt::SaveWholeFile(c.path, bytes); !saved) {
+            gLastWriteError = saved.error;
+            return false;
+        }
         c.doc = Parse(bytes);
         c.raw = bytes;
         c.stamp = rt::FileStamp::OfNative(c.native);
@@ -395,6 +401,16 @@ std::optional<std::vector<QString>> EditSection(const Doc& doc, const QString& s
 bool Write(const QString& Section, const KeyValues& Values, bool Replace, const QString& FileName,
            int& line) {
     const QString& path = FileOrDefault(FileName);
+    gLastWriteError.clear();
+    if (!CanWriteSection(Section)) {
+        gLastWriteError = QStringLiteral("the section name \"%1\" cannot stand in the file").arg(Section);
+        return false;
+    }
+    for (const auto& kv : Values)
+        if (!CanWriteKey(kv.first)) {
+            gLastWriteError = QStringLiteral("the key \"%1\" cannot stand in the file").arg(kv.first);
+            return false;
+        }
     const QString section = Clean(Section);
     const KeyValues values = Gather(Values);
     Cache& cache = TheCache();
@@ -408,6 +424,21 @@ bool Write(const QString& Section, const KeyValues& Values, bool Replace, const 
 }
 
 } // namespace
+
+QString LastWriteError() {
+    return gLastWriteError;
+}
+
+bool CanWriteKey(const QString& Key) {
+    const QStringView k = Trim(Key);
+    return !k.isEmpty() && !k.startsWith(QLatin1Char('[')) && !k.startsWith(QLatin1Char(';')) &&
+           !k.contains(QLatin1Char('=')) && !k.contains(QLatin1Char('\r')) && !k.contains(QLatin1Char('\n'));
+}
+
+bool CanWriteSection(const QString& Section) {
+    const QStringView s = Trim(Section);
+    return !s.contains(QLatin1Char('\r')) && !s.contains(QLatin1Char('\n'));
+}
 
 void BeginAction() {
     gAction.fetch_add(1, std::memory_order_relaxed);

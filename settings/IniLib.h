@@ -32,9 +32,15 @@ QString GetKeyValue(const QString& Section, const QString& Key, const QString& D
                     const QString& FileName = {});
 // Replaces the key's value in place, or adds the key at the end of its section, or the
 // section at the end of the file, or creates the file. A value that is already there leaves the
-// file untouched. False when the file cannot be written.
+// file untouched. False when the file cannot be written or a name cannot be (CanWriteKey).
 bool WriteKeyValue(const QString& Section, const QString& Key, const QString& Value,
                    const QString& FileName = {});
+// Whether a name read back from the file would be the name written. A key that holds "=" or a
+// line break, starts with "[" or ";" or is empty (blanks around it aside) would become another
+// key, a section line or a comment; a section name with a line break would split its line.
+// Every write refuses such a name (false) and leaves the file as it was.
+bool CanWriteKey(const QString& Key);
+bool CanWriteSection(const QString& Section);
 // Keys and values of one section, in the order they are to be written.
 using KeyValues = std::vector<std::pair<QString, QString>>;
 // Writes several keys of one section in one save of the file, so that it holds either all of
@@ -44,6 +50,8 @@ using KeyValues = std::vector<std::pair<QString, QString>>;
 // and the section's other keys stay. A key given twice takes its last value.
 bool WriteSection(const QString& Section, const KeyValues& Values, bool Replace,
                   const QString& FileName = {});
+// Why the last write, WriteSection or DeleteSection of this thread that returned false failed.
+QString LastWriteError();
 // Removes the section line and all the lines of the section.
 bool DeleteSection(const QString& Section, const QString& FileName = {});
 // The section's key names ("name=value" lines, up to one with an empty name) in file order, as

@@ -1,5 +1,7 @@
 #include "settings/SectionWrite.h"
 #include "platform/runtime/RuntimeError.h"
+#include "settings/Globals.h"
+#include <QDir>
 
 namespace SettingsKeys {
 
@@ -26,7 +28,11 @@ void SectionWrite::Keep(const Key& key, const QString& suffix) {
 }
 
 void SectionWrite::Commit(bool replace) const {
-    if (!IniLib::WriteSection(section_, values_, replace, file_)) rt::Raise(75);
+    if (!IniLib::WriteSection(section_, values_, replace, file_))
+        rt::Raise(75,
+                  QStringLiteral("Path/File access error: the settings file \"%1\" could not be saved: %2")
+                      .arg(QDir::toNativeSeparators(file_.isEmpty() ? gSettingsFile : file_),
+                           IniLib::LastWriteError()));
 }
 
 void SectionWrite::Replace() const {

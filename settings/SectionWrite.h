@@ -22,8 +22,8 @@ public:
     void Keep(const Key& key, const QString& suffix = {});
     void Keep(const Key& key, int n) { Keep(key, QString::number(n)); }
 
-    // The section holds exactly the gathered keys afterwards. Raises error 75 when the file
-    // cannot be written (then it is as it was).
+    // The section holds exactly the gathered keys afterwards. Raises error 75 naming the file and
+    // the reason when it cannot be written (then it is as it was).
     void Replace() const;
     // The gathered keys get their values; the section's other keys stay. Error 75 as above.
     void Update() const;

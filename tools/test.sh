@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing (Debian 12, as root), builds everything and runs every test under a
 # private session bus and a virtual X display. Ends with the failed tests and a short summary;
-# the whole output of the run goes to the log file named at the start.
+# the whole output of the run goes to the log file named at the start. Then the fuzz drivers run
+# for a short fixed time each (tools/fuzz.sh, when clang is there).
+#   --sanitize  the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer in a
+#               build folder of its own (build-asan); any finding fails its test.
 set -euo pipefail
+SANITIZE=0
+if [ "${1:-}" = "--sanitize" ]; then SANITIZE=1; fi
 cd "$(dirname "$0")/.."
 source tools/packages.sh
 kv_install_packages
@@ -15,7 +20,16 @@ trap 'rm -rf "$RUNTIME"' EXIT
 export XDG_RUNTIME_DIR=$RUNTIME
 
 BUILD=${KV_BUILD_DIR:-build}
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+OPTIONS=()
+if [ "$SANITIZE" = 1 ]; then
+  BUILD=${KV_BUILD_DIR:-build-asan}
+  OPTIONS=(-DKV_SANITIZE=ON -DKV_BUILD_BENCH=OFF)
+  # Leaks of the libraries below us (fonts, the bus) are theirs; see the file.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+  export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${OPTIONS[@]}"
 cmake --build "$BUILD" -j"$(nproc)"
 
 LOG="$BUILD/Testing/test-output.log"
@@ -49,4 +63,5 @@ if [ -n "$UNFORMATTED" ]; then
   status=1
 fi
 grep -E "tests passed, [0-9]+ tests? failed out of [0-9]+" "$LOG" || tail -n 5 "$LOG"
+if [ "$SANITIZE" = 0 ]; then bash tools/fuzz.sh || status=1; fi
 exit "$status"

@@ -451,10 +451,10 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
         auto rows = std::make_shared<std::vector<Row>>();
         rows->reserve(scopedRowsRead_ + scopedRowsRead_ / 4);
         RepeatedTexts repeated;
-        const auto [from, afterLast] = *filters_.scope;
+        const auto scope = *filters_.scope;
         const auto readRows = [&](const char* sql) {
             auto st = conn.Prepare(sql);
-            st.Bind(1, from).Bind(2, afterLast);
+            st.Bind(1, scope.first).Bind(2, scope.second);
             if (sql == kSelectScopedSingles)
                 st.Bind(3, filters_.hiddenTypes)
                     .Bind(4, filters_.hiddenPriorities)
@@ -486,7 +486,7 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
                 }
             } else {
                 auto st = conn.Prepare(kSelectScopedSeriesItems);
-                st.Bind(1, from).Bind(2, afterLast);
+                st.Bind(1, scope.first).Bind(2, scope.second);
                 while (st.Step()) {
                     IndexItem it = ItemOf(st);
                     if (filters_.Passes(it)) seriesItems.push_back(std::move(it));

@@ -59,6 +59,10 @@ void AppAdaptor::CreateView(int viewType, const QString& viewName) {
                        QStringLiteral("There is no view %1 \"%2\"").arg(viewType).arg(viewName));
 }
 
+QString AppAdaptor::GetOpenProblem() {
+    return session_.OpenProblem();
+}
+
 int AppAdaptor::CheckConnection() {
     return session_.IsOpen() ? 1 : 0;
 }

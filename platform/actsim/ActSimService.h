@@ -27,6 +27,7 @@ public:
 public slots:
     void OpenFile(const QString& fileName);
     QString GetOpenDBName();
+    QString GetOpenProblem();
     void CreateView(int viewType, const QString& viewName);
     void Command(int command);
     int CheckConnection();

@@ -56,14 +56,17 @@ void Session::RequireOpen() const {
 
 void Session::Open(const QString& path) {
     // A file that will not open leaves the open database as it is.
+    const auto refuse = [&](const QString& why) {
+        openProblem_ = QStringLiteral("Cannot open the database \"%1\": %2").arg(path, why);
+        throw Refusal(openProblem_);
+    };
     QString error;
     Store probe;
-    if (!probe.Open(path, &error))
-        throw Refusal(QStringLiteral("Cannot open the database \"%1\": %2").arg(path, error));
+    if (!probe.Open(path, &error)) refuse(error);
     probe.Close();
     Close();
-    if (!store_.Open(path, &error))
-        throw Refusal(QStringLiteral("Cannot open the database \"%1\": %2").arg(path, error));
+    if (!store_.Open(path, &error)) refuse(error);
+    openProblem_.clear();
     filter_ = TabFilterState{};
     activeTab_ = TabNames().first();
     emit DatabaseOpened();
@@ -73,7 +76,7 @@ void Session::Open(const QString& path) {
     } catch (const rt::RuntimeError& e) {
         // Damage the opening did not see: stay up without a database.
         Close();
-        throw Refusal(QStringLiteral("Cannot open the database \"%1\": %2").arg(path, e.Description()));
+        refuse(e.Description());
     }
 }
 

@@ -46,6 +46,8 @@ public:
     void Close();                   // emits DatabaseClosed when one was open
     bool IsOpen() const { return store_.IsOpen(); }
     QString DatabaseName() const { return store_.Path(); }
+    // Why the last database asked for was refused, naming the file; "" once one is open.
+    QString OpenProblem() const { return IsOpen() ? QString() : openProblem_; }
     Store& Data() { return store_; }
 
     // Contact view.
@@ -85,6 +87,7 @@ private:
     void ReloadRows();
 
     Store store_;
+    QString openProblem_;
     std::vector<ContactInfo> lookup_;
     int current_ = -1;
     QString activeTab_;

@@ -40,6 +40,9 @@ const std::pair<const char*, unsigned long> kNamedKeys[] = {
     {"DIVIDE", XK_KP_Divide},
 };
 
+// More presses of one key than any dialog needs is a mistake in the sequence, not a request.
+constexpr int kMaxRepeat = 1000;
+
 [[noreturn]] void Invalid() {
     rt::Raise(rt::errInvalidCall);
 }
@@ -129,7 +132,7 @@ private:
             for (QChar d : digits)
                 ok = ok && d.isDigit() && d.unicode() < 128;
             count = ok ? digits.toInt(&ok) : 0;
-            if (!ok) Invalid();
+            if (!ok || count > kMaxRepeat) Invalid();
             name = content.left(blank);
         }
         const QList<uint> chars = name.toUcs4();
@@ -167,7 +170,11 @@ QString EscapeLiteral(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {
-        if (special.contains(c))
+        // A control character in a value is no key to press: a line break or tab would move the
+        // focus or submit the dialog. It is typed as a blank.
+        if (c.category() == QChar::Other_Control)
+            out += QLatin1Char(' ');
+        else if (special.contains(c))
             out += QLatin1Char('{') + c + QLatin1Char('}');
         else
             out += c;

@@ -55,7 +55,9 @@ void ProgressWindow::Poll() {
         bool ok = false;
         // The exporter writes the system's number form; a decimal comma reads as well.
         const double percent = QString(progress).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        if (ok) prgExport->setValue(static_cast<int>(std::clamp(std::floor(percent), 0.0, 100.0)));
+        // "nan" reads as a number but is no progress: the bar stays as it was.
+        if (ok && !std::isnan(percent))
+            prgExport->setValue(static_cast<int>(std::clamp(std::floor(percent), 0.0, 100.0)));
     } else if (sinceChange_.elapsed() >= staleMs_) {
         End(Ending::Abandoned);
     }

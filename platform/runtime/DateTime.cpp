@@ -1,5 +1,6 @@
 #include "DateTime.h"
 #include "RuntimeError.h"
+#include <algorithm>
 #include <cmath>
 
 namespace rt {
@@ -10,7 +11,12 @@ constexpr qint64 kMsPerDay = 86400000;
 
 // Whole days and milliseconds of the day, with the classic sign convention
 // (for negative serials the fraction is still the time of day).
+// Serials beyond 2^53 days (no date, and no longer whole numbers of days) and those that are no
+// number at all split as the nearest bound, or as zero, instead of overflowing the integers.
 void Split(double v, qint64& days, qint64& ms) {
+    constexpr double kMaxDays = 9007199254740992.0; // 2^53
+    if (std::isnan(v)) v = 0.0;
+    v = std::clamp(v, -kMaxDays, kMaxDays);
     double whole = std::trunc(v);
     double frac = std::fabs(v - whole);
     days = static_cast<qint64>(whole);

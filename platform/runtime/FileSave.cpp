@@ -2,9 +2,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -76,6 +79,41 @@ FileSaveResult SaveInPlace(const QByteArray& path, const QByteArray& bytes) {
     return {true, FileSaveResult::InPlace, {}};
 }
 
+// The temporary files of saves of one file: ".NAME.tmp" and a hexadecimal number.
+QByteArray TempPrefix(const QByteArray& path) {
+    return "." + path.mid(path.lastIndexOf('/') + 1) + ".tmp";
+}
+
+bool LockedAndLinked(int fd, const QByteArray& name) {
+    struct stat open, named;
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &open) == 0 &&
+           ::lstat(name.constData(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+// Removes the temporary files a save that was killed part-way left in the folder: those of the
+// user that no running save holds locked.
+void RemoveStale(const QByteArray& folder, const QByteArray& prefix) {
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) return;
+    while (const dirent* e = ::readdir(dir)) {
+        const QByteArray name(e->d_name);
+        if (!name.startsWith(prefix) || name.size() == prefix.size()) continue;
+        bool hex = true;
+        for (char c : name.mid(prefix.size()))
+            hex = hex && std::isxdigit(static_cast<unsigned char>(c));
+        if (!hex) continue;
+        const QByteArray full = folder + "/" + name;
+        Fd fd(::open(full.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st;
+        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid())
+            continue;
+        // Unlinked while locked: a save that starts now cannot have taken this name.
+        if (LockedAndLinked(fd.get(), full)) ::unlink(full.constData());
+    }
+    ::closedir(dir);
+}
+
 // The temporary file's outcome: saved, or not possible here (write in place), or failed.
 enum class Outcome { Saved, NotHere, Failed };
 
@@ -83,13 +121,19 @@ Outcome SaveByRename(const QByteArray& path, const QByteArray& folder, const QBy
                      const struct stat* old, FileSaveResult& result) {
     QByteArray temp;
     Fd fd;
+    const QByteArray prefix = TempPrefix(path);
+    RemoveStale(folder, prefix);
     for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
-        const qsizetype slash = path.lastIndexOf('/');
-        temp = folder + "/." + path.mid(slash + 1) + ".tmp" +
-               QByteArray::number(QRandomGenerator::global()->generate(), 16);
+        temp = folder + "/" + prefix + QByteArray::number(QRandomGenerator::global()->generate(), 16);
         // 0666: the umask decides, as for any new file.
         fd.Reset(::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (fd.get() < 0 && errno != EEXIST) break;
+        // Locked while the save runs, so that another program's clean-up leaves it alone; one
+        // that took it between the open and the lock has removed it: another name then.
+        if (fd.get() >= 0 && !LockedAndLinked(fd.get(), temp)) {
+            fd.Reset(-1);
+            errno = EEXIST;
+        }
     }
     if (fd.get() < 0) {
         const int err = errno;
@@ -150,7 +194,10 @@ FileSaveResult SaveWholeFile(const QString& path, const QByteArray& bytes) {
         SaveByRename(native, folder, bytes, nullptr, result);
         return result;
     }
-    if (!S_ISREG(st.st_mode)) return {false, FileSaveResult::None, QStringLiteral("not a file")};
+    if (!S_ISREG(st.st_mode))
+        return {false, FileSaveResult::None,
+                S_ISDIR(st.st_mode) ? QStringLiteral("it is a folder, not a file")
+                                    : QStringLiteral("not a file")};
     // A file its owner made read-only stays as it is, though a rename could replace it.
     if (::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0)
         return Failed(QStringLiteral("the file is not writable"), errno);
@@ -161,6 +208,11 @@ FileSaveResult SaveWholeFile(const QString& path, const QByteArray& bytes) {
         if (SaveByRename(native, folder, bytes, &st, result) != Outcome::NotHere) return result;
     }
     return SaveInPlace(native, bytes);
+}
+
+void RemoveStaleTempFiles(const QString& path) {
+    const QFileInfo info(path);
+    RemoveStale(QFile::encodeName(info.absolutePath()), TempPrefix(QFile::encodeName(info.fileName())));
 }
 
 } // namespace rt

@@ -29,6 +29,11 @@ struct FileSaveResult {
 // Writes bytes as the whole content of the file at path, creating it when missing (with the
 // permission bits the process's umask gives). A symbolic link is followed: its target is saved.
 // A file the writer may not write is refused, as is a path that is no plain file.
+// Each save first removes the temporary files of saves of the same file that were killed
+// part-way (those no running save holds).
 FileSaveResult SaveWholeFile(const QString& path, const QByteArray& bytes);
+
+// The same clean-up alone, for a program's start.
+void RemoveStaleTempFiles(const QString& path);
 
 } // namespace rt

@@ -137,6 +137,32 @@ TEST_F(UserColorTest, TheWindowIsAsHighAsItsRowsOfUsers) {
     EXPECT_LT(dlg.fraColors->height(), dlg.height());
 }
 
+TEST_F(UserColorTest, UsersWhoseNamesTheFileCannotHoldAreNamedAndTheOthersSaved) {
+    SetUsers({{"A=B", 3, 0}, {"Ann", 3, 0}, {"[Settings]", 3, 0}, {";C", 3, 0}, {"Bob", 3, 0}});
+    WriteIni("Settings", "StartTime", "8:00 AM");
+    const int rounds = 2; // a second OK must not add lines either
+    for (int round = 0; round < rounds; ++round) {
+        frmUserColor dlg;
+        ASSERT_NO_FATAL_FAILURE(Show(dlg));
+        ASSERT_EQ(dlg.Names(), QStringList({"A=B", "Ann", "[Settings]", ";C", "Bob"}));
+        pick = 0x0000FF + round;
+        for (int k = 0; k < 5; ++k)
+            dlg.picColor[k]->doubleClicked();
+        dlg.cmdOK->click();
+        EXPECT_FALSE(dlg.isVisible());
+        ASSERT_EQ(boxes.Count(), round + 1);
+        const QString prompt = boxes.Calls()[size_t(round)].prompt;
+        for (const char* name : {"\"A=B\"", "\"[Settings]\"", "\";C\""})
+            EXPECT_TRUE(prompt.contains(name)) << prompt.toStdString();
+        EXPECT_FALSE(prompt.contains("Ann") || prompt.contains("Bob")) << prompt.toStdString();
+        EXPECT_EQ(Keys("Colors"), QStringList({"Ann", "Bob"}));
+        EXPECT_EQ(Value("Colors", "Ann"), QString::number(0x0000FF + round));
+        EXPECT_EQ(Value("Colors", "Bob"), QString::number(0x0000FF + round));
+        EXPECT_EQ(Keys("Settings"), QStringList({"StartTime"}));
+    }
+    EXPECT_EQ(FileBytes().count('='), 3);
+}
+
 TEST_F(UserColorTest, CancelAndACancelledColourDialogStoreNothing) {
     SetColourableUsers(3);
     frmUserColor dlg;

@@ -159,6 +159,19 @@ TEST_F(HandOverTest, OtherwiseForIsDeletedAndTheDefaultsApply) {
     EXPECT_EQ(started.size(), 2u);
 }
 
+TEST_F(HandOverTest, ControlCharactersGoOverAsBlanks) {
+    WriteIni("Settings", "ActyRegarding",
+             QString::fromUtf8("\x01"
+                               "Call\tback\x1b"
+                               " now\x7f"));
+    WriteIni("Settings", "ActyPriority", QString::fromUtf8("H\x02"));
+    Start(false);
+    main->Setup_Tolvik(gCells(SlotFirstRow(0), gFirstDayCol), "C");
+    EXPECT_EQ(Value("Regarding"), " Call back  now ");
+    EXPECT_EQ(Value("Priority"), "H ");
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
 TEST_F(HandOverTest, AMissingTolvikGoesUnnoticed) {
     Start();
     main->Setup_Tolvik(gCells(SlotFirstRow(0), gFirstDayCol), "C"); // no program in the test's folder

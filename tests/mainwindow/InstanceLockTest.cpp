@@ -1,6 +1,7 @@
 // One Kalvendo per user (per registry store), and a crashed one never keeps the next one out.
 #include "mainwindow/InstanceLock.h"
 #include "tests/support/TestSupport.h"
+#include <QDir>
 #include <QFile>
 #include <csignal>
 #include <fcntl.h>
@@ -33,6 +34,30 @@ TEST(InstanceLockTest, AnotherRegistryStoreIsAnotherUser) {
     InstanceLock b;
     EXPECT_TRUE(b.Acquire());
     EXPECT_NE(InstanceLock::LockPath(), QString());
+}
+
+// Starts whose environments differ in anything but the store find the same lock.
+TEST(InstanceLockTest, AStartWithoutTheRuntimeFolderFindsTheLockOfOneWithIt) {
+    kvtest::TempEnv env;
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    struct Restore {
+        QByteArray runtime, tmp;
+        ~Restore() {
+            qputenv("XDG_RUNTIME_DIR", runtime);
+            tmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmp);
+        }
+    } restore{saved, savedTmp};
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(env.Path("run")));
+    QDir().mkpath(env.Path("run"));
+    InstanceLock first;
+    ASSERT_TRUE(first.Acquire());
+    const QString path = InstanceLock::LockPath();
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(env.Path("tmp")));
+    EXPECT_EQ(InstanceLock::LockPath(), path);
+    InstanceLock second;
+    EXPECT_FALSE(second.Acquire());
 }
 
 // A holder that dies without a word (SIGKILL) must not leave the lock behind.

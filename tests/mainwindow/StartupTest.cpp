@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -73,6 +74,26 @@ TEST_F(RefusedStartupTest, ActRunningWithoutADatabase) {
     Load();
     ASSERT_NO_FATAL_FAILURE(ExpectRefusedWith("Please open an ACT database prior to running Kalvendo!",
                                               rt::vbOKOnly | rt::vbExclamation));
+}
+
+// ACT! runs but refused the database it was given: the message keeps its text and adds ACT!'s
+// reason and the file.
+TEST_F(RefusedStartupTest, ActThatRefusedItsDatabaseGivesTheFileAndTheReason) {
+    const QString broken = act.Dir() + "/random.dbf";
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, '\x5a'));
+    }
+    ASSERT_TRUE(act.Start(QStringList{broken}));
+    Load();
+    const QString prompt = boxes.Count() ? boxes.Calls()[0].prompt : QString();
+    EXPECT_TRUE(prompt.startsWith("Please open an ACT database prior to running Kalvendo!\n\nCannot open the "
+                                  "database \"" +
+                                  broken + "\": ") &&
+                prompt.contains("file is not a database"))
+        << prompt.toStdString();
+    ASSERT_NO_FATAL_FAILURE(ExpectRefusedWith(prompt, rt::vbOKOnly | rt::vbExclamation));
 }
 
 TEST_F(RefusedStartupTest, ActThatDoesNotAnswer) {
@@ -307,6 +328,30 @@ TEST_F(MainWindowTest, MissingSettingsFileIsReportedOnceAndTheProgramFolderFileI
     ASSERT_TRUE(IniLib::WriteKeyValue("Settings", "SpanText", "..."));
     EXPECT_EQ(IniLib::GetKeyValue("Settings", "SpanText", "", SettingsFile()), "...");
     EXPECT_FALSE(QFile::exists(env.Path("gone/elsewhere.ini")));
+}
+
+// A "SettingsFile" that names a folder is no settings file: reported as a missing one, and the
+// program folder's file is used. A temporary file a killed save left beside that one goes.
+TEST_F(MainWindowTest, ASettingsFileThatIsAFolderIsReportedAsAMissingOne) {
+    ASSERT_TRUE(QDir().mkpath(env.Path("a folder.ini")));
+    reg.SaveSetting("Settings", "SettingsFile", env.Path("a folder.ini"));
+    ASSERT_NO_FATAL_FAILURE(WriteIni("Settings", "StdColWidth", "1500"));
+    const QString stale =
+        QFileInfo(SettingsFile()).dir().filePath("." + QFileInfo(SettingsFile()).fileName() + ".tmp5eed");
+    {
+        QFile f(stale);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half a save");
+    }
+    ASSERT_TRUE(StartAct());
+    Load();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Calls()[0].prompt.startsWith(
+        "The program's settings file has been deleted or moved or is unaccessible."))
+        << boxes.Calls()[0].prompt.toStdString();
+    EXPECT_EQ(gSettingsFile, SettingsFile());
+    EXPECT_EQ(gStdColWidth, 1500);
+    EXPECT_FALSE(QFile::exists(stale));
 }
 
 // A registry store that cannot be used: start-up says once that placement and view will not be

@@ -296,22 +296,30 @@ TEST_F(PageSetupTest, MarginBoxTakesFiveCharactersOfDigitsAndPoint) {
     EXPECT_EQ(dlg.txtNum[1]->text(), "34");
 }
 
-// Answers the modal dialogs that open, one after another, with `steps`.
+// Answers the modal dialogs that open, one after another, with `steps`. Only the timer that
+// calls the poll next holds it, so it is gone once its steps are.
 void AnswerModalDialogs(std::vector<std::function<void(QWidget*)>> steps) {
-    auto shared = std::make_shared<std::vector<std::function<void(QWidget*)>>>(std::move(steps));
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [shared, poll, last = static_cast<QWidget*>(nullptr)]() mutable {
-        if (shared->empty()) return;
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal != last && !qobject_cast<frmPageSetup*>(modal)) {
-            last = modal;
-            auto step = shared->front();
-            shared->erase(shared->begin());
-            step(modal);
+    struct Poll : std::enable_shared_from_this<Poll> {
+        std::vector<std::function<void(QWidget*)>> steps;
+        QWidget* last = nullptr;
+        void Next() {
+            QTimer::singleShot(20, [self = shared_from_this()] { self->Run(); });
         }
-        QTimer::singleShot(20, *poll);
+        void Run() {
+            if (steps.empty()) return;
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != last && !qobject_cast<frmPageSetup*>(modal)) {
+                last = modal;
+                auto step = steps.front();
+                steps.erase(steps.begin());
+                step(modal);
+            }
+            Next();
+        }
     };
-    QTimer::singleShot(20, *poll);
+    auto poll = std::make_shared<Poll>();
+    poll->steps = std::move(steps);
+    poll->Next();
 }
 
 TEST_F(PageSetupTest, AFooterMadeRedInTheFontDialogsIsStoredAsBgr) {

@@ -782,3 +782,61 @@ TEST_F(LoadTest, OneRowPerUserFilesEachActivityInItsUsersRow) {
 }
 
 } // namespace
+
+TEST_F(LoadTest, ARowWhoseDurationNoNumberHoldsIsNamedOnceAndLeftOutAndTheRestIsDrawn) {
+    const QString ann = AddUser("Ann");
+    const QString c = AddContact("Someone");
+    gCheckRecurring = true;
+    const QString fine =
+        AddActivity({.user = ann, .contact = c, .start = At(kMonday, 9, 0), .regarding = "Fine"});
+    const QString tooLong =
+        AddActivity({.user = ann, .contact = c, .start = At(kMonday, 10, 0), .regarding = "Long"});
+    const QString negative =
+        AddActivity({.user = ann, .contact = c, .start = At(kMonday + 1, 8, 0), .regarding = "Neg"});
+    const QString series = AddActivity({.user = ann,
+                                        .contact = c,
+                                        .start = At(kMonday, 14, 0),
+                                        .regarding = "Daily",
+                                        .recurring = act::recurDaily});
+    const QString goodSeries = AddActivity({.user = ann,
+                                            .contact = c,
+                                            .start = At(kMonday, 16, 0),
+                                            .regarding = "Good",
+                                            .recurring = act::recurDaily});
+    {
+        auto conn = act::detail::Connection::Open(dbPath, false);
+        for (const auto& [id, minutes] :
+             {std::pair{tooLong, 3000000000.0}, {negative, -2147483648.0}, {series, 1e12}})
+            conn->Prepare("UPDATE activity SET duration = ?1 WHERE uid = ?2")
+                .Bind(1, minutes)
+                .Bind(2, id)
+                .Run();
+    }
+    Build(7, kMonday);
+    ScriptedMsgBoxes boxes;
+    Refresh_Data(main);
+
+    QStringList named;
+    QString longBox;
+    for (const auto& call : boxes.Calls()) {
+        EXPECT_FALSE(call.prompt.startsWith("Error ")) << call.prompt.toStdString();
+        EXPECT_TRUE(call.prompt.contains("left out")) << call.prompt.toStdString();
+        named << call.prompt.section('"', 1, 1);
+        if (named.back() == "Long") longBox = call.prompt;
+    }
+    named.sort();
+    EXPECT_EQ(named, (QStringList{"Daily", "Long", "Neg"}));
+    EXPECT_TRUE(longBox.contains("duration")) << longBox.toStdString();
+    EXPECT_TRUE(gGridIDs.contains(fine));
+    EXPECT_TRUE(gGridIDs.contains(goodSeries));
+    for (const QString& bad : {tooLong, negative, series})
+        EXPECT_FALSE(Shown().contains(bad)) << bad.toStdString();
+
+    // The quick refresh of the damaged activity leaves it out as well, with the same box.
+    gActActivity->Goto(tooLong);
+    Refresh_Activity(main, tooLong, false);
+    ASSERT_EQ(boxes.Count(), 4);
+    EXPECT_EQ(boxes.Calls()[3].prompt, longBox);
+    EXPECT_FALSE(gGridIDs.contains(tooLong));
+    EXPECT_TRUE(gGridIDs.contains(fine));
+}

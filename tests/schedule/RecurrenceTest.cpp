@@ -531,12 +531,11 @@ TEST_F(SeriesLoadTest, ASeriesFailureMetByEverySeriesShowsOnceInALoad) {
     for (int i = 0; i < 12; ++i)
         AddSeries({.user = ann, .contact = contact, .start = At(kMonday - i, 8 + i % 8, 0)},
                   {.exceptions = {kMonday}});
-    gActDb->Close();
+    // Lost while the database is open (a file without it is refused at the open).
     {
         auto conn = act::detail::Connection::Open(dbPath, false);
         conn->Exec("DROP TABLE activity_exception");
     }
-    Connect(dbPath);
     Build(7, kMonday);
     kvtest::ScriptedMsgBoxes boxes;
     Refresh_Data(main);

@@ -334,6 +334,37 @@ TEST_F(IniLibTest, LineBreaksAroundNamesAreBlanks) {
     EXPECT_EQ(ReadBytes(gSettingsFile), QByteArray());
 }
 
+TEST_F(IniLibTest, NamesThatWouldReadBackAsSomethingElseAreNeverWritten) {
+    const QByteArray before("[Colors]\r\nAnn=255\r\n\r\n[Settings]\r\nStartTime=8:00 AM\r\n");
+    WriteBytes(gSettingsFile, before);
+    struct Case {
+        const char* section;
+        const char* key;
+    };
+    // Each would come back as another key, a section line, a comment, a cut name or none.
+    const Case refused[] = {{"Colors", "A=B"},     {"Colors", "[Settings]"}, {"Colors", " ;C"},
+                            {"Colors", "Jo\nKim"}, {"Colors", "Jo\rKim"},    {"Colors", "  "},
+                            {"Col\nors", "Ann"},   {"A\r\nB", "Key"}};
+    for (const Case& c : refused) {
+        EXPECT_FALSE(CanWriteKey(c.key) && CanWriteSection(c.section)) << c.section << "/" << c.key;
+        EXPECT_FALSE(WriteKeyValue(c.section, c.key, "0")) << c.section << "/" << c.key;
+        EXPECT_FALSE(WriteSection(c.section, {{"Ann", "1"}, {c.key, "0"}}, false))
+            << c.section << "/" << c.key;
+        EXPECT_FALSE(WriteSection(c.section, {{c.key, "0"}}, true)) << c.section << "/" << c.key;
+    }
+    EXPECT_EQ(ReadBytes(gSettingsFile), before);
+    EXPECT_EQ(boxes.Count(), 0);
+
+    // Brackets and semicolons inside a name, and breaks around it, stand as they are.
+    for (const char* key : {"A[1]", "B;C", "D]", "\r\nE\n"})
+        EXPECT_TRUE(CanWriteKey(key)) << key;
+    ASSERT_TRUE(WriteSection("Colors", {{"A[1]", "1"}, {"B;C", "2"}, {"D]", "3"}}, false));
+    ASSERT_TRUE(WriteKeyValue("[x]", "k", "4"));
+    EXPECT_EQ(Extract_Keys("Colors"), (QStringList{"Ann", "A[1]", "B;C", "D]"}));
+    EXPECT_EQ(GetKeyValue("[x]", "k"), "4");
+    EXPECT_EQ(GetKeyValue("Settings", "StartTime"), "8:00 AM");
+}
+
 TEST_F(IniLibTest, AByteOrderMarkKeepsItsEncoding) {
     const QString text = QString::fromUtf8("[Settings]\r\nSpanText=Café 漢\r\n");
     const QString added = QString::fromUtf8("Other=Ÿ€ 漢字\r\n");

@@ -6,6 +6,7 @@
 #include "settings/Globals.h"
 #include "settings/IniLib.h"
 #include "tests/support/TestSupport.h"
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -89,6 +90,32 @@ TEST_F(SectionWriteTest, AFailedSaveLeavesTheFileAsItWas) {
     EXPECT_EQ(kvtest::ErrorOf([&] { fields.Replace(); }), 75);
     EXPECT_EQ(ReadBytes(file), kFile);
     EXPECT_EQ(boxes.Count(), 0) << "the caller's handler shows the box";
+}
+
+// The error says which file could not be saved and why, whatever the cause.
+TEST_F(SectionWriteTest, AFailedSaveNamesTheFileAndTheReason) {
+    const QString longName = env.Path(QString(250, 'k'));
+    WriteBytes(longName, kFile);
+    const QString folder = env.Path("a folder.ini");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case {
+        QString file;
+        const char* reason;
+    };
+    for (const Case& c : {Case{longName, "cannot create a file in the folder: File name too long"},
+                          Case{folder, "it is a folder, not a file"}}) {
+        SettingsKeys::SectionWrite fields(SettingsKeys::DailyField, c.file);
+        fields.Set(SettingsKeys::DailyField, 0, "928");
+        try {
+            fields.Replace();
+            ADD_FAILURE() << "saved " << c.file.toStdString();
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.Number(), 75);
+            EXPECT_EQ(e.Description(), "Path/File access error: the settings file \"" + c.file +
+                                           "\" could not be saved: " + c.reason);
+        }
+    }
+    EXPECT_EQ(ReadBytes(longName), kFile);
 }
 
 TEST_F(SectionWriteTest, KeptKeysHoldWhatIsStoredAndMissingOnesStayMissing) {

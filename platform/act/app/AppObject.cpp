@@ -45,6 +45,10 @@ QString AppObject::GetOpenDBName() {
     return Arg(App("GetOpenDBName"), 0, QMetaType::QString).toString();
 }
 
+QString AppObject::GetOpenProblem() {
+    return Arg(App("GetOpenProblem"), 0, QMetaType::QString).toString();
+}
+
 std::shared_ptr<ContactView> Views::Create(int viewType, const QString& viewName) {
     App("CreateView", {viewType, viewName});
     return std::make_shared<ContactView>();

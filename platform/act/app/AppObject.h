@@ -23,6 +23,9 @@ public:
     void Command(int command);
     // The full path of the database open in ACT!, "" when none is open.
     QString GetOpenDBName();
+    // Why ACT! refused the last database it was asked to open (the file and the reason); ""
+    // when one is open or none was refused.
+    QString GetOpenProblem();
 };
 
 class Views {

@@ -27,8 +27,7 @@ struct ActivityFilters {
     // A single activity passes the scope when its start lies in it; a series when it can have an
     // occurrence there: it starts before the scope ends and does not end before the scope begins.
     bool Passes(const ActivityItem& it) const {
-        if ((hiddenTypes >> it.type) & 1) return false;
-        if ((hiddenPriorities >> it.priority) & 1) return false;
+        if (Hides(hiddenTypes, it.type) || Hides(hiddenPriorities, it.priority)) return false;
         if (hideCleared && it.cleared) return false;
         if (scope) {
             const auto [from, afterLast] = *scope;
@@ -37,6 +36,10 @@ struct ActivityFilters {
         }
         return true;
     }
+
+    // A value no filter can name (outside 0 to 30: a file written by something else) is never
+    // hidden, as the list's query decides too.
+    static bool Hides(int mask, int value) { return value >= 0 && value <= 30 && ((mask >> value) & 1); }
 
     // Everything these filters let through, `wider` lets through as well.
     bool Within(const ActivityFilters& wider) const {

@@ -120,8 +120,9 @@ void CheckSchema(Connection& conn) {
     }
     if (!ok)
         throw rt::RuntimeError(3343, QStringLiteral("Unrecognized database format '%1'.").arg(conn.Path()));
-    // A damaged file may have lost a table; nothing can be shown without these.
-    for (const char* table : {"users", "contact", "activity"}) {
+    // A damaged file may have lost a table; nothing can be shown without these (a series without
+    // its exceptions would be shown on days it was taken off).
+    for (const char* table : {"users", "contact", "activity", "activity_contact", "activity_exception"}) {
         auto st = conn.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
         if (!st.Bind(1, QString::fromLatin1(table)).Step())
             throw rt::RuntimeError(3343,

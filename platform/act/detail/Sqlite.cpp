@@ -1,10 +1,12 @@
 #include "platform/act/detail/Sqlite.h"
 #include "platform/runtime/RuntimeError.h"
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <atomic>
 #include <cstring>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace act::detail {
 
@@ -50,6 +52,9 @@ Stmt& Stmt::BindNull(int i) {
 }
 
 bool Stmt::Step() {
+    // A write outside a transaction (one of its own): the file must still be the one opened.
+    if (!sqlite3_stmt_busy(stmt_) && !sqlite3_stmt_readonly(stmt_) && !conn_->InTransaction())
+        conn_->CheckStillAtPath();
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
@@ -136,7 +141,25 @@ std::shared_ptr<Connection> Connection::Open(const QString& path, bool create) {
     conn->Exec("PRAGMA synchronous=NORMAL");
     conn->Exec("PRAGMA foreign_keys=ON");
     conn->Exec(kReadCacheSize);
+    conn->native_ = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(conn->native_.constData(), &st) == 0) {
+        conn->identified_ = true;
+        conn->dev_ = st.st_dev;
+        conn->ino_ = st.st_ino;
+    }
     return conn;
+}
+
+void Connection::CheckStillAtPath() const {
+    if (!identified_) return;
+    struct stat st;
+    if (::stat(native_.constData(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_) return;
+    throw rt::RuntimeError(
+        rt::errAutomation,
+        QStringLiteral("The ACT! database '%1' has been deleted, moved or replaced since it "
+                       "was opened: nothing is read from it or written to it any more.")
+            .arg(path_));
 }
 
 Connection::~Connection() {
@@ -249,6 +272,7 @@ rt::DateTime Connection::Stamp() const {
 // ---- Transaction ----
 
 Transaction::Transaction(Connection& conn) : conn_(conn), nested_(conn.InTransaction()) {
+    if (!nested_) conn_.CheckStillAtPath();
     conn_.Exec(nested_ ? "SAVEPOINT kv_write" : "BEGIN IMMEDIATE");
 }
 
@@ -263,6 +287,8 @@ Transaction::~Transaction() {
 }
 
 void Transaction::Commit() {
+    // Rolled back by the destructor: a change to a deleted file is no change.
+    if (!nested_) conn_.CheckStillAtPath();
     conn_.Exec(nested_ ? "RELEASE kv_write" : "COMMIT");
     done_ = true;
 }
@@ -271,6 +297,7 @@ void Transaction::Commit() {
 
 ReadTransaction::ReadTransaction(Connection& conn) : conn_(conn), own_(!conn.InTransaction()) {
     if (!own_) return;
+    conn_.CheckStillAtPath();
     // Cached, as the COMMIT below: a load takes and ends several snapshots.
     conn_.Prepare("BEGIN").Run();
     ++conn_.readSerial;

@@ -102,6 +102,10 @@ public:
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
     const QString& Path() const { return path_; }
+    // Raises error 440 when the file at Path() is no longer the one opened (deleted, moved away
+    // or replaced): what would be read or written then goes to a file nobody will see again.
+    // Checked as each read snapshot and write begins, and before a write is committed.
+    void CheckStillAtPath() const;
 
     // A cached statement; a second use while the first is still running gets a private copy. The
     // texts are nearly always string constants: the cache finds them by address first, and by
@@ -157,6 +161,9 @@ private:
 
     sqlite3* db_ = nullptr;
     QString path_;
+    QByteArray native_;
+    bool identified_ = false; // the file's device and inode are known
+    unsigned long long dev_ = 0, ino_ = 0;
     long long serial_ = 0;
     std::unordered_map<std::string, std::unique_ptr<CachedStmt>> cache_;
     std::unordered_map<const char*, CachedStmt*> byAddress_;

@@ -2,6 +2,8 @@
 #include "tests/platform/act/DemoFixture.h"
 #include <QFile>
 #include <QSet>
+#include <cstdio>
+#include <functional>
 
 using namespace act;
 using kvtest::ErrorOf;
@@ -277,3 +279,69 @@ TEST(IdTextsTest, AnIdReadAgainIsTheSameTextAndEveryTextIsWhatItsBytesSpell) {
     EXPECT_EQ(ids.Text(first), a);
     EXPECT_TRUE(ids.Text(QByteArrayView()).isNull()); // NULL
 }
+
+namespace {
+
+// What a read or write says once the file under the open database is gone or another one.
+QString FailureOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const rt::RuntimeError& e) {
+        return QString::number(e.Number()) + " " + e.Description();
+    }
+    return QStringLiteral("no error");
+}
+
+TEST_F(DatabaseTest, AFileDeletedMovedOrReplacedUnderTheOpenDatabaseIsNoticedAndNothingIsWritten) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path)> change;
+        const char* keptAt; // where the opened file's content stays, "": nowhere
+    };
+    const Case cases[] = {
+        {"deleted", [](const QString& p) { ASSERT_TRUE(QFile::remove(p)); }, ""},
+        {"moved away", [](const QString& p) { ASSERT_TRUE(QFile::rename(p, p + ".moved")); }, ".moved"},
+        {"replaced by a copy",
+         [](const QString& p) {
+             ASSERT_TRUE(QFile::copy(p, p + ".copy"));
+             ASSERT_EQ(::rename(QFile::encodeName(p + ".copy").constData(), QFile::encodeName(p).constData()),
+                       0);
+         },
+         "."},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString path = env_.Path(QStringLiteral("case%1.kdb").arg(n++));
+        ASSERT_TRUE(QFile::copy(TemplateFile(), path));
+        ActDatabase db;
+        db.OpenEx(path);
+        auto t = db.Activity();
+        const QString id = t->Data(fldActyID).toString();
+        const QString regarding = t->Data(fldActyRegarding).toString();
+        { ActDatabase::ReadSnapshot fine(db); }
+
+        c.change(path);
+        const QString expected = "440 The ACT! database '" + path + "' has been deleted, moved or replaced";
+        EXPECT_TRUE(FailureOf([&] { ActDatabase::ReadSnapshot s(db); }).startsWith(expected)) << c.what;
+        EXPECT_TRUE(FailureOf([&] {
+                        t->Edit();
+                        t->SetData(fldActyRegarding, QStringLiteral("changed"));
+                        t->Update();
+                    }).startsWith(expected))
+            << c.what;
+        ASSERT_TRUE(t->Goto(id));
+        EXPECT_TRUE(FailureOf([&] { t->Delete(); }).startsWith(expected)) << c.what;
+        db.Close();
+
+        if (*c.keptAt) {
+            const QString kept = QString(c.keptAt) == "." ? path : path + c.keptAt;
+            ActDatabase again;
+            again.OpenEx(kept);
+            auto k = again.Activity();
+            ASSERT_TRUE(k->Goto(id)) << c.what;
+            EXPECT_EQ(k->Data(fldActyRegarding).toString(), regarding) << c.what;
+        }
+    }
+}
+
+} // namespace

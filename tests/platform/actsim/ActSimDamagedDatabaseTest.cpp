@@ -57,6 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"NoActivityTable", "DROP TABLE activity", "it has no activity table"},
         Damage{"NoUsersTable", "DROP TABLE users", "it has no users table"},
         Damage{"NoContactTable", "PRAGMA foreign_keys = OFF; DROP TABLE contact", "it has no contact table"},
+        Damage{"NoExceptionTable", "DROP TABLE activity_exception", "it has no activity_exception table"},
+        Damage{"NoScheduledWithTable", "DROP TABLE activity_contact", "it has no activity_contact table"},
         Damage{"NoContactValues", "PRAGMA foreign_keys = OFF; DROP TABLE contact_value", "no such table"},
         Damage{"NotADatabase", nullptr, "file is not a database"}),
     [](const auto& info) { return std::string(info.param.name); });

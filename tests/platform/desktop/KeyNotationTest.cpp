@@ -63,7 +63,7 @@ TEST(KeyNotation, ParsesModifiersGroupsBracesAndRepeats) {
 
 TEST(KeyNotation, RejectsMalformedSequences) {
     for (const char* bad : {"{", "{TAB", "}", "a}", "(ab", "a)", "+(a", "{}", "{NOPE}", "{TAB x}", "{TAB -1}",
-                            "{F0}", "{F17}", "{F01}", "a\x01"}) {
+                            "{F0}", "{F17}", "{F01}", "a\x01", "{TAB 1001}", "{a 99999999999}"}) {
         EXPECT_EQ(kvtest::ErrorOf([&] { desk::ParseKeys(QString::fromUtf8(bad)); }), rt::errInvalidCall)
             << bad;
     }
@@ -82,6 +82,18 @@ TEST(KeyNotation, EscapedTextIsTypedCharacterForCharacter) {
     }
     EXPECT_EQ(desk::EscapeLiteral("5+5=10%"), "5{+}5=10{%}");
     EXPECT_EQ(desk::EscapeLiteral("{TAB}"), "{{}TAB{}}");
+    EXPECT_EQ(desk::ParseKeys("{TAB 1000}").size(), 1000u);
+}
+
+// A control character in a value is never a key of its own: no Return, Tab, Escape or Backspace
+// reaches the dialog for it, and none stops the typing.
+TEST(KeyNotation, ControlCharactersInEscapedTextAreTypedAsBlanks) {
+    const QString text = QString::fromUtf8("a\nb\r\nc\td\x1b"
+                                           "e\bf\x01g\x7fh\u0085i");
+    std::vector<KeyStroke> expected;
+    for (char c : std::string("a b  c d e f g h i"))
+        expected.push_back({modNone, desk::KeysymOfChar(char32_t(c))});
+    EXPECT_EQ(desk::ParseKeys(desk::EscapeLiteral(text)), expected);
 }
 
 } // namespace

@@ -27,7 +27,14 @@ TEST(ProgressWindow, ShowsTheProgressAndEndsAtEnd) {
     kvtest::TempEnv env;
     ProgressWindow w(60000, 20);
     QSignalSpy ended(&w, &ProgressWindow::Ended);
-    for (const auto& [text, shown] : {std::pair{"0", 0}, {"33.3333333333333", 33}, {"99.9", 99}}) {
+    // Texts that are numbers of no progress leave the bar in its range.
+    for (const auto& [text, shown] : {std::pair{"0", 0},
+                                      {"33.3333333333333", 33},
+                                      {"nan", 33},
+                                      {"-inf", 0},
+                                      {"inf", 100},
+                                      {"NaN", 100},
+                                      {"99.9", 99}}) {
         ASSERT_TRUE(reg::SetValue(Section(), "Progress", text));
         w.Poll();
         EXPECT_EQ(w.prgExport->value(), shown) << text;

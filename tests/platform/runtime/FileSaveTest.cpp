@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -178,6 +180,40 @@ TEST_F(FileSaveTest, ARefusedOrFailedWriteLeavesTheOldFileWhole) {
         const auto r = rt::SaveWholeFile(path, "x");
         EXPECT_FALSE(r.ok) << path.toStdString();
         EXPECT_FALSE(r.error.isEmpty()) << path.toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Saves killed part-way leave their temporary files; the next save, or a start's clean-up, takes
+// away those of the same file that no running save holds, and nothing else.
+TEST_F(FileSaveTest, StaleTemporaryFilesOfTheSameFileGoAndThoseInUseStay) {
+    const QString target = Path("Kalvendo.ini");
+    Make(target, "old", 0644);
+    const QStringList stale = {".Kalvendo.ini.tmp1a2b3c4d", ".Kalvendo.ini.tmp0"};
+    const QStringList others = {".Kalvendo.ini.tmpnotmine", ".Other.ini.tmp1a2b", "Kalvendo.ini.tmp1a2b",
+                                ".Kalvendo.ini.tmp"};
+    const QString busy = ".Kalvendo.ini.tmpbeef";
+    for (int round = 0; round < 2; ++round) {
+        for (const QString& name : stale + others + QStringList{busy})
+            Make(Path(name), QByteArray(1024, 'x'), 0600);
+        // A save running in another program holds its temporary file locked.
+        const int held = ::open(Native(Path(busy)).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        if (round == 0)
+            ASSERT_TRUE(rt::SaveWholeFile(target, "new"));
+        else
+            rt::RemoveStaleTempFiles(target);
+        ::close(held);
+        QStringList expected = others + QStringList{busy, "Kalvendo.ini"};
+        expected.sort();
+        EXPECT_EQ(Names(dir.path()), expected) << "round " << round;
+        EXPECT_EQ(ReadAll(target), "new");
+        for (const QString& name : others + QStringList{busy})
+            QFile::remove(Path(name));
     }
 }
 

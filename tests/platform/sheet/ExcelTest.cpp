@@ -72,7 +72,8 @@ TEST_F(ExcelTest, CellsAreFormattedByPaletteIndexAsThePaletteStandsWhenWritten) 
     EXPECT_EQ(c.Borders(xlEdgeLeft).LineStyle(), xlContinuous);
 
     book->SaveCopyAs(env.Path("out.xlsx"));
-    const Cell* back = ReadWorkbook(env.Path("out.xlsx")).sheets.front().Find(3, 2);
+    const auto saved = ReadWorkbook(env.Path("out.xlsx")); // kept: the cell points into it
+    const Cell* back = saved.sheets.front().Find(3, 2);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->style.fillRgb, 0x0000FFu);
     EXPECT_EQ(back->style.fontRgb, 0x0000FFu);
