@@ -25,7 +25,9 @@ if [ "$SANITIZE" = 1 ]; then
   BUILD=${KV_BUILD_DIR:-build-asan}
   OPTIONS=(-DKV_SANITIZE=ON -DKV_BUILD_BENCH=OFF)
   # Leaks of the libraries below us (fonts, the bus) are theirs; see the file.
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+  # No strict_string_checks: the X keyboard library hands strndup an unterminated buffer with
+  # its true length, which that check wrongly counts as an overflow in every GUI test.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
