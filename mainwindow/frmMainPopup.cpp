@@ -10,6 +10,7 @@
 #include "platform/act/app/IdList.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/runtime/ErrorBox.h"
+#include "platform/runtime/Hourglass.h"
 #include "platform/runtime/MsgBox.h"
 #include "platform/runtime/RuntimeError.h"
 #include "schedule/ActConnection.h"
@@ -38,7 +39,10 @@ bool HasOtherContacts(act::ActivityTable& table) {
 
 void frmMain::ScheduleNew(const QString& ActType) {
     Setup_Tolvik(rt::Deref(gCurrentCell), ActType);
-    rt::Deref(gActApp).Command(act::actCmdSchedule);
+    {
+        const rt::Hourglass waiting; // for as long as ACT!'s dialog is open
+        rt::Deref(gActApp).Command(act::actCmdSchedule);
+    }
     Ask_Refresh(false, "", 0, 0);
 }
 
