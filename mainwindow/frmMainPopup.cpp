@@ -151,7 +151,12 @@ void frmMain::mnupopClear_Click() {
         const QString newID = Change_Instance(cell, cell, std::int32_t(cell.Duration().toDouble()));
         if (newID.isEmpty()) return; // Change_Instance told the user
         line = 60;
-        Select_and_Launch_Command(newID, act::actCmdClear, true, false, false);
+        if (!Select_and_Launch_Command(newID, act::actCmdClear, true, false, false)) {
+            // The user was told; the copy holds nothing of theirs, so the series goes back.
+            Undo_Instance(newID, cell);
+            Refresh_Data(Parts_);
+            return;
+        }
         line = 70;
         act::ActivityTable& after = rt::Deref(gActActivity);
         after.Goto(newID);

@@ -28,7 +28,7 @@ namespace {
 constexpr const char* kForm = "frmPrint";
 }
 
-frmPrint::frmPrint(MainWindowSeam& main) : QDialog(main.Window()), main_(main) {
+frmPrint::frmPrint(MainWindowSeam& main) : QDialog(nullptr), main_(main) {
     setWindowTitle(QStringLiteral("Print"));
     setModal(true);
 

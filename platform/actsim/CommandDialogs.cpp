@@ -70,8 +70,6 @@ void CommandDialogs::Open(int command, std::function<void()> closed) {
         if (dialog_ == dialog) dialog_ = nullptr;
         if (closed) closed();
     });
-    // The caller waits for it: the user's dialog now, not to be covered by the caller's window.
-    dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
     dialog->show();
     emit Opened(command);
 }
