@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 using namespace frmMainShared;
 
@@ -129,6 +130,7 @@ void frmMain::Form_Load() {
 
         line = 250;
         show();
+        FitIntoScreen(); // again, with the frame the window has now where the platform tells it
         raise();
         activateWindow();
     } catch (...) {
@@ -203,6 +205,26 @@ void frmMain::ApplyPlacement() {
         SetWidth(w);
         SetHeight(h);
     }
+    FitIntoScreen();
+}
+
+// A placement stored on a larger screen comes back inside this one's free area, shrunk where it
+// is larger, so that the close box and the scroll bars stay within reach.
+void frmMain::FitIntoScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || isMaximized() || isMinimized()) return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry(), inner = geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    const QSize size = inner.size().boundedTo(area.marginsRemoved(margins).size());
+    QRect fitted(frame.topLeft(), size.grownBy(margins));
+    fitted.moveLeft(std::clamp(fitted.left(), area.left(), area.left() + area.width() - fitted.width()));
+    fitted.moveTop(std::clamp(fitted.top(), area.top(), area.top() + area.height() - fitted.height()));
+    if (fitted == frame) return;
+    resize(size);
+    move(fitted.topLeft());
+    fittedPlacement_ = Placement();
 }
 
 void frmMain::Form_Activate() {
