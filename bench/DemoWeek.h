@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -56,7 +57,8 @@ struct DemoWeek {
     QComboBox* cboUsers = nullptr;
     QLabel* lblYear = nullptr;
     frmMainParts main;
-    double firstLoadMs = 0; // start-up's first full load (Refresh_Data), timed alone
+    double firstLoadMs = 0;   // start-up's first full load (Refresh_Data), timed alone
+    long firstLoadFaults = 0; // and the page faults it met (first touches of memory)
 
     // The demo database made here at `scale`, or a copy of `madeBefore` (made with `actsim
     // --make-demo FILE --scale N --today 2024-06-12`), which saves the minutes a large one takes.
@@ -100,12 +102,23 @@ struct DemoWeek {
         main.Window = &window;
         int line = 0;
         std::chrono::steady_clock::time_point before;
+        const auto faults = [] {
+            struct rusage usage {};
+            getrusage(RUSAGE_SELF, &usage);
+            return usage.ru_minflt + usage.ru_majflt;
+        };
+        long faultsBefore = 0;
         Startup::FirstLoad(main, kToday, line, [&](int step) {
-            if (step == 190) before = std::chrono::steady_clock::now();
-            if (step == 200)
+            if (step == 190) {
+                faultsBefore = faults();
+                before = std::chrono::steady_clock::now();
+            }
+            if (step == 200) {
                 firstLoadMs =
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before)
                         .count();
+                firstLoadFaults = faults() - faultsBefore;
+            }
             return true;
         });
         main.Loading = false;

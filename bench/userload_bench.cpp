@@ -1,15 +1,16 @@
-// The loads as a user meets them, each beside a yardstick measured the same way in the same run:
+// The loads as a user meets them, each beside yardsticks measured the same way in the same run:
 // - the first load after opening the database file (start-up's full load, with the series
 //   expanded), in a fresh process;
 // - the first visit of each of the next weeks, in that process;
 // - the repeated load of the first week, once every week was visited;
 // - the quick refresh after another connection added one activity, with what it lets go of on the
-//   window's thread (the posted release), and the longest such release alone.
-// The yardstick is another fresh process that reads exactly the rows the load files: the week's
-// single activities that pass the filter with the shown fields of their contacts, and the series
-// that reach the week with their exception dates, through a connection with the load's cache
-// settings, on the same file, week after week in the same order; for the refresh, the added row
-// after the write. Fresh processes take turns, --runs=N of each (default 5) per scale; medians.
+//   window's thread (posted to its event loop), and the longest such release alone.
+// A yardstick is another fresh process, set up as the program is, that reads exactly the rows the
+// load files: the week's single activities that pass the filter, and the series that reach the
+// week with their exception dates; the second one with the shown fields of each row's contact
+// too. Through a connection with the load's settings (its page cache above all), on a copy of the
+// same file, week after week in the same order; for the refresh, the added row after the write.
+// Fresh processes take turns, --runs=N of each (default 5) per scale; medians.
 //
 //   userload_bench [--scales=10,100,300] [--runs=5] [--weeks=4] [--folder=DIR]
 //
@@ -117,11 +118,13 @@ constexpr int kRefreshes = 20;
 
 // ---- The load, in a fresh process ----
 
-int LoadChild(const QString& database, int weeks) {
+int LoadChild(const QString& database, int weeks, bool firstOnly) {
     kvbench::DemoWeek s(0, database, true);
     frmMainParts& main = s.main;
     QCoreApplication::sendPostedEvents(); // what start-up let go of, before anything else is timed
     Put("first", s.firstLoadMs);
+    Put("faults", static_cast<double>(s.firstLoadFaults));
+    if (firstOnly) return 0; // for a profile of the first load
     int singles = 0, series = 0;
     CountFiled(singles, series);
     Put("week", gFirstDate.Value());
@@ -170,10 +173,12 @@ int LoadChild(const QString& database, int weeks) {
         const auto t0 = Clock::now();
         modRefresh::Add_New(main, gLastRefresh);
         const auto t1 = Clock::now();
-        QCoreApplication::sendPostedEvents(); // what it let go of, on the window's thread
+        // What it let go of, posted to the window's event loop (calls, not the grid's painting).
+        QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
         const double release = MsSince(t1);
         refreshes.push_back(MsSince(t0));
         longestRelease = std::max(longestRelease, release);
+        QCoreApplication::sendPostedEvents();
     }
     other.Close();
     Put("refresh", Median(refreshes));
@@ -231,18 +236,20 @@ int RawChild(const QString& given, double firstDay, int days, int weeks, const Q
     for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
                                "PRAGMA foreign_keys=ON", act::detail::kReadCacheSize})
         sqlite3_exec(raw.db, pragma, nullptr, nullptr, nullptr);
+    // With `fields`, beside each row the values of its contact's shown fields too.
     const QString contacts =
-        QStringLiteral("(SELECT group_concat(v.value, char(10)) FROM contact c JOIN "
-                       "contact_value v ON v.contact = c.rid WHERE c.uid = a.contact AND "
-                       "v.field IN (%1))")
-            .arg(fields);
+        fields.isEmpty()
+            ? QString()
+            : QStringLiteral(", (SELECT group_concat(v.value, char(10)) FROM contact c JOIN contact_value v"
+                             " ON v.contact = c.rid WHERE c.uid = a.contact AND v.field IN (%1))")
+                  .arg(fields);
     sqlite3_stmt* singles =
-        raw.Prepare(QStringLiteral("SELECT a.*, %1 FROM activity a WHERE a.rec_type = 0 AND a.cleared = 0"
+        raw.Prepare(QStringLiteral("SELECT a.*%1 FROM activity a WHERE a.rec_type = 0 AND a.cleared = 0"
                                    " AND a.start >= ?1 AND a.start < ?2")
                         .arg(contacts));
     sqlite3_stmt* series = raw.Prepare(
         QStringLiteral(
-            "SELECT a.*, %1, (SELECT group_concat(day) FROM activity_exception e WHERE e.acty = a.rid)"
+            "SELECT a.*%1, (SELECT group_concat(day) FROM activity_exception e WHERE e.acty = a.rid)"
             " FROM activity a WHERE a.rec_type <> 0 AND a.cleared = 0 AND a.start < ?2"
             " AND (a.rec_until = 0 OR a.rec_until >= ?1)")
             .arg(contacts));
@@ -330,9 +337,12 @@ bool RunChild(const QStringList& args, Figures& into, Texts* texts = nullptr) {
     return true;
 }
 
-void Line(const char* what, const std::vector<double>& load, const std::vector<double>& raw) {
-    const double l = Median(load), r = Median(raw);
-    std::printf("  %-58s %9.2f ms   yardstick %8.3f ms   ratio %5.2f\n", what, l, r, r > 0 ? l / r : 0.0);
+// A figure beside both yardsticks: the rows alone, and the rows with their contacts' shown fields.
+void Line(const char* what, const std::vector<double>& load, const std::vector<double>& rows,
+          const std::vector<double>& withContacts) {
+    const double l = Median(load), r = Median(rows), c = Median(withContacts);
+    std::printf("  %-56s %8.2f ms | rows %8.3f ms, ratio %5.2f | with contacts %8.3f ms, ratio %5.2f\n", what,
+                l, r, r > 0 ? l / r : 0.0, c, c > 0 ? l / c : 0.0);
 }
 
 int Parent(const QStringList& args) {
@@ -350,45 +360,49 @@ int Parent(const QStringList& args) {
             act::MakeDemoDatabase(database, 1, scale, kvbench::kToday);
             std::printf("(demo database at scale %d made in %.0f s)\n", scale, MsSince(t0) / 1000);
         }
-        Figures load, raw;
+        Figures load, rows, withContacts;
         Texts texts;
         const QStringList loadArgs{"--child=load", "--database=" + database,
                                    QStringLiteral("--weeks=%1").arg(weeks)};
         for (int k = 0; k < runs; ++k) {
             if (!RunChild(loadArgs, load, &texts)) return 1;
-            if (k == 0) {
-                // The rows to read come from what the load showed.
-                if (load["week"].empty() || texts.fields.isEmpty())
-                    return std::fprintf(stderr, "no week\n"), 1;
-            }
-            const QStringList rawArgs{"--child=raw",
-                                      "--database=" + database,
+            // The rows to read come from what the load showed.
+            if (load["week"].empty() || texts.fields.isEmpty()) return std::fprintf(stderr, "no week\n"), 1;
+            const QStringList rawArgs{"--child=raw", "--database=" + database,
                                       QStringLiteral("--weeks=%1").arg(weeks),
                                       QStringLiteral("--first=%1").arg(load["week"][0], 0, 'f', 1),
-                                      QStringLiteral("--days=%1").arg(load["days"][0]),
-                                      "--fields=" + texts.fields};
-            if (!RunChild(rawArgs, raw)) return 1;
+                                      QStringLiteral("--days=%1").arg(load["days"][0])};
+            if (!RunChild(rawArgs, rows) ||
+                !RunChild(rawArgs + QStringList{"--fields=" + texts.fields}, withContacts))
+                return 1;
         }
-        std::printf("\nScale %d: %s MB file; the week from %s, %d days; %d fresh processes of each\n", scale,
-                    qPrintable(QString::number(QFileInfo(database).size() / 1048576.0, 'f', 1)),
+        std::printf("\nScale %d: %s MB file; the week from %s, %d days; %d fresh processes of each kind\n",
+                    scale, qPrintable(QString::number(QFileInfo(database).size() / 1048576.0, 'f', 1)),
                     qPrintable(rt::Format(rt::DateTime(load["week"][0]), "Short Date")),
                     static_cast<int>(load["days"][0]), runs);
         std::printf(
-            "  filed: %d single activities and %d series; the yardstick read %d singles and %d series "
-            "(the series that reach the week, with an occurrence in it or not)\n",
+            "  The load filed %d single activities and %d series. The yardsticks read %d singles (those that"
+            " pass the filter; the filing leaves out the ones outside every slot) and %d series (those that"
+            " reach the week, with an occurrence in it or not)\n",
             static_cast<int>(Median(load["singles"])), static_cast<int>(Median(load["series"])),
-            static_cast<int>(Median(raw["singles"])), static_cast<int>(Median(raw["series"])));
-        Line("First load after opening, with recurrence", load["first"], raw["first"]);
-        Line("First visit of another week (median of every visit)", load["visit"], raw["visit"]);
-        Line("Repeated load of the week (median per process)", load["repeat"], raw["repeat"]);
-        Line("Quick refresh after one added elsewhere, with its release", load["refresh"], raw["refresh"]);
+            static_cast<int>(Median(rows["singles"])), static_cast<int>(Median(rows["series"])));
+        Line("First load after opening, with recurrence", load["first"], rows["first"],
+             withContacts["first"]);
+        Line("First visit of another week (median of every visit)", load["visit"], rows["visit"],
+             withContacts["visit"]);
+        Line("Repeated load of the week (median per process)", load["repeat"], rows["repeat"],
+             withContacts["repeat"]);
+        Line("Quick refresh after one added elsewhere, with release", load["refresh"], rows["refresh"],
+             withContacts["refresh"]);
         const auto& releases = load["release"];
         std::printf("  Longest release on the window's thread after a quick refresh: %.3f ms (median of the "
                     "processes' longest), %.3f ms (longest of all)\n",
                     Median(releases),
                     releases.empty() ? 0.0 : *std::max_element(releases.begin(), releases.end()));
-        std::printf("  Peak resident memory of the load's process: %.1f MB (the yardstick's: %.1f MB)\n",
-                    Median(load["peak"]), Median(raw["peak"]));
+        std::printf(
+            "  Page faults in the first load: %.0f. Peak resident memory of the load's process: %.1f MB"
+            " (the yardsticks': %.1f and %.1f MB)\n",
+            Median(load["faults"]), Median(load["peak"]), Median(rows["peak"]), Median(withContacts["peak"]));
         std::fflush(stdout);
     }
     return 0;
@@ -403,7 +417,7 @@ int main(int argc, char** argv) {
     const QString child = Arg(args, "child");
     const QString database = Arg(args, "database");
     const int weeks = std::max(1, Arg(args, "weeks", "4").toInt());
-    if (child == "load") return LoadChild(database, weeks);
+    if (child == "load") return LoadChild(database, weeks, args.contains("--first-only"));
     if (child == "raw")
         return RawChild(database, Arg(args, "first").toDouble(), Arg(args, "days").toInt(), weeks,
                         Arg(args, "fields"));
