@@ -6,6 +6,7 @@
 #include "platform/act/ActDatabase.h"
 #include "platform/actsim/DemoMaker.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/runtime/Heap.h"
 #include "platform/runtime/TextForms.h"
 #include "schedule/ActConnection.h"
 #include "schedule/ActivityLoading.h"
@@ -33,10 +34,12 @@
 
 namespace kvbench {
 
-// Before the application object: the offscreen platform when there is no display, its notice
+// Before the application object: the heap set up as the program's main sets it up, the offscreen
+// platform when there is no display, its notice
 // that it cannot raise a window (given at every load) kept out of the figures' output, and the
 // locale pinned so that the figures do not depend on the machine's.
 inline void PrepareQt() {
+    rt::PrepareHeap();
     rt::SetSystemLocaleForTesting(QLocale(QLocale::English, QLocale::UnitedStates));
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
