@@ -16,6 +16,10 @@ constexpr SettingsKeys::Key AsCheckBox(SettingsKeys::Key key) {
     return key;
 }
 
+// What a box of a whole-number key must hold, for messages: "a whole number from 1 to 99"; a
+// key without an upper bound goes up to the largest number of its type.
+QString WholeNumberRange(const SettingsKeys::Key& key);
+
 // A check box's state from a stored number: 0 unchecked, 1 checked, 2 greyed. Text that is not
 // a number raises error 13; another number raises error 380, as the box refuses it.
 void SetCheckValue(QCheckBox& box, const QString& stored);

@@ -1,9 +1,16 @@
 #include "dialogs/HolidaysFile.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/TextForms.h"
 #include "settings/Cp1252.h"
 #include <QFile>
 
 namespace HolidaysFile {
+
+std::optional<rt::DateTime> HolidayDate(const QString& date) {
+    const std::optional<rt::DateTime> day = rt::ParseDate(date);
+    if (!day || rt::Format(*day, "Short Date") != date) return std::nullopt;
+    return day;
+}
 
 Contents Parse(const QString& text) {
     Contents result;
@@ -15,10 +22,11 @@ Contents Parse(const QString& text) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0) {
             (result.holidays.empty() ? result.keptFirst : result.holidays.back().keptAfter).append(line);
-            result.malformedLines.push_back(int(i) + 1);
+            result.malformed.push_back({int(i) + 1, line});
             continue;
         }
         result.holidays.push_back({line.left(eq), line.mid(eq + 1), {}});
+        if (!HolidayDate(result.holidays.back().date)) result.malformed.push_back({int(i) + 1, line});
     }
     return result;
 }

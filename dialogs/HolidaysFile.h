@@ -1,8 +1,10 @@
 #pragma once
 // The holidays file: a first line "[Holidays]", then one "date=description" line per holiday,
 // CRLF line ends, Windows-1252 text. Read for the days-off dialog and written whole.
+#include "platform/runtime/DateTime.h"
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace HolidaysFile {
@@ -14,11 +16,22 @@ struct Entry {
     QStringList keptAfter;
 };
 
+struct Line {
+    int number; // 1-based
+    QString text;
+};
+
 struct Contents {
     QStringList keptFirst; // lines without "=" before the first holiday
     std::vector<Entry> holidays;
-    std::vector<int> malformedLines; // 1-based line numbers of the kept lines
+    // The lines to report: those without "=", and holidays whose date is no date in the short
+    // date form, which no day can match.
+    std::vector<Line> malformed;
 };
+
+// The day a holiday's date text names: only a date in the system's short date form, exactly as
+// the program writes it, names one.
+std::optional<rt::DateTime> HolidayDate(const QString& date);
 
 // Splits the file's text into holidays. The first line is the section line; empty lines are
 // skipped; a line without "=" is no holiday and is kept, not dropped.

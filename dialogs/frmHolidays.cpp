@@ -117,14 +117,22 @@ void frmHolidays::Form_Load() {
                 AddRow(lvwHol->topLevelItemCount(), e.date, e.description)
                     ->setData(0, kKeptRole, e.keptAfter);
             if (lvwHol->topLevelItemCount() > 0) lvwHol->setCurrentItem(lvwHol->topLevelItem(0));
-            if (!file.malformedLines.empty()) {
-                QStringList numbers;
-                for (int n : file.malformedLines)
-                    numbers << QString::number(n);
+            if (!file.malformed.empty()) {
+                // A file of any length gives a box that fits the screen.
+                constexpr std::size_t kShown = 10;
+                QStringList lines;
+                for (std::size_t i = 0; i < file.malformed.size() && i < kShown; ++i)
+                    lines
+                        << QStringLiteral("%1: %2").arg(file.malformed[i].number).arg(file.malformed[i].text);
+                if (file.malformed.size() > kShown)
+                    lines << QStringLiteral("and %1 more").arg(file.malformed.size() - kShown);
                 rt::MsgBox(
-                    QStringLiteral("These lines of the holidays file \"%1\" are not of the form "
-                                   "date=description and are left as they are: %2.")
-                        .arg(QDir::toNativeSeparators(gHolidaysFile), numbers.join(QLatin1String(", "))),
+                    QStringLiteral("These lines of the holidays file \"%1\" are no holiday of the form "
+                                   "date=description, the date written as %2, and are left as "
+                                   "they are:\n%3")
+                        .arg(QDir::toNativeSeparators(gHolidaysFile),
+                             rt::Format(rt::DateTime::FromDate(QDate::currentDate()), "Short Date"),
+                             lines.join(QLatin1Char('\n'))),
                     rt::vbExclamation);
             }
         }
@@ -162,8 +170,11 @@ void frmHolidays::cmdAdd_Click() {
             line = 30;
             int index = 0;
             const int count = lvwHol->topLevelItemCount();
-            while (index < count && rt::CDate(lvwHol->topLevelItem(index)->text(0)) < day)
-                ++index;
+            // A row that is no date stays where it is and is passed over.
+            for (; index < count; ++index) {
+                const auto rowDay = HolidaysFile::HolidayDate(lvwHol->topLevelItem(index)->text(0));
+                if (rowDay && !(*rowDay < day)) break;
+            }
             line = 40;
             lvwHol->setCurrentItem(AddRow(index, date, Descr));
         }

@@ -10,6 +10,7 @@
 #include "schedule/MainWindowSeam.h"
 #include "schedule/ScheduleState.h"
 #include "settings/SectionWrite.h"
+#include "settings/StoredValueCheck.h"
 #include "settings/modDataValidation.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -66,45 +67,22 @@ frmOptions::frmOptions(MainWindowSeam& main)
     for (QLineEdit* box : {txtSize[0], txtSize[1], txtSize[2], txtSize[3], txtRefresh})
         box->installEventFilter(this);
 
-    // A user's change marks the flags; a change made by the filling comes through no such signal.
-    for (auto* opt : opt1stday)
-        connect(opt, &QRadioButton::clicked, this, [this] {
-            loaded_.Changed(opt1stday[0]);
-            if (Loading) return;
-            Mark();
-            main_.CalendarChanged = true;
-        });
-    for (auto* opt : optDisplay)
-        connect(opt, &QRadioButton::clicked, this, [this] {
-            loaded_.Changed(optDisplay[0]);
-            if (!Loading) Mark();
-        });
+    // A user's change sets the flags from what now differs from the filling; a change made by
+    // the filling comes through no such signal.
+    const auto changed = [this](const QObject* held) {
+        loaded_.Changed(held);
+        if (!Loading) UpdateFlags();
+    };
+    for (const auto& group : {&opt1stday, &optDisplay, &optRows})
+        for (auto* opt : *group)
+            connect(opt, &QRadioButton::clicked, this, [changed, first = (*group)[0]] { changed(first); });
     for (auto* opt : optUseColor)
-        connect(opt, &QRadioButton::clicked, this, [this] {
-            loaded_.Changed(optUseColor[0]);
-            if (!Loading) Mark();
-        });
-    for (auto* opt : optRows)
-        connect(opt, &QRadioButton::clicked, this, [this] {
-            loaded_.Changed(optRows[0]);
-            if (!Loading) Mark(true);
-        });
-    for (QCheckBox* box : {chkRecurring, chkShowicons, chkPrompt}) {
-        loaded_.Watch(box);
-        connect(box, &QCheckBox::clicked, this, [this] {
-            if (!Loading) Mark();
-        });
-    }
-    loaded_.Watch(txtSpan);
-    connect(txtSpan, &QLineEdit::textEdited, this, [this] {
-        if (!Loading) Mark(true);
-    });
-    for (QLineEdit* box : {txtCellsPerSlot, txtSize[0], txtSize[1], txtSize[2], txtSize[3], txtRefresh}) {
-        loaded_.Watch(box);
-        connect(box, &QLineEdit::textEdited, this, [this] {
-            if (!Loading) Mark();
-        });
-    }
+        connect(opt, &QRadioButton::clicked, this, [this, changed] { changed(optUseColor[0]); });
+    for (QCheckBox* box : {chkRecurring, chkShowicons, chkPrompt})
+        connect(box, &QCheckBox::clicked, this, [changed, box] { changed(box); });
+    for (QLineEdit* box :
+         {txtSpan, txtCellsPerSlot, txtSize[0], txtSize[1], txtSize[2], txtSize[3], txtRefresh})
+        connect(box, &QLineEdit::textEdited, this, [changed, box] { changed(box); });
     for (int i = 0; i < 5; ++i)
         connect(picColor[i], &ColorBox::doubleClicked, this, [this, i] { picColor_DblClick(i); });
     for (int i = 0; i < 4; ++i)
@@ -247,9 +225,36 @@ void frmOptions::BuildRefresh() {
     mstOptions->addTab(page, QStringLiteral("Auto-refresh"));
 }
 
-void frmOptions::Mark(bool restart) {
-    main_.SettingsChanged = true;
-    if (restart) main_.RestartNeeded = true;
+// What each control holds, in a fixed order: the week start, the rows mode and the span text
+// first, then the others.
+QStringList frmOptions::Values() const {
+    const auto on = [](const auto& options) {
+        for (std::size_t i = 0; i < options.size(); ++i)
+            if (options[i]->isChecked()) return QString::number(i);
+        return QStringLiteral("none");
+    };
+    QStringList values{on(opt1stday),
+                       on(optRows),
+                       txtSpan->text(),
+                       on(optDisplay),
+                       on(optUseColor),
+                       ControlValues::CheckValue(*chkRecurring),
+                       ControlValues::CheckValue(*chkShowicons),
+                       ControlValues::CheckValue(*chkPrompt),
+                       txtCellsPerSlot->text(),
+                       txtRefresh->text()};
+    for (const QLineEdit* box : txtSize)
+        values << box->text();
+    return values;
+}
+
+// A click on the option already on, or a value changed and changed back, is no change: the
+// flags say what differs from the filling, so that nothing is rebuilt or announced for nothing.
+void frmOptions::UpdateFlags() {
+    const QStringList now = Values();
+    main_.CalendarChanged = now[0] != loadedValues_.value(0);
+    main_.RestartNeeded = now[1] != loadedValues_.value(1) || now[2] != loadedValues_.value(2);
+    main_.SettingsChanged = otherChange_ || now != loadedValues_;
 }
 
 void frmOptions::Form_Load() {
@@ -263,7 +268,7 @@ void frmOptions::Form_Load() {
         opt1stday[1]->setChecked(!sunday);
         loaded_.Loaded(opt1stday[0]);
         line = 30;
-        ControlValues::SetCheckValue(*chkRecurring, K::Read(K::CheckRecurring));
+        ControlValues::SetCheckValue(*chkRecurring, K::Read(ControlValues::AsCheckBox(K::CheckRecurring)));
         loaded_.Loaded(chkRecurring);
         line = 40;
         txtSpan->setText(K::Read(K::SpanText));
@@ -274,7 +279,7 @@ void frmOptions::Form_Load() {
             loaded_.Loaded(picColor[i]);
         }
         line = 60;
-        ControlValues::SetCheckValue(*chkShowicons, K::Read(K::ShowIcons));
+        ControlValues::SetCheckValue(*chkShowicons, K::Read(ControlValues::AsCheckBox(K::ShowIcons)));
         loaded_.Loaded(chkShowicons);
         line = 70;
         const int k = rt::CLng(K::Read(K::ShowActyColors));
@@ -302,7 +307,7 @@ void frmOptions::Form_Load() {
         txtRefresh->setText(K::Read(K::AutoRefresh));
         loaded_.Loaded(txtRefresh);
         line = 120;
-        ControlValues::SetCheckValue(*chkPrompt, K::Read(K::AutoRefreshPrompt));
+        ControlValues::SetCheckValue(*chkPrompt, K::Read(ControlValues::AsCheckBox(K::AutoRefreshPrompt)));
         loaded_.Loaded(chkPrompt);
         line = 130;
         const bool perUser = rt::CDbl(K::Read(K::OneRowPerUser)) == 1;
@@ -318,6 +323,7 @@ void frmOptions::Form_Load() {
     } catch (...) {
         rt::ReportError({kForm, "Sub", "Form_Load"}, line);
     }
+    loadedValues_ = Values();
 }
 
 void frmOptions::picColor_DblClick(int Index) {
@@ -329,6 +335,7 @@ void frmOptions::picColor_DblClick(int Index) {
         line = 20;
         picColor[Index]->SetColor(*chosen);
         loaded_.Changed(picColor[Index]);
+        otherChange_ = true;
         main_.SettingsChanged = true;
         main_.ChangedColorIndex = std::int16_t(Index);
     } catch (...) {
@@ -341,6 +348,7 @@ void frmOptions::cmdReset_Click() {
         picColor[i]->SetColor(kResetColors[i]);
         loaded_.Changed(picColor[i]);
     }
+    otherChange_ = true;
     main_.SettingsChanged = true;
     main_.ChangedColorIndex = 1;
 }
@@ -352,7 +360,11 @@ void frmOptions::cmdUserColor_Click() {
         optUseColor[2]->click();
         line = 20;
         frmUserColor dlg;
-        dlg.exec();
+        // Saved user colours are to be shown, even with the colour mode already on.
+        if (dlg.exec() == QDialog::Accepted) {
+            otherChange_ = true;
+            main_.SettingsChanged = true;
+        }
     } catch (...) {
         rt::ReportError({kForm, "Sub", "cmdUserColor_Click"}, line);
     }
@@ -400,19 +412,31 @@ bool frmOptions::txtRefresh_Validate() {
     return true;
 }
 
-// Every box OK converts is checked before anything is written.
+// Every box OK stores is checked against its key before anything is written, so that no reader
+// meets a value it cannot use.
 bool frmOptions::CheckBoxes() {
-    for (int i = 0; i < 2; ++i) {
-        if (!loaded_.Holds(txtSize[i])) continue;
-        const QString text = txtSize[i]->text();
-        if (!rt::IsNumeric(text) || rt::CDbl(text) < 1 || rt::CDbl(text) > 2147483647.0) {
-            mstOptions->setCurrentIndex(2);
-            rt::MsgBox(
-                QStringLiteral("Please enter the standard width and height as whole numbers of twips."),
-                rt::vbExclamation | rt::vbOKOnly);
-            txtSize[i]->setFocus();
-            return false;
-        }
+    struct Box {
+        QLineEdit* box;
+        const K::Key& key;
+        QString name;
+    };
+    const QString daily = QStringLiteral("Daily View Cell Sizes, "),
+                  weekly = QStringLiteral("Weekly View Cell Sizes, ");
+    const Box boxes[] = {
+        {txtCellsPerSlot, K::CellsPerSlot, QStringLiteral("Rows per slot")},
+        {txtSize[0], *kSizeKeys[0], daily + QStringLiteral("Standard Width")},
+        {txtSize[1], *kSizeKeys[1], daily + QStringLiteral("Standard Height")},
+        {txtSize[2], *kSizeKeys[2], weekly + QStringLiteral("Standard Width")},
+        {txtSize[3], *kSizeKeys[3], weekly + QStringLiteral("Standard Height")},
+    };
+    for (const Box& b : boxes) {
+        if (!loaded_.Holds(b.box) || K::IsUsable(b.key, b.box->text())) continue;
+        mstOptions->setCurrentIndex(2);
+        rt::MsgBox(QStringLiteral("%1: please enter %2.").arg(b.name, ControlValues::WholeNumberRange(b.key)),
+                   rt::vbExclamation | rt::vbOKOnly);
+        b.box->setFocus();
+        b.box->selectAll();
+        return false;
     }
     if (loaded_.Holds(txtRefresh) && !txtRefresh_Validate()) {
         mstOptions->setCurrentIndex(3);
@@ -481,9 +505,13 @@ void frmOptions::cmdOK_Click() {
 }
 
 void frmOptions::cmdCancel_Click() {
+    reject();
+}
+
+void frmOptions::reject() {
     main_.SettingsChanged = false;
     main_.RestartNeeded = false;
-    reject();
+    SettingsDialog::reject();
 }
 
 bool frmOptions::eventFilter(QObject* watched, QEvent* e) {

@@ -5,6 +5,7 @@
 // acts on the grid at once.
 #include "dialogs/LoadedControls.h"
 #include "dialogs/SettingsDialog.h"
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
@@ -49,6 +50,8 @@ public:
     bool txtRefresh_Validate();
     void cmdOK_Click();
     void cmdCancel_Click();
+    // The close box and Esc discard the changes as Cancel does.
+    void reject() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -58,10 +61,13 @@ private:
     void BuildColors();
     void BuildCells();
     void BuildRefresh();
-    void Mark(bool restart = false);
+    QStringList Values() const;
+    void UpdateFlags();
     bool CheckBoxes();
     void WriteSection();
 
     MainWindowSeam& main_;
     LoadedControls loaded_;
+    QStringList loadedValues_; // Values() when the filling ended
+    bool otherChange_ = false; // a colour picked, Reset, or the user colours saved
 };

@@ -1,4 +1,5 @@
 #include "dialogs/frmTimeSlots.h"
+#include "dialogs/ControlValues.h"
 #include "dialogs/RestartNotice.h"
 #include "dialogs/Twips.h"
 #include "platform/runtime/ErrorBox.h"
@@ -8,6 +9,7 @@
 #include "platform/runtime/TextForms.h"
 #include "schedule/SlotTimes.h"
 #include "settings/SectionWrite.h"
+#include "settings/StoredValueCheck.h"
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -61,6 +63,7 @@ frmTimeSlots::frmTimeSlots() : SettingsDialog(kForm, QStringLiteral("Time Slots"
         txtDuration[n]->setGeometry(Px(kDurLeft + dx), Px(top), Px(800), Px(300));
         connect(chkTimeSlot[n], &QCheckBox::clicked, this, [this, n] { chkTimeSlot_Click(n); });
     }
+    SetSecondColumnVisible(false);
     // Slot 0 is always in use: its box is shown ticked and cannot be changed.
     chkTimeSlot[0]->setChecked(true);
     chkTimeSlot[0]->setEnabled(false);
@@ -92,6 +95,17 @@ void frmTimeSlots::resizeEvent(QResizeEvent* e) {
     const int top = Px(kFrameTop + kFrameHeight + 560);
     cmdOK->move(width() / 2 - cmdOK->width() - Px(100), top);
     cmdCancel->move(width() / 2 + Px(100), top);
+}
+
+// The second column lies beyond the frame's edge while the dialog is narrow; hidden, its rows
+// also take no focus, so that Tab and Space cannot tick a row the user does not see.
+void frmTimeSlots::SetSecondColumnVisible(bool on) {
+    lblStart[1]->setVisible(on);
+    lblDuration[1]->setVisible(on);
+    for (int n = 16; n < kRows; ++n)
+        for (QWidget* w : {static_cast<QWidget*>(chkTimeSlot[n]), static_cast<QWidget*>(dtpSlot[n]),
+                           static_cast<QWidget*>(txtDuration[n])})
+            w->setVisible(on);
 }
 
 void frmTimeSlots::SetRowEnabled(int n, bool on) {
@@ -181,17 +195,34 @@ void frmTimeSlots::cmdMore_Click() {
     }
     fraTimeslot->resize(fraTimeslot->width() + Px(step), fraTimeslot->height());
     SetWidthTwips(width_ + step);
+    SetSecondColumnVisible(step > 0);
+}
+
+void frmTimeSlots::ShowRow(int n, QWidget* control) {
+    if (n >= 16 && cmdMore->text() != QStringLiteral("<<")) cmdMore_Click();
+    control->setFocus();
 }
 
 bool frmTimeSlots::CheckOverlaps() {
     for (int i = 1; i < filled_; ++i) {
         if (!chkTimeSlot[i]->isChecked()) continue;
-        const double m = rt::CDbl(txtDuration[i - 1]->text());
+        // The length of the slot before decides where this one may start: it must be minutes.
+        QLineEdit* minutes = txtDuration[i - 1];
+        if (!K::IsUsable(K::DurationSlot, minutes->text())) {
+            rt::MsgBox(QStringLiteral("Time slot %1 (%2): please enter its length in minutes, %3.")
+                           .arg(i)
+                           .arg(rt::Format(rt::DateTime::FromTime(dtpSlot[i - 1]->time()), "hh:mm AMPM"),
+                                ControlValues::WholeNumberRange(K::DurationSlot)),
+                       rt::vbExclamation | rt::vbOKOnly, rt::App().title);
+            ShowRow(i - 1, minutes);
+            minutes->selectAll();
+            return false;
+        }
+        const double m = rt::CDbl(minutes->text());
         if (MinuteOfDay(dtpSlot[i]->time()) <= MinuteOfDay(dtpSlot[i - 1]->time()) + (m - 1)) {
             rt::MsgBox(QStringLiteral("A time slot cannot start before the previous time slot ends!"),
                        rt::vbCritical | rt::vbOKOnly, rt::App().title);
-            if (i >= 16 && cmdMore->text() != QStringLiteral("<<")) cmdMore_Click();
-            dtpSlot[i]->setFocus();
+            ShowRow(i, dtpSlot[i]);
             return false;
         }
     }

@@ -46,8 +46,11 @@ protected:
 private:
     void SetWidthTwips(int twips);
     void SetRowEnabled(int n, bool on);
+    void SetSecondColumnVisible(bool on);
+    // Brings row n into view (the second column shown when it lies there) and focuses control.
+    void ShowRow(int n, QWidget* control);
     // False (after the message, focus on the row) when a ticked slot starts before the one
-    // above it ends.
+    // above it ends, or when the minutes of the slot before it are no length.
     bool CheckOverlaps();
 
     int width_ = 0;

@@ -25,8 +25,19 @@
 #include <cmath>
 
 namespace {
+
 constexpr const char* kForm = "frmPrint";
+constexpr int kMaxNumber = 32767; // copies and page numbers are 16-bit numbers
+
+// The text as a whole number from min to max; nothing for any other text.
+std::optional<int> WholeNumber(const QString& text, int min, int max) {
+    if (!rt::IsNumeric(text)) return std::nullopt;
+    const double v = rt::CDbl(text);
+    if (v != std::floor(v) || v < min || v > max) return std::nullopt;
+    return int(v);
 }
+
+} // namespace
 
 frmPrint::frmPrint(MainWindowSeam& main) : QDialog(main.Window()), main_(main) {
     setWindowTitle(QStringLiteral("Print"));
@@ -137,21 +148,15 @@ void frmPrint::txtRange_KeyPress(std::int16_t& KeyAscii) {
 }
 
 void frmPrint::updCopies_UpClick() {
-    try {
-        const int copies = rt::CInt(txtCopies->text());
-        if (copies > 0) txtCopies->setText(QString::number(rt::CInt(double(copies) + 1)));
-    } catch (...) {
-        rt::ReportError({kForm, "Sub", "updCopies_UpClick"}, 10);
-    }
+    const std::optional<int> copies = WholeNumber(txtCopies->text(), -kMaxNumber - 1, kMaxNumber);
+    if (!copies) return Invalid_Copies();
+    if (*copies > 0 && *copies < kMaxNumber) txtCopies->setText(QString::number(*copies + 1));
 }
 
 void frmPrint::updCopies_DownClick() {
-    try {
-        const int copies = rt::CInt(txtCopies->text());
-        if (copies > 1) txtCopies->setText(QString::number(copies - 1));
-    } catch (...) {
-        rt::ReportError({kForm, "Sub", "updCopies_DownClick"}, 10);
-    }
+    const std::optional<int> copies = WholeNumber(txtCopies->text(), -kMaxNumber - 1, kMaxNumber);
+    if (!copies) return Invalid_Copies();
+    if (*copies > 1) txtCopies->setText(QString::number(*copies - 1));
 }
 
 void frmPrint::cmdPageSetup_Click() {
@@ -165,6 +170,21 @@ void frmPrint::cmdCancel_Click() {
 
 void frmPrint::Invalid_Range() {
     rt::MsgBox(QStringLiteral("This is not a valid print range!"), rt::vbOKOnly | rt::vbExclamation);
+    txtRange->setFocus();
+}
+
+void frmPrint::Invalid_Copies() {
+    rt::MsgBox(QStringLiteral("Please enter a whole number of copies from 1 to %1.").arg(kMaxNumber),
+               rt::vbOKOnly | rt::vbExclamation);
+    txtCopies->setFocus();
+    txtCopies->selectAll();
+}
+
+void frmPrint::No_Pages(int total) {
+    rt::MsgBox(QStringLiteral("None of the pages in the list exists: the schedule prints on %1 %2.")
+                   .arg(total)
+                   .arg(total == 1 ? QStringLiteral("page") : QStringLiteral("pages")),
+               rt::vbOKOnly | rt::vbExclamation);
     txtRange->setFocus();
 }
 
@@ -185,8 +205,10 @@ std::optional<QString> frmPrint::ExpandRange(const QString& list) {
             continue;
         }
         const QStringList ends = item.split('-');
-        if (ends.size() > 2 || !rt::IsNumeric(ends[0]) || !rt::IsNumeric(ends[1])) return std::nullopt;
-        if (rt::CInt(ends[1]) < rt::CInt(ends[0])) return std::nullopt;
+        if (ends.size() > 2) return std::nullopt;
+        const std::optional<int> first = WholeNumber(ends[0], 0, kMaxNumber);
+        const std::optional<int> last = WholeNumber(ends[1], 0, kMaxNumber);
+        if (!first || !last || *last < *first) return std::nullopt;
         result += Treat(ends[0], ends[1]) + ',';
     }
     return result;
@@ -233,17 +255,16 @@ void frmPrint::cmdOK_Click() {
         const std::int32_t marginLeft = rt::CLng(PrintSection::Inches(PrintSection::Margin(0)) * 1440);
         const std::int32_t marginTopBottom = rt::CLng(PrintSection::Inches(PrintSection::Margin(1)) * 1440);
         line = 90;
-        const int copies = rt::CInt(txtCopies->text());
-        if (copies < 1) {
-            rt::MsgBox(QStringLiteral("Please enter a number of copies of at least 1."),
-                       rt::vbOKOnly | rt::vbExclamation);
-            txtCopies->setFocus();
-            txtCopies->selectAll();
-            return;
-        }
-        for (int copy = 1; copy <= copies; ++copy)
+        const std::optional<int> copies = WholeNumber(txtCopies->text(), 1, kMaxNumber);
+        if (!copies) return Invalid_Copies();
+        for (int copy = 1; copy <= *copies; ++copy) {
+            modPrint::PageCount pages;
             modPrint::FlexGridPrint(main_.msgSched(), orientation, maxRows, maxCols, marginTopBottom,
-                                    marginLeft, 1);
+                                    marginLeft, 1, &pages);
+            // A list that names no page of the grid printed nothing: the user is to mend it.
+            if (optRange[1]->isChecked() && pages.Printed == 0 && pages.Total > 0)
+                return No_Pages(pages.Total);
+        }
         line = 100;
         accept();
     } catch (...) {

@@ -45,11 +45,15 @@ public:
     void cmdCancel_Click();
     void cmdOK_Click();
     void Invalid_Range();
+    // The copies box holds no whole number of copies in range: says so, focus on the box.
+    void Invalid_Copies();
+    // The page list names none of the total pages: says so, focus on the list.
+    void No_Pages(int total);
 
     // The page numbers First to Last in decimal, joined by "," (raises Overflow past 16 bits).
     static QString Treat(const QString& First, const QString& Last);
     // The stored form of a page list (",1,3,5,6,7," for "1,3,5-7"), or nothing when the list
-    // is not valid. Raises Overflow for a page number past 16 bits in a run.
+    // is not valid; the ends of a run are whole page numbers from 0 to 32767.
     static std::optional<QString> ExpandRange(const QString& list);
 
 private:

@@ -126,7 +126,8 @@ void Set_Printer(const QString& Name) {
 }
 
 bool FlexGridPrint(grid::FlexGrid& Grid, std::int32_t Orientation, std::int32_t MaxRows, std::int32_t MaxCols,
-                   std::int32_t MarginTopBottom, std::int32_t MarginLeft, std::int32_t HeaderRows) {
+                   std::int32_t MarginTopBottom, std::int32_t MarginLeft, std::int32_t HeaderRows,
+                   PageCount* Pages) {
     int line = 0;
     bool started = false; // a page has been printed: the document is open
     try {
@@ -159,6 +160,7 @@ bool FlexGridPrint(grid::FlexGrid& Grid, std::int32_t Orientation, std::int32_t 
         int placed = 0;
         int page = 0;
         int h0 = 0, h1 = 0;
+        if (Pages) *Pages = {};
         while (true) {
             int rowsHeight = 0;
             int rowsOnPage = 0;
@@ -206,6 +208,7 @@ bool FlexGridPrint(grid::FlexGrid& Grid, std::int32_t Orientation, std::int32_t 
                 block(ml + 10, top + 10 + headerHeight, printWidth, rowsHeight, 0, sourceY, sourceWidth,
                       rowsHeight);
                 started = true;
+                if (Pages) ++Pages->Printed;
             }
             line = 100;
             placed += rowsOnPage;
@@ -213,6 +216,7 @@ bool FlexGridPrint(grid::FlexGrid& Grid, std::int32_t Orientation, std::int32_t 
             if (!(placed < rowCount - HeaderRows) || rowsOnPage == 0) break;
         }
         line = 110;
+        if (Pages) Pages->Total = page;
         if (started) prn.EndDoc();
         return true;
     } catch (...) {

@@ -70,10 +70,11 @@ inline constexpr Key Color4 = FileKey("Settings", "Color4", "&H40C0", Type::Colo
 inline constexpr Key ShowIcons = FileKey("Settings", "ShowIcons", "1", Type::Truth);
 // 0, 1 or 2; the loading gives any other number the text colour 0.
 inline constexpr Key ShowActyColors = FileKey("Settings", "ShowActyColors", "0", Type::Integer);
-inline constexpr Key DailyStdColWidth = FileKey("Settings", "DailyStdColWidth", "", Type::Long, 0);
-inline constexpr Key DailyStdRowHeight = FileKey("Settings", "DailyStdRowHeight", "", Type::Long, 0);
-inline constexpr Key WeeklyStdColWidth = FileKey("Settings", "WeeklyStdColWidth", "", Type::Long, 0);
-inline constexpr Key WeeklyStdRowHeight = FileKey("Settings", "WeeklyStdRowHeight", "", Type::Long, 0);
+// The cell-size boxes; a size of 0 would hide the columns or rows it is set on.
+inline constexpr Key DailyStdColWidth = FileKey("Settings", "DailyStdColWidth", "", Type::Long, 1);
+inline constexpr Key DailyStdRowHeight = FileKey("Settings", "DailyStdRowHeight", "", Type::Long, 1);
+inline constexpr Key WeeklyStdColWidth = FileKey("Settings", "WeeklyStdColWidth", "", Type::Long, 1);
+inline constexpr Key WeeklyStdRowHeight = FileKey("Settings", "WeeklyStdRowHeight", "", Type::Long, 1);
 inline constexpr Key AutoRefresh = FileKey("Settings", "AutoRefresh", "15", Type::Number, 0, 60);
 inline constexpr Key AutoRefreshPrompt = FileKey("Settings", "AutoRefreshPrompt", "1", Type::Number);
 inline constexpr Key OneRowPerUser = FileKey("Settings", "OneRowPerUser", "1", Type::Truth);

@@ -243,7 +243,7 @@ TEST_F(HolidaysTest, EmptyLinesAreSkippedAndMalformedOnesReportedOnceAndKeptInPl
         << "reading goes on after a bad line";
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_THAT(boxes.Calls()[0].prompt.toStdString(), HasSubstr(gHolidaysFile.toStdString()));
-    EXPECT_THAT(boxes.Calls()[0].prompt.toStdString(), HasSubstr(": 2, 5."));
+    EXPECT_THAT(boxes.Calls()[0].prompt.toStdString(), HasSubstr("\n2: note at the top\n5: no equals here"));
 
     // Deleting the holiday that a kept line followed moves the line up, not out.
     dlg.lvwHol->setCurrentItem(dlg.lvwHol->topLevelItem(0));
@@ -254,6 +254,34 @@ TEST_F(HolidaysTest, EmptyLinesAreSkippedAndMalformedOnesReportedOnceAndKeptInPl
     EXPECT_EQ(HolidaysBytes(),
               cp1252::Encode("[Holidays]\r\nnote at the top\r\nno equals here\r\n" + Short(2024, 7, 4) +
                              "=Fourth\r\n" + Short(2024, 12, 25) + "=Christmas\r\n"));
+}
+
+// Rows whose date is no date in the short date form: reported with the lines without "=", kept
+// where they are, passed over by Add.
+TEST_F(HolidaysTest, RowsThatAreNoDateAreReportedKeptInPlaceAndNeverStopAnAdd) {
+    struct Locale {
+        Locale() { rt::SetSystemLocaleForTesting(QLocale(QLocale::English, QLocale::UnitedStates)); }
+        ~Locale() { rt::SetSystemLocaleForTesting(std::nullopt); }
+    } pinned; // a short date form that is not the ISO one
+    WriteHolidaysFile(cp1252::Encode("[Holidays]\r\nXmas=Christmas\r\n" + Short(2024, 7, 4) +
+                                     "=Fourth\r\nno equals\r\n2024-12-31=Eve\r\n"));
+    frmHolidays dlg(seam);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_THAT(boxes.Calls()[0].prompt.toStdString(),
+                HasSubstr("\n2: Xmas=Christmas\n4: no equals\n5: 2024-12-31=Eve"));
+    EXPECT_EQ(Rows(dlg), QStringList({"Xmas=Christmas", Short(2024, 7, 4) + "=Fourth", "2024-12-31=Eve"}));
+    Add(dlg, QDate(2024, 1, 1), "New Year");
+    Add(dlg, QDate(2025, 1, 1), "Next");
+    EXPECT_EQ(boxes.Count(), 1) << "no error box";
+    EXPECT_EQ(Rows(dlg),
+              QStringList({"Xmas=Christmas", Short(2024, 1, 1) + "=New Year", Short(2024, 7, 4) + "=Fourth",
+                           "2024-12-31=Eve", Short(2025, 1, 1) + "=Next"}));
+    dlg.cmdOK->click();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(HolidaysBytes(),
+              cp1252::Encode("[Holidays]\r\nXmas=Christmas\r\n" + Short(2024, 1, 1) + "=New Year\r\n" +
+                             Short(2024, 7, 4) + "=Fourth\r\nno equals\r\n2024-12-31=Eve\r\n" +
+                             Short(2025, 1, 1) + "=Next\r\n"));
 }
 
 TEST_F(HolidaysTest, AFileThatCannotBeWrittenIsNamedAndTheEditsStay) {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <functional>
 #include <gmock/gmock.h>
 
 namespace {
@@ -169,22 +170,33 @@ TEST_F(OptionsTest, EveryControlRoundTripsThroughTheFileAndTheRunningValues) {
     EXPECT_EQ(boxes.Count(), 0);
 }
 
-// OK checks every box it converts before anything is written or set.
+// OK checks every box it stores against its key before anything is written or set, and names
+// the box and what it takes.
 TEST_F(OptionsTest, OkRefusesABadBoxAndWritesNothingAtAll) {
     struct Case {
-        int box; // 0, 1 a size box; -1 the auto-refresh box
+        int box; // 0 to 3 a size box; -1 the auto-refresh box; -2 the rows per slot
         const char* text;
         const char* message;
     };
+    const char* const kRowsMessage = "Rows per slot: please enter a whole number from 1 to 99.";
     const Case cases[] = {
         {-1, "", "A value is required. Enter 0 if you want to disable the auto-refresh feature."},
         {-1, "61", "Please enter a value between 0 and 60."},
         {-1, "99999", "Please enter a value between 0 and 60."},
-        {0, "", "Please enter the standard width and height as whole numbers of twips."},
-        {1, "99999999999", "Please enter the standard width and height as whole numbers of twips."},
+        {0, "", "Daily View Cell Sizes, Standard Width: please enter a whole number from 1 to 2147483647."},
+        {1, "99999999999",
+         "Daily View Cell Sizes, Standard Height: please enter a whole number from 1 to 2147483647."},
+        {2, "12ab",
+         "Weekly View Cell Sizes, Standard Width: please enter a whole number from 1 to 2147483647."},
+        {3, "0",
+         "Weekly View Cell Sizes, Standard Height: please enter a whole number from 1 to 2147483647."},
+        {-2, "abc", kRowsMessage},
+        {-2, "0", kRowsMessage},
+        {-2, "150", kRowsMessage},
+        {-2, "", kRowsMessage},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(std::to_string(c.box) + " \"" + c.text + "\"");
         ASSERT_TRUE(IniLib::WriteKeyValue("Settings", "SpanText", "old"));
         const QByteArray before = FileBytes();
         main.SettingsChanged = false;
@@ -193,15 +205,112 @@ TEST_F(OptionsTest, OkRefusesABadBoxAndWritesNothingAtAll) {
         ASSERT_NO_FATAL_FAILURE(Show(dlg));
         Type(dlg.txtSpan, "new");
         dlg.chkShowicons->click();
-        Type(c.box < 0 ? dlg.txtRefresh : dlg.txtSize[c.box], c.text);
+        QLineEdit* box = c.box == -1   ? dlg.txtRefresh
+                         : c.box == -2 ? dlg.txtCellsPerSlot
+                                       : dlg.txtSize[c.box];
+        Type(box, c.text);
         dlg.cmdOK->click();
         EXPECT_TRUE(dlg.isVisible());
-        ASSERT_GT(boxes.Count(), boxesBefore);
+        ASSERT_EQ(boxes.Count(), boxesBefore + 1);
         EXPECT_EQ(boxes.Calls().back().prompt, c.message);
+        EXPECT_EQ(dlg.mstOptions->currentIndex(), c.box == -1 ? 3 : 2) << "the box's tab is shown";
+        EXPECT_EQ(dlg.focusWidget(), box);
         EXPECT_EQ(FileBytes(), before);
         EXPECT_EQ(gStdColWidth, 1800);
         EXPECT_EQ(gAutoRefreshMs, 0);
         dlg.close();
+    }
+}
+
+// The flags say what differs from the opened dialog: a click on the option already on, or a
+// change taken back, rebuilds nothing and announces no restart; OK then writes nothing.
+TEST_F(OptionsTest, FlagsFollowRealChangesNotClicks) {
+    struct Case {
+        const char* what;
+        std::function<void(frmOptions&)> act;
+        bool settings, calendar, restart;
+    };
+    const Case cases[] = {
+        {"rows option already on", [](frmOptions& d) { d.optRows[0]->click(); }, false, false, false},
+        {"week start already on", [](frmOptions& d) { d.opt1stday[0]->click(); }, false, false, false},
+        {"rows mode changed and back",
+         [](frmOptions& d) {
+             d.optRows[1]->click();
+             d.optRows[0]->click();
+         },
+         false, false, false},
+        {"span text typed back",
+         [](frmOptions& d) {
+             Type(d.txtSpan, "(more)");
+             Type(d.txtSpan, "( Continued )");
+         },
+         false, false, false},
+        {"recurring ticked twice",
+         [](frmOptions& d) {
+             d.chkRecurring->click();
+             d.chkRecurring->click();
+         },
+         false, false, false},
+        {"rows mode changed", [](frmOptions& d) { d.optRows[1]->click(); }, true, false, true},
+        {"span text changed", [](frmOptions& d) { Type(d.txtSpan, "(more)"); }, true, false, true},
+        {"week start changed", [](frmOptions& d) { d.opt1stday[1]->click(); }, true, true, false},
+        {"rows per slot changed", [](frmOptions& d) { Type(d.txtCellsPerSlot, "3"); }, true, false, false},
+        {"week start changed, rows mode changed and back",
+         [](frmOptions& d) {
+             d.opt1stday[1]->click();
+             d.optRows[1]->click();
+             d.optRows[0]->click();
+         },
+         true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QFile::remove(gSettingsFile) || !QFile::exists(gSettingsFile));
+        IniLib::BeginAction(); // each case opens a dialog on a new file
+        main.SettingsChanged = main.CalendarChanged = main.RestartNeeded = false;
+        frmOptions dlg(main);
+        ASSERT_NO_FATAL_FAILURE(Show(dlg));
+        c.act(dlg);
+        EXPECT_EQ(main.SettingsChanged, c.settings);
+        EXPECT_EQ(main.CalendarChanged, c.calendar);
+        EXPECT_EQ(main.RestartNeeded, c.restart);
+        dlg.cmdOK->click();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(FileBytes() != "<missing>", c.settings) << "written only when something changed";
+    }
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// A stored check-box value the box cannot take: one message, then the default, and the rest of
+// the dialog is filled.
+TEST_F(OptionsTest, CheckBoxValuesOutsideZeroToTwoShowTheirDefault) {
+    struct Case {
+        const char* key;
+        const char* stored;
+        QCheckBox* frmOptions::*box;
+    };
+    const Case cases[] = {{"CheckRecurring", "5", &frmOptions::chkRecurring},
+                          {"ShowIcons", "-1", &frmOptions::chkShowicons},
+                          {"AutoRefreshPrompt", "3", &frmOptions::chkPrompt},
+                          {"CheckRecurring", "yes", &frmOptions::chkRecurring}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.stored);
+        ASSERT_TRUE(QFile::remove(gSettingsFile) || !QFile::exists(gSettingsFile));
+        IniLib::BeginAction();
+        SettingsKeys::ForgetReportedValues();
+        WriteIni("Settings", c.key, c.stored);
+        const int before = boxes.Count();
+        frmOptions dlg(main);
+        ASSERT_EQ(boxes.Count(), before + 1);
+        const std::string prompt = boxes.Calls().back().prompt.toStdString();
+        EXPECT_THAT(prompt, HasSubstr(std::string(c.key) + " = \"" + c.stored + "\""));
+        EXPECT_THAT(prompt, ::testing::Not(HasSubstr("Error")));
+        EXPECT_FALSE(dlg.Loading) << "the filling went to its end";
+        EXPECT_TRUE((dlg.*c.box)->isChecked()) << "the default 1";
+        EXPECT_EQ(dlg.txtCellsPerSlot->text(), "4");
+        const QByteArray stored = FileBytes();
+        dlg.cmdOK->click();
+        EXPECT_EQ(FileBytes(), stored) << "the default shown is no change of the user's";
     }
 }
 
@@ -288,13 +397,21 @@ TEST_F(OptionsTest, AnUnknownColourModeShowsNoOptionAndKeepsItsStoredValue) {
     EXPECT_EQ(Value("Settings", "ShowIcons"), "0");
 }
 
+// Cancel, Esc and the close box alike.
 TEST_F(OptionsTest, CancelWritesNothingAndClearsTheRestart) {
-    for (bool byEsc : {false, true}) {
+    for (int how : {0, 1, 2}) {
+        SCOPED_TRACE(how);
         frmOptions dlg(main);
         ASSERT_NO_FATAL_FAILURE(Show(dlg));
         dlg.optRows[1]->click();
+        dlg.opt1stday[1]->click();
         EXPECT_TRUE(main.RestartNeeded);
-        CloseWithoutOk(dlg, byEsc);
+        EXPECT_TRUE(main.SettingsChanged);
+        if (how == 2)
+            dlg.close();
+        else
+            CloseWithoutOk(dlg, how == 1);
+        EXPECT_FALSE(dlg.isVisible());
         EXPECT_FALSE(main.RestartNeeded);
         EXPECT_FALSE(main.SettingsChanged);
         EXPECT_EQ(FileBytes(), "<missing>");

@@ -4,6 +4,7 @@
 #include "DialogFixture.h"
 #include "dialogs/frmTimeSlots.h"
 #include "platform/runtime/TextForms.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -112,14 +113,80 @@ TEST_F(TimeSlotsTest, TheOverlapCheckComparesEachTickedSlotWithTheOneBefore) {
     }
 }
 
-TEST_F(TimeSlotsTest, MinutesThatAreNoNumberBeforeATickedSlotStopOkBeforeAnyWrite) {
+// Minutes before a ticked slot decide where it may start: what is no length gets a message
+// naming the slot, with the focus in its box, and nothing is written.
+TEST_F(TimeSlotsTest, MinutesThatAreNoLengthBeforeATickedSlotAreNamedAndNothingIsWritten) {
+    struct Case {
+        int ticked; // slots in use
+        int row;    // its minutes box
+        const char* text;
+    };
+    const Case cases[] = {{9, 3, "ab"},  {9, 3, ""},      {9, 0, "-5"},
+                          {9, 7, "1x5"}, {9, 7, "99999"}, {20, 17, "sixty"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + " \"" + c.text + "\"");
+        ASSERT_TRUE(QFile::remove(gSettingsFile) || !QFile::exists(gSettingsFile));
+        IniLib::BeginAction();
+        std::vector<std::pair<const char*, const char*>> given;
+        static const char* const kStarts[] = {"0:00",  "1:00",  "2:00",  "3:00",  "4:00",  "5:00",  "6:00",
+                                              "7:00",  "8:00",  "9:00",  "10:00", "11:00", "12:00", "13:00",
+                                              "14:00", "15:00", "16:00", "17:00", "18:00", "19:00"};
+        for (int n = 0; n < c.ticked; ++n)
+            given.emplace_back(kStarts[n], "60");
+        StoreSlots(given);
+        const QByteArray before = FileBytes();
+        const int boxesBefore = boxes.Count();
+        frmTimeSlots dlg;
+        ASSERT_NO_FATAL_FAILURE(Show(dlg));
+        dlg.txtDuration[c.row]->setText(c.text);
+        if (dlg.cmdMore->text() == "<<") dlg.cmdMore->click(); // the second column hidden
+        dlg.cmdOK->click();
+        ASSERT_EQ(boxes.Count(), boxesBefore + 1);
+        const QString start = rt::Format(rt::DateTime::FromTime(QTime(c.row, 0)), "hh:mm AMPM");
+        EXPECT_EQ(boxes.Calls().back().prompt,
+                  QString("Time slot %1 (%2): please enter its length in minutes, a whole number from 0 to "
+                          "32767.")
+                      .arg(c.row + 1)
+                      .arg(start));
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(dlg.focusWidget(), dlg.txtDuration[c.row]);
+        EXPECT_TRUE(dlg.txtDuration[c.row]->isVisible()) << "its column is shown";
+        EXPECT_EQ(FileBytes(), before);
+        dlg.close();
+    }
+}
+
+// While the second column is hidden its rows take no focus: Tab from the last row of the first
+// column cannot reach a box the user does not see.
+TEST_F(TimeSlotsTest, HiddenRowsTakeNoFocus) {
+    std::vector<std::pair<const char*, const char*>> given;
+    static const char* const kStarts[] = {"6:00",  "7:00",  "8:00",  "9:00",  "10:00", "11:00",
+                                          "12:00", "13:00", "14:00", "15:00", "16:00", "17:00",
+                                          "18:00", "19:00", "20:00", "21:00"};
+    for (const char* start : kStarts)
+        given.emplace_back(start, "60");
+    StoreSlots(given); // 16 slots: the first column full, the box of row 16 can be ticked
     frmTimeSlots dlg;
     ASSERT_NO_FATAL_FAILURE(Show(dlg));
-    dlg.txtDuration[3]->setText("ab");
-    dlg.cmdOK->click();
-    ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_THAT(boxes.Calls()[0].prompt.toStdString(), HasSubstr("Sub cmdOK_Click"));
-    EXPECT_EQ(FileBytes(), "<missing>");
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    ASSERT_EQ(dlg.cmdMore->text(), ">>");
+    ASSERT_TRUE(dlg.chkTimeSlot[16]->isEnabled());
+    dlg.txtDuration[15]->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* next = QApplication::focusWidget();
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->isVisible());
+    EXPECT_TRUE(Shown(dlg, next) || next->parentWidget() == &dlg) << next->objectName().toStdString();
+    QTest::keyClick(next, Qt::Key_Space);
+    EXPECT_FALSE(dlg.chkTimeSlot[16]->isChecked());
+
+    // Shown, the second column is next in the Tab order.
+    if (dlg.cmdMore->text() != "<<") dlg.cmdMore->click();
+    dlg.txtDuration[15]->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dlg.chkTimeSlot[16]);
+    dlg.cmdCancel->click();
 }
 
 TEST_F(TimeSlotsTest, ThirtyTwoSlotsFillTheSecondColumn) {

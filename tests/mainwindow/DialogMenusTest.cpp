@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -86,6 +87,11 @@ protected:
     }
     // A record of the grid's current shape: a rebuild makes every record anew.
     std::shared_ptr<clsMsgSchedCell> FirstDayCell() const { return gCells.Ref(1, gFirstDayCol); }
+
+    static QByteArray FileBytes(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
 
     QWidget* shownOwner_ = reinterpret_cast<QWidget*>(1);
     bool shownModal_ = false;
@@ -270,6 +276,44 @@ TEST_F(DialogMenusTest, CalendarSettingsRebuildTheWeekAndAnnounceARestart) {
     EXPECT_TRUE(gOneRowPerUser) << "the rows mode waits for the restart";
     const QStringList after = GridTexts();
     EXPECT_EQ(after, ReloadedTexts());
+}
+
+// Nothing changed, or the changes discarded by the close box: no notice, no rebuild, no reload.
+TEST_F(DialogMenusTest, CalendarSettingsWithoutARealChangeRedrawNothing) {
+    ASSERT_NO_FATAL_FAILURE(StartWithActivities());
+    struct Case {
+        const char* what;
+        std::function<void(frmOptions&)> act;
+    };
+    const Case cases[] = {
+        {"the options already on, OK",
+         [](frmOptions& dlg) {
+             dlg.optRows[0]->click();
+             dlg.opt1stday[0]->click();
+             dlg.cmdOK->click();
+         }},
+        {"rows mode and week start changed, close box",
+         [](frmOptions& dlg) {
+             dlg.optRows[1]->click();
+             dlg.opt1stday[1]->click();
+             dlg.close();
+         }},
+    };
+    ASSERT_TRUE(gOneRowPerUser);
+    ASSERT_EQ(rt::Weekday(gFirstDate, 1), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto cell = FirstDayCell();
+        main->msgSched->SetTextMatrix(1, gFirstDayCol, "untouched");
+        const QByteArray before = FileBytes(gSettingsFile);
+        WhenShown<frmOptions>(c.act);
+        main->mnuOptions->trigger();
+        EXPECT_EQ(boxes.Count(), 0) << "no restart notice";
+        EXPECT_EQ(FirstDayCell(), cell) << "not rebuilt";
+        EXPECT_EQ(main->msgSched->TextMatrix(1, gFirstDayCol), "untouched") << "not reloaded";
+        EXPECT_EQ(rt::Weekday(gFirstDate, 1), 1);
+        EXPECT_EQ(FileBytes(gSettingsFile), before);
+    }
 }
 
 TEST_F(DialogMenusTest, TimeSlotsAndSettingsFileOpenFromTheMenuAndRedrawNothing) {

@@ -43,24 +43,34 @@ protected:
 struct RangeCase {
     const char* name;
     const char* list;
-    const char* stored; // nullptr: refused
+    const char* stored;  // [Print] Range afterwards ("before": nothing stored)
+    const char* message; // nullptr: printed and closed
+    int pages = 0;       // printed
 };
+
+constexpr const char* kInvalid = "This is not a valid print range!";
+constexpr const char* kNoPage = "None of the pages in the list exists: the schedule prints on 15 pages.";
 
 class PageListTest : public PrintDialogTest, public ::testing::WithParamInterface<RangeCase> {};
 
+// A grid of 15 pages, one row each.
 TEST_P(PageListTest, StoresTheExpandedListOrRefusesIt) {
     kvtest::ScriptedMsgBoxes boxes;
+    grid = MakeGrid(16, 3, 600);
+    parts.msgSched = grid.get();
+    Set("Limit0", "1");
     Set("Range", "before");
     const bool closed = PrintPages(GetParam().list);
-    if (GetParam().stored) {
+    EXPECT_EQ(Stored("Range"), GetParam().stored);
+    if (!GetParam().message) {
         EXPECT_TRUE(closed);
-        EXPECT_EQ(Stored("Range"), GetParam().stored);
         EXPECT_EQ(boxes.Count(), 0);
+        ASSERT_EQ(Documents().size(), 1);
+        EXPECT_EQ(kvtest::PdfPages(Documents()[0]), GetParam().pages);
     } else {
         EXPECT_FALSE(closed) << "the dialog stays open";
-        EXPECT_EQ(Stored("Range"), "before");
         ASSERT_EQ(boxes.Count(), 1);
-        EXPECT_EQ(boxes.Calls()[0].prompt, "This is not a valid print range!");
+        EXPECT_EQ(boxes.Calls()[0].prompt, GetParam().message);
         EXPECT_EQ(boxes.Calls()[0].buttons, rt::vbOKOnly | rt::vbExclamation);
         EXPECT_TRUE(Documents().isEmpty());
     }
@@ -68,12 +78,21 @@ TEST_P(PageListTest, StoresTheExpandedListOrRefusesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, PageListTest,
-    ::testing::Values(RangeCase{"RunsAndPages", "1,3,5-12", ",1,3,5,6,7,8,9,10,11,12,"},
-                      RangeCase{"PageAfterRun", "5-12,14", ",5,6,7,8,9,10,11,12,14,"},
-                      RangeCase{"RunOfOne", "3-3", ",3,"}, RangeCase{"EmptyItemsKept", "2,,4,", ",2,,4,,"},
-                      RangeCase{"Backwards", "12-5", nullptr}, RangeCase{"NoFirst", "-4", nullptr},
-                      RangeCase{"NoLast", "4-", nullptr}, RangeCase{"TwoDashes", "1-2-3", nullptr},
-                      RangeCase{"Empty", "", nullptr}),
+    ::testing::Values(
+        RangeCase{"RunsAndPages", "1,3,5-12", ",1,3,5,6,7,8,9,10,11,12,", nullptr, 10},
+        RangeCase{"PageAfterRun", "5-12,14", ",5,6,7,8,9,10,11,12,14,", nullptr, 9},
+        RangeCase{"RunOfOne", "3-3", ",3,", nullptr, 1},
+        RangeCase{"EmptyItemsKept", "2,,4,", ",2,,4,,", nullptr, 2},
+        RangeCase{"OneOfThemExists", "0,15,99", ",0,15,99,", nullptr, 1},
+        RangeCase{"Backwards", "12-5", "before", kInvalid}, RangeCase{"NoFirst", "-4", "before", kInvalid},
+        RangeCase{"NoLast", "4-", "before", kInvalid}, RangeCase{"TwoDashes", "1-2-3", "before", kInvalid},
+        RangeCase{"Empty", "", "before", kInvalid},
+        RangeCase{"PastSixteenBits", "1-99999", "before", kInvalid},
+        RangeCase{"NotWhole", "1-2.5", "before", kInvalid},
+        RangeCase{"LettersInARun", "a-3", "before", kInvalid}, RangeCase{"PageZero", "0", ",0,", kNoPage},
+        RangeCase{"PastTheLast", "16,99", ",16,99,", kNoPage},
+        RangeCase{"RunPastTheLast", "16-18", ",16,17,18,", kNoPage},
+        RangeCase{"Letters", "abc", ",abc,", kNoPage}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrintDialogTest, AllIgnoresTheTypedListAndTypingChoosesPages) {
@@ -94,11 +113,15 @@ struct CopiesCase {
     const char* before;
     const char* afterUp;
     const char* afterDown;
+    bool refused = false; // the buttons say the box holds no number of copies
 };
+
+constexpr const char* kCopies = "Please enter a whole number of copies from 1 to 32767.";
 
 class CopiesTest : public PrintDialogTest, public ::testing::WithParamInterface<CopiesCase> {};
 
 TEST_P(CopiesTest, UpDownButtons) {
+    kvtest::ScriptedMsgBoxes boxes;
     frmPrint dlg(main);
     dlg.txtCopies->setText(GetParam().before);
     QTest::mouseClick(dlg.updCopiesUp, Qt::LeftButton);
@@ -106,15 +129,22 @@ TEST_P(CopiesTest, UpDownButtons) {
     dlg.txtCopies->setText(GetParam().before);
     QTest::mouseClick(dlg.updCopiesDown, Qt::LeftButton);
     EXPECT_EQ(dlg.txtCopies->text(), GetParam().afterDown);
+    ASSERT_EQ(boxes.Count(), GetParam().refused ? 2 : 0);
+    for (const auto& call : boxes.Calls())
+        EXPECT_EQ(call.prompt, kCopies);
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, CopiesTest,
                          ::testing::Values(CopiesCase{"One", "1", "2", "1"},
                                            CopiesCase{"Three", "3", "4", "2"},
-                                           CopiesCase{"Zero", "0", "0", "0"}),
+                                           CopiesCase{"Zero", "0", "0", "0"},
+                                           CopiesCase{"Largest", "32767", "32767", "32766"},
+                                           CopiesCase{"PastSixteenBits", "99999", "99999", "99999", true},
+                                           CopiesCase{"Letters", "abc", "abc", "abc", true},
+                                           CopiesCase{"Empty", "", "", "", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PrintDialogTest, EachCopyIsADocumentOfItsOwnAndZeroCopiesAreRefused) {
+TEST_F(PrintDialogTest, EachCopyIsADocumentOfItsOwnAndCopiesOutOfRangeAreRefused) {
     {
         frmPrint dlg(main);
         dlg.txtCopies->setText("2");
@@ -122,14 +152,19 @@ TEST_F(PrintDialogTest, EachCopyIsADocumentOfItsOwnAndZeroCopiesAreRefused) {
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
         EXPECT_EQ(Documents().size(), 2);
     }
-    kvtest::ScriptedMsgBoxes boxes;
-    frmPrint dlg(main);
-    dlg.txtCopies->setText("0");
-    dlg.cmdOK_Click();
-    EXPECT_NE(dlg.result(), QDialog::Accepted) << "the dialog stays open";
-    ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(boxes.Calls()[0].prompt, "Please enter a number of copies of at least 1.");
-    EXPECT_EQ(Documents().size(), 2) << "nothing more printed";
+    for (const char* copies : {"0", "-1", "99999", "32768", "abc", "", "2.5"}) {
+        SCOPED_TRACE(copies);
+        kvtest::ScriptedMsgBoxes boxes;
+        frmPrint dlg(main);
+        dlg.txtCopies->setText(copies);
+        dlg.cmdOK_Click();
+        EXPECT_NE(dlg.result(), QDialog::Accepted) << "the dialog stays open";
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Calls()[0].prompt, kCopies);
+        EXPECT_EQ(boxes.Calls()[0].buttons, rt::vbOKOnly | rt::vbExclamation);
+        EXPECT_EQ(dlg.focusWidget(), dlg.txtCopies);
+        EXPECT_EQ(Documents().size(), 2) << "nothing more printed";
+    }
 }
 
 TEST_F(PrintDialogTest, OrientationLandscapeOnAFreshFileThenWhatWasPrinted) {
