@@ -1,6 +1,7 @@
 #include "frmExport.h"
 #include "output/KeyPressFilter.h"
 #include "output/modExcel.h"
+#include "platform/grid/FlexGrid.h"
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/FileDialog.h"
 #include "platform/runtime/Hourglass.h"
@@ -274,6 +275,32 @@ bool frmExport::eventFilter(QObject* watched, QEvent* e) {
     return QDialog::eventFilter(watched, e);
 }
 
+bool frmExport::TopLeftCellFits() {
+    const auto refuse = [this](QLineEdit* box, const QString& text) {
+        rt::MsgBox(text, rt::vbOKOnly | rt::vbExclamation);
+        box->setFocus();
+        box->selectAll();
+        return false;
+    };
+    bool ok = false;
+    const qlonglong row = txtTopLeftRow->text().toLongLong(&ok);
+    if (!ok || row < 1 || row > modExcel::kSheetRows)
+        return refuse(txtTopLeftRow,
+                      QStringLiteral("The row must be a number from 1 to %1, the last row of a sheet.")
+                          .arg(modExcel::kSheetRows));
+    const QString letters = txtTopLeftCol->text();
+    const int columns = Main_.msgSched().Cols() - (chkTimeCol->checkState() == Qt::Checked ? 0 : 1);
+    const int last = modExcel::kSheetColumns - std::max(columns, 1) + 1;
+    if (!modExcel::ValidColumnLetters(letters) || modExcel::GetCol_Number(letters) > last)
+        return refuse(
+            txtTopLeftCol,
+            QStringLiteral("The column must be one or two letters from A to ZZ; the schedule's %1 columns "
+                           "must end by column %2 (XFD), the last column of a sheet.")
+                .arg(columns)
+                .arg(modExcel::kSheetColumns));
+    return true;
+}
+
 void frmExport::cmdOK_Click() {
     // An empty box cannot be left: OK does nothing until it is filled. A click on OK that left
     // the box has had its beep already.
@@ -286,6 +313,8 @@ void frmExport::cmdOK_Click() {
     }
     int line = 0;
     try {
+        line = 5;
+        if (!TopLeftCellFits()) return;
         line = 10;
         const rt::Hourglass hourglass;
         const QString path = txtTemplate->text();

@@ -53,6 +53,9 @@ public:
     // Leaving the box while it is empty: false (after a beep) keeps the focus there.
     bool txtTopLeftRow_Validate();
     bool txtTopLeftCol_Validate();
+    // The top-left cell lies where the grid fits the sheet; else a message naming the limit,
+    // and the box has the focus.
+    bool TopLeftCellFits();
     void cmdOK_Click();
     void cmdCancel_Click();
 

@@ -259,8 +259,10 @@ void frmPrint::cmdOK_Click() {
         if (!copies) return Invalid_Copies();
         for (int copy = 1; copy <= *copies; ++copy) {
             modPrint::PageCount pages;
-            modPrint::FlexGridPrint(main_.msgSched(), orientation, maxRows, maxCols, marginTopBottom,
-                                    marginLeft, 1, &pages);
+            // A failure has been reported; the dialog stays for another try.
+            if (!modPrint::FlexGridPrint(main_.msgSched(), orientation, maxRows, maxCols, marginTopBottom,
+                                         marginLeft, 1, &pages))
+                return;
             // A list that names no page of the grid printed nothing: the user is to mend it.
             if (optRange[1]->isChecked() && pages.Printed == 0 && pages.Total > 0)
                 return No_Pages(pages.Total);

@@ -37,6 +37,9 @@ constexpr const char* kModule = "modExcel";
 enum class IconState { Unchecked, Usable, Unusable };
 std::array<IconState, 7> gIconStates{};
 
+// Set when a sheet cell could not be written: the walk ends there, after that one box.
+bool gCellFailed = false;
+
 // The palette entries 6 to 23.
 constexpr std::int32_t kFixedColors[] = {0xFF0000, 0x0,      0x808080, 0xC0C0C0, 0xFFFFFF, 0xFF,
                                          0x408080, 0xAAFFFF, 0xFF00,   0x8000,   0xFDE3C1, 0x808000,
@@ -167,7 +170,37 @@ bool IconUsable(int index) {
     return state == IconState::Usable;
 }
 
+// Refuses a top-left cell from which the grid would not fit the sheet, before anything is written.
+void CheckFitsTheSheet(int rows, int cols, int firstRow, int firstCol, bool extraFields,
+                       std::int32_t topLeftRow, const QString& topLeftCol) {
+    const long long sheetRows =
+        (long long)(rows - firstRow) +
+        (extraFields ? (long long)(rows - std::max(firstRow, 1)) * gExportLineCount : 0);
+    const long long sheetCols = cols - firstCol;
+    const int col = ValidColumnLetters(topLeftCol) ? GetCol_Number(topLeftCol) : 0;
+    if (col < 1 || col + sheetCols - 1 > kSheetColumns)
+        rt::Raise(1004,
+                  QStringLiteral("The schedule takes %1 columns of the sheet from column \"%2\", past its "
+                                 "last column, %3 (column XFD).")
+                      .arg(sheetCols)
+                      .arg(topLeftCol)
+                      .arg(kSheetColumns));
+    if (topLeftRow < 1 || topLeftRow + sheetRows - 1 > kSheetRows)
+        rt::Raise(1004, QStringLiteral(
+                            "The schedule takes %1 rows of the sheet from row %2, past its last row, %3.")
+                            .arg(sheetRows)
+                            .arg(topLeftRow)
+                            .arg(kSheetRows));
+}
+
 } // namespace
+
+bool ValidColumnLetters(const QString& Letters) {
+    if (Letters.isEmpty() || Letters.size() > 2) return false;
+    for (const QChar ch : Letters)
+        if (!((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'))) return false;
+    return true;
+}
 
 void Launch_Excel(const MainWindowSeam& Main, const QString& Template, bool TimeCol, bool DateRow,
                   bool BackColors, bool ForeColors, bool ColWidths, bool Borders, bool ExtraFields,
@@ -205,6 +238,8 @@ void Launch_Excel(const MainWindowSeam& Main, const QString& Template, bool Time
         line = 80;
         rows = Main.msgSched().Rows();
         cols = Main.msgSched().Cols();
+        line = 85;
+        CheckFitsTheSheet(rows, cols, firstRow, firstCol, ExtraFields, TopLeftRow, TopLeftCol);
         line = 90;
         SettingsKeys::DeleteSection(SettingsKeys::ExportProgress);
     } catch (...) {
@@ -221,6 +256,7 @@ void Launch_Excel(const MainWindowSeam& Main, const QString& Template, bool Time
     const int colBase = GetCol_Number(TopLeftCol) - firstCol;
     const QString mainFieldText = QString::number(mainField);
     long long visited = 0;
+    gCellFailed = false;
     for (int c = firstCol; c < cols; ++c) {
         const int sheetCol = colBase + c;
         int sheetRow = TopLeftRow;
@@ -231,6 +267,7 @@ void Launch_Excel(const MainWindowSeam& Main, const QString& Template, bool Time
                 dataCell ? GetFieldValue(mainFieldText, r, c) : rt::Deref(gCurrentCell).Text();
             const QString written = Export_Cell(Main, text, sheetRow, sheetCol, r, c, BackColors, ForeColors,
                                                 ColWidths, Borders, ExtraFields, ExtraFields, 0);
+            if (gCellFailed) return; // reported; the half-built workbook is closed on the way out
             ++sheetRow;
             if (ExtraFields && r >= 1) {
                 const bool withValues = !TrimBlanks(written).isEmpty() && c >= gFirstDayCol;
@@ -241,6 +278,7 @@ void Launch_Excel(const MainWindowSeam& Main, const QString& Template, bool Time
                                 GetFieldValue(lines[static_cast<size_t>(j)], r, c);
                     Export_Cell(Main, extra, sheetRow, sheetCol, r, c, BackColors, ForeColors, ColWidths,
                                 Borders, false, ExtraFields, j);
+                    if (gCellFailed) return;
                     ++sheetRow;
                 }
             }
@@ -314,6 +352,7 @@ QString Export_Cell(const MainWindowSeam& Main, const QString& Text, int SheetRo
         }
     } catch (...) {
         rt::ReportError({kModule, "Function", "Export_Cell"}, line);
+        gCellFailed = true;
         value.clear();
     }
     return value;

@@ -46,6 +46,11 @@ QString Hex(std::int32_t Value);
 
 // 1-based column number of one or two column letters; 0 for any other length.
 int GetCol_Number(const QString& Letters);
+// One or two letters of A to Z in either case: a column GetCol_Number can read.
+bool ValidColumnLetters(const QString& Letters);
+// The size of a sheet.
+inline constexpr int kSheetRows = 1048576;
+inline constexpr int kSheetColumns = 16384;
 // Writes palette entries 1 to 23 of gExcelBook and the user colours of [Colors].
 void Initialize_colors();
 // The palette index (1 to 22) of a BGR colour; 6 when no entry holds it.

@@ -97,7 +97,8 @@ std::int32_t Print_Title(std::int16_t Index, std::int32_t Y, bool Print, std::in
         line = 40;
         prn.Print();
         line = 50;
-        prn.SetCurrentX(prn.Width() / 2.0 - prn.TextWidth(text) / 2.0);
+        // Centred on the paper; the printer counts from the printable area's edge.
+        prn.SetCurrentX(prn.Width() / 2.0 - prn.PrintableLeft() - prn.TextWidth(text) / 2.0);
         prn.SetCurrentY(Y - (prn.TextHeight(text) + 200) * Index);
         line = 60;
         if (Print) prn.Print(text);
@@ -174,6 +175,12 @@ bool FlexGridPrint(grid::FlexGrid& Grid, std::int32_t Orientation, std::int32_t 
                 // the first setting was checked; a page keeps the one it has
             }
             if (printThisPage && started) prn.NewPage();
+            // Opened here, so that a printer that cannot start the document stops the print
+            // with one report instead of one per title and block.
+            if (printThisPage) {
+                prn.StartDoc();
+                started = true;
+            }
             line = 70;
             if (header) h0 = Print_Title(0, 0, printThisPage, 0);
             if (footer) h1 = Print_Title(1, pageHeight, printThisPage, page);
@@ -182,7 +189,8 @@ bool FlexGridPrint(grid::FlexGrid& Grid, std::int32_t Orientation, std::int32_t 
                 rowsHeight += Grid.RowHeight(r);
                 ++rowsOnPage;
                 if (MaxRows != -1 && rowsOnPage >= MaxRows) break;
-                if (rowsHeight + h0 + h1 + 2 * mt + headerHeight > pageHeight) {
+                // The rows start 310 twips below the header title: that gap is on the page too.
+                if (rowsHeight + h0 + h1 + 2 * mt + headerHeight + 310 > pageHeight) {
                     // A row taller than the page still takes a page of its own.
                     if (rowsOnPage > 1) {
                         rowsHeight -= Grid.RowHeight(r);
@@ -207,7 +215,6 @@ bool FlexGridPrint(grid::FlexGrid& Grid, std::int32_t Orientation, std::int32_t 
                 block(ml + 10, top + 10, printWidth, headerHeight, 0, 0, sourceWidth, headerHeight);
                 block(ml + 10, top + 10 + headerHeight, printWidth, rowsHeight, 0, sourceY, sourceWidth,
                       rowsHeight);
-                started = true;
                 if (Pages) ++Pages->Printed;
             }
             line = 100;

@@ -1,6 +1,7 @@
 # Debian packages the build, the tests and the program need; installed when missing.
 KV_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libsqlite3-dev libx11-dev libxtst-dev
   libxlsxwriter-dev libzip-dev libcups2-dev poppler-utils cups-daemon
+  python3-openpyxl
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus fonts-dejavu-core openbox
   clang-format"
 

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <cups/cups.h>
 
 namespace printing {
 
@@ -31,7 +32,9 @@ QString ReserveDocumentFile() {
         const QString name = n == 1 ? stem + ".pdf" : QStringLiteral("%1 (%2).pdf").arg(stem).arg(n);
         QFile f(folder.filePath(name));
         if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return f.fileName();
-        if (!f.exists()) RaisePrinterError(QStringLiteral("cannot write into %1").arg(folder.path()));
+        if (!f.exists())
+            RaisePrinterError(
+                QStringLiteral("the file \"%1\" cannot be created: %2").arg(f.fileName(), f.errorString()));
     }
     RaisePrinterError(QStringLiteral("no free file name in %1").arg(folder.path()));
 }
@@ -94,6 +97,10 @@ int Printer::Width() const {
 
 int Printer::Height() const {
     return int(std::lround(printer_->pageLayout().fullRectPoints().height() * kTwipsPerPoint));
+}
+
+double Printer::PrintableLeft() const {
+    return printer_->pageLayout().paintRectPoints().left() * kTwipsPerPoint;
 }
 
 QFont Printer::QtFont() const {
@@ -159,6 +166,10 @@ void Printer::PaintPicture(const Picture& picture, double x1, double y1, std::op
     picture.draw(Painter(), target, QRectF(x2, y2, w2, h2));
 }
 
+void Printer::StartDoc() {
+    Painter();
+}
+
 void Printer::NewPage() {
     if (painter_ && !printer_->newPage()) RaisePrinterError(QStringLiteral("cannot start a new page"));
     currentX_ = currentY_ = 0;
@@ -167,10 +178,18 @@ void Printer::NewPage() {
 void Printer::EndDoc() {
     currentX_ = currentY_ = 0;
     if (!painter_) return;
+    if (!pdf_) {
+        // Qt hands the job to CUPS inside end() and keeps no answer; CUPS keeps the last one
+        // per thread, so a request of ours first makes sure the answer read below is the job's.
+        cupsFreeDests(1, cupsGetNamedDest(CUPS_HTTP_DEFAULT, name_.toUtf8().constData(), nullptr));
+    }
     const bool ended = painter_->end();
     painter_.reset();
     const QString file = std::exchange(openDocument_, {});
     if (!ended) RaisePrinterError(QStringLiteral("the document could not be handed to \"%1\"").arg(name_));
+    if (!pdf_ && cupsLastError() >= IPP_STATUS_REDIRECTION_OTHER_SITE)
+        RaisePrinterError(QStringLiteral("\"%1\" did not take the print job: %2")
+                              .arg(name_, QString::fromUtf8(cupsLastErrorString())));
     if (pdf_) lastDocument_ = file;
 }
 

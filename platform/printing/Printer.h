@@ -38,6 +38,8 @@ public:
     void SetOrientation(int orientation); // other values raise 380; takes effect at the next page
     int Width() const;                    // the paper in the current orientation, twips
     int Height() const;
+    // The printable area's left edge, twips right of the paper's: where CurrentX 0 stands.
+    double PrintableLeft() const;
 
     double CurrentX() const { return currentX_; }
     void SetCurrentX(double twips) { currentX_ = twips; }
@@ -57,8 +59,13 @@ public:
     // to w1 by h1; an omitted destination size takes the source size.
     void PaintPicture(const Picture& picture, double x1, double y1, std::optional<double> w1,
                       std::optional<double> h1, double x2, double y2, double w2, double h2);
+    // Opens a document when none is open. Raises 482 naming the printer, or for the PDF
+    // printer the file and the reason, when it cannot be opened.
+    void StartDoc();
     void NewPage(); // starts a new page of the open document
-    void EndDoc();  // ends the open document and hands it to the printer; nothing when none
+    // Ends the open document and hands it to the printer; nothing when none. Raises 482 with
+    // the spooler's reason when the printer does not take the job.
+    void EndDoc();
 
     // The file of the last document ended on the PDF printer ("" for other printers).
     QString LastDocument() const { return lastDocument_; }

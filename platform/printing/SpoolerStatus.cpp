@@ -8,17 +8,22 @@ namespace printing {
 namespace {
 
 std::uint32_t BitOfReason(QString reason) {
+    bool fault = true;
     for (const char* ending : {"-error", "-warning", "-report"})
         if (reason.endsWith(QLatin1String(ending))) {
             reason.chop(int(qstrlen(ending)));
+            fault = qstrcmp(ending, "-error") == 0;
             break;
         }
+    // These stop the queue whatever severity the printer gives them.
+    if (reason == QLatin1String("offline")) return PRINTER_STATUS_OFFLINE;
+    if (reason == QLatin1String("paused") || reason == QLatin1String("stopped")) return PRINTER_STATUS_PAUSED;
+    if (!fault) return 0;
     struct Entry {
         const char* reason;
         std::uint32_t bit;
     };
     static const Entry kReasons[] = {
-        {"offline", PRINTER_STATUS_OFFLINE},       {"paused", PRINTER_STATUS_PAUSED},
         {"media-empty", PRINTER_STATUS_PAPER_OUT}, {"media-needed", PRINTER_STATUS_PAPER_OUT},
         {"media-jam", PRINTER_STATUS_PAPER_JAM},   {"toner-empty", PRINTER_STATUS_NO_TONER},
         {"toner-low", PRINTER_STATUS_TONER_LOW},   {"door-open", PRINTER_STATUS_DOOR_OPEN},
@@ -31,8 +36,9 @@ std::uint32_t BitOfReason(QString reason) {
 
 } // namespace
 
-std::uint32_t StatusFromCups(int printerState, const QStringList& reasons) {
+std::uint32_t StatusFromCups(int printerState, const QStringList& reasons, bool acceptingJobs) {
     std::uint32_t status = 0;
+    if (!acceptingJobs) status |= PRINTER_STATUS_NOT_AVAILABLE;
     if (printerState == IPP_PSTATE_PROCESSING) status |= PRINTER_STATUS_PRINTING;
     if (printerState == IPP_PSTATE_STOPPED) status |= PRINTER_STATUS_PAUSED;
     for (const QString& r : reasons)
@@ -66,8 +72,10 @@ StatusQuery QueryStatus(const QString& name) {
         return q;
     }
     const char* reasons = cupsGetOption("printer-state-reasons", dest->num_options, dest->options);
+    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
     q.outcome = StatusQuery::Found;
-    q.status = StatusFromCups(printerState, reasons ? QString::fromUtf8(reasons).split(',') : QStringList());
+    q.status = StatusFromCups(printerState, reasons ? QString::fromUtf8(reasons).split(',') : QStringList(),
+                              !accepting || qstrcmp(accepting, "false") != 0);
     return q;
 }
 

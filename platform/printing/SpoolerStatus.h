@@ -38,10 +38,12 @@ constexpr int ERROR_INVALID_DATA = 13;
 constexpr int RPC_S_SERVER_UNAVAILABLE = 1722;
 constexpr int ERROR_INVALID_PRINTER_NAME = 1801;
 
-// CUPS printer-state (3 idle, 4 processing, 5 stopped) and its reasons (with or without the
-// "-error", "-warning" or "-report" ending) as a spooler status word; reasons without a
-// spooler flag add nothing.
-std::uint32_t StatusFromCups(int printerState, const QStringList& reasons);
+// CUPS printer-state (3 idle, 4 processing, 5 stopped), its reasons and whether it accepts jobs
+// as a spooler status word. A reason counts when it is of error severity (no ending, or
+// "-error"); "offline", "paused" and "stopped" count whatever their ending. A "-warning" or
+// "-report" reason (toner low, media low) is news, not a fault. A queue that rejects jobs is
+// not available.
+std::uint32_t StatusFromCups(int printerState, const QStringList& reasons, bool acceptingJobs = true);
 
 struct StatusQuery {
     enum Outcome { Found, NoPrinter, NoStatus } outcome = NoPrinter;

@@ -1,6 +1,7 @@
 #pragma once
-// The content of a workbook as the spreadsheet substitute keeps it in memory: one palette and
-// the sheets with their cells, formats, column widths, row heights, merged ranges and pictures.
+// The content of a workbook as the spreadsheet substitute keeps it in memory: one palette, the
+// defined names and the sheets with their cells, formats, column widths, row heights, merged
+// ranges, pictures, comments, frozen panes and page setup.
 // Rows and columns count from 1, as the spreadsheet's cells do. Colours are 0xRRGGBB except in
 // the palette, which holds BGR values as the program defines colours.
 #include <QByteArray>
@@ -65,20 +66,57 @@ struct MergedRange {
     bool operator==(const MergedRange&) const = default;
 };
 
+struct Comment {
+    QString text;
+    QString author;
+    bool operator==(const Comment&) const = default;
+};
+
+// How a sheet prints.
+struct PageSetup {
+    int orientation = 0; // 0 the printer's, 1 portrait, 2 landscape
+    int paperSize = 0;   // the file's paper number (1 Letter, 9 A4, ...); 0 the default
+    int scale = 0;       // percent, 10 to 400; 0 the default
+    bool fitToPage = false;
+    int fitToWidth = 1, fitToHeight = 1; // pages, when fitting; 0 as many as it takes
+    // Margins in inches; negative: the default.
+    double marginLeft = -1, marginRight = -1, marginTop = -1, marginBottom = -1;
+    double marginHeader = -1, marginFooter = -1;
+    bool centerHorizontally = false, centerVertically = false;
+    QString header, footer; // with their codes ("&CPage &P")
+    bool operator==(const PageSetup&) const = default;
+};
+
 struct SheetData {
     QString name = QStringLiteral("Sheet1");
-    std::map<std::pair<int, int>, Cell> cells; // (row, col)
-    std::map<int, double> columnWidths;        // in characters of the default font
-    std::map<int, double> rowHeights;          // in points
+    bool hidden = false;
+    PageSetup page;
+    int freezeRows = 0, freezeCols = 0;            // rows above and columns left of the panes
+    std::optional<std::pair<int, int>> repeatRows; // first and last row printed on every page
+    std::optional<std::pair<int, int>> repeatCols; // first and last column
+    std::optional<MergedRange> printArea;
+    std::map<std::pair<int, int>, Comment> comments; // (row, col)
+    std::map<std::pair<int, int>, Cell> cells;       // (row, col)
+    std::map<int, double> columnWidths;              // in characters of the default font
+    std::map<int, double> rowHeights;                // in points
     std::vector<MergedRange> merged;
     std::vector<Picture> pictures;
 
     const Cell* Find(int row, int col) const;
 };
 
+// A name of the workbook (or of one sheet) for a formula, "Rates" for "Sheet2!$A$1:$A$9".
+struct DefinedName {
+    QString name;
+    QString formula; // without the leading "="
+    int sheet = -1;  // the 0-based sheet it belongs to; -1 the whole workbook
+    bool operator==(const DefinedName&) const = default;
+};
+
 struct WorkbookData {
     std::array<std::int32_t, kPaletteSize> palette{}; // BGR, entry i at [i - 1]
-    CellStyle defaultStyle;                           // the style of a cell never formatted
+    std::vector<DefinedName> names;
+    CellStyle defaultStyle; // the style of a cell never formatted
     std::vector<SheetData> sheets;
 
     WorkbookData(); // the standard palette, one empty sheet

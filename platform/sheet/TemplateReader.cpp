@@ -1,9 +1,11 @@
 #include "TemplateReader.h"
 #include "platform/runtime/RuntimeError.h"
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImage>
 #include <QXmlStreamReader>
 #include <cmath>
 #include <memory>
@@ -14,6 +16,8 @@ namespace sheet {
 namespace {
 
 constexpr double kEmuPerPoint = 12700.0;
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxCols = 16384;
 
 [[noreturn]] void Fail(const QString& text) {
     rt::Raise(1004, text);
@@ -23,40 +27,107 @@ struct ZipCloser {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
 
+// The template's parts, unpacked with a cap per part and on the whole: the sizes the archive
+// declares are never trusted, neither for the cap nor for an allocation.
 class Archive {
 public:
-    Archive(const QString& path) {
+    Archive(const QString& path) : path_(path) {
         int error = 0;
         zip_.reset(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
     }
     bool IsOpen() const { return zip_ != nullptr; }
+    const QString& Path() const { return path_; }
 
     // The entry's bytes; none when the archive has no such entry.
-    std::optional<QByteArray> Read(const QString& name) const {
+    std::optional<QByteArray> Read(const QString& name) {
         const QByteArray n = name.toUtf8();
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat(zip_.get(), n.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-            return std::nullopt;
         zip_file_t* f = zip_fopen(zip_.get(), n.constData(), 0);
         if (!f) return std::nullopt;
-        QByteArray data(static_cast<qsizetype>(st.size), Qt::Uninitialized);
-        const zip_int64_t got = zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
-        if (got != static_cast<zip_int64_t>(st.size)) return std::nullopt;
+        const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> closer(f, zip_fclose);
+        QByteArray data;
+        char chunk[64 * 1024];
+        while (true) {
+            const zip_int64_t got = zip_fread(f, chunk, sizeof chunk);
+            if (got < 0)
+                Fail(QStringLiteral("The template \"%1\" is damaged: its part \"%2\" cannot be unpacked.")
+                         .arg(path_, name));
+            if (got == 0) break;
+            if (data.size() + got > kMaxPartBytes)
+                Fail(QStringLiteral("The template \"%1\" is refused: its part \"%2\" unpacks to more than "
+                                    "%3 MB.")
+                         .arg(path_, name)
+                         .arg(kMaxPartBytes >> 20));
+            total_ += got;
+            if (total_ > kMaxTotalBytes)
+                Fail(QStringLiteral("The template \"%1\" is refused: it unpacks to more than %2 MB.")
+                         .arg(path_)
+                         .arg(kMaxTotalBytes >> 20));
+            data.append(chunk, qsizetype(got));
+        }
         return data;
     }
 
+    // Far above what a real template holds, far below what would hurt.
+    static constexpr qint64 kMaxPartBytes = 64ll << 20;
+    static constexpr qint64 kMaxTotalBytes = 128ll << 20;
+
 private:
+    QString path_;
     std::unique_ptr<zip_t, ZipCloser> zip_;
+    qint64 total_ = 0;
+};
+
+// A part's XML, read with the template and the part at hand for the messages of refusal.
+class Xml : public QXmlStreamReader {
+public:
+    Xml(const QByteArray& data, const QString& path, const QString& part)
+        : QXmlStreamReader(data), path_(path), part_(part) {}
+    // Refuses the template when the part is not well-formed; call after the last read.
+    void Check() const {
+        if (!hasError()) return;
+        Fail(QStringLiteral("The template \"%1\" is damaged: its part \"%2\" is not well-formed XML "
+                            "(line %3: %4).")
+                 .arg(path_, part_)
+                 .arg(lineNumber())
+                 .arg(errorString()));
+    }
+    [[noreturn]] void Refuse(const QString& what) const {
+        Fail(QStringLiteral("The template \"%1\" is refused: its part \"%2\" holds %3 (line %4).")
+                 .arg(path_, part_, what)
+                 .arg(line_ >= 0 ? line_ : lineNumber()));
+    }
+    // For refusals of what was read earlier: the line it stood on.
+    void SetLine(qint64 line) { line_ = line; }
+    // A number of the part that must lie in [min, max].
+    double Number(const QString& text, double min, double max, const char* what) const {
+        bool ok = false;
+        const double v = text.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(v) || v < min || v > max)
+            Refuse(QStringLiteral("%1 \"%2\" outside %3 to %4")
+                       .arg(QLatin1String(what), text, QString::number(min, 'g', 10),
+                            QString::number(max, 'g', 10)));
+        return v;
+    }
+    int Whole(const QString& text, int min, int max, const char* what) const {
+        const double v = Number(text, min, max, what);
+        if (v != std::floor(v))
+            Refuse(QStringLiteral("%1 \"%2\" that is no whole number").arg(QLatin1String(what), text));
+        return int(v);
+    }
+    const QString& Part() const { return part_; }
+    const QString& Path() const { return path_; }
+
+private:
+    QString path_, part_;
+    qint64 line_ = -1;
 };
 
 // Walks every start element of a document.
-template <class F> void ForEachElement(const QByteArray& data, F&& f) {
-    QXmlStreamReader x(data);
+template <class F> void ForEachElement(Xml& x, F&& f) {
     while (!x.atEnd()) {
         if (x.readNext() == QXmlStreamReader::StartElement) f(x);
     }
+    x.Check();
 }
 
 QString Attr(const QXmlStreamReader& x, QStringView name) {
@@ -66,18 +137,32 @@ QString Attr(const QXmlStreamReader& x, QStringView name) {
     return {};
 }
 
-// The relationship targets of a part, by ID, as paths inside the archive.
-QHash<QString, QString> Relationships(const Archive& zip, const QString& part) {
-    QHash<QString, QString> rels;
+bool Flag(const QXmlStreamReader& x, QStringView name) {
+    const QString v = Attr(x, name);
+    return v == QLatin1String("1") || v == QLatin1String("true");
+}
+
+struct Relationship {
+    QString target; // a path inside the archive
+    QString type;   // its last word: "worksheet", "drawing", "comments", ...
+};
+
+// The relationships of a part, by ID.
+QHash<QString, Relationship> Relationships(Archive& zip, const QString& part) {
+    QHash<QString, Relationship> rels;
     const QFileInfo info(part);
     const QString folder = info.path() == "." ? QString() : info.path();
-    const auto data = zip.Read((folder.isEmpty() ? "" : folder + "/") + "_rels/" + info.fileName() + ".rels");
+    const QString name = (folder.isEmpty() ? "" : folder + "/") + "_rels/" + info.fileName() + ".rels";
+    const auto data = zip.Read(name);
     if (!data) return rels;
-    ForEachElement(*data, [&](QXmlStreamReader& x) {
-        if (x.name() != u"Relationship") return;
-        const QString target = Attr(x, u"Target");
-        rels.insert(Attr(x, u"Id"),
-                    target.startsWith('/') ? target.mid(1) : QDir::cleanPath(folder + "/" + target));
+    Xml x(*data, zip.Path(), name);
+    ForEachElement(x, [&](QXmlStreamReader& r) {
+        if (r.name() != u"Relationship") return;
+        const QString target = Attr(r, u"Target");
+        const QString type = Attr(r, u"Type");
+        rels.insert(Attr(r, u"Id"),
+                    {target.startsWith('/') ? target.mid(1) : QDir::cleanPath(folder + "/" + target),
+                     type.mid(type.lastIndexOf('/') + 1)});
     });
     return rels;
 }
@@ -102,13 +187,43 @@ QString Unescape(const QString& text) {
     return out;
 }
 
-std::pair<int, int> CellRef(const QString& ref) {
-    int col = 0, i = 0;
-    while (i < ref.size() && ref[i].isLetter()) {
+// A cell reference ("B7", "$B$7") within the sheet; none for any other text.
+std::optional<std::pair<int, int>> ParseCellRef(QStringView ref) {
+    qsizetype i = 0;
+    if (i < ref.size() && ref[i] == '$') ++i;
+    int col = 0;
+    const qsizetype lettersFrom = i;
+    while (i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128) {
+        if (i - lettersFrom >= 3) return std::nullopt; // "XFD" is the last column
         col = col * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
         ++i;
     }
-    return {ref.mid(i).toInt(), col};
+    if (i < ref.size() && ref[i] == '$') ++i;
+    const QStringView digits = ref.mid(i);
+    if (col < 1 || col > kMaxCols || digits.isEmpty() || digits.size() > 7) return std::nullopt;
+    int row = 0;
+    for (const QChar ch : digits) {
+        if (!ch.isDigit() || ch.unicode() >= 128) return std::nullopt;
+        row = row * 10 + (ch.unicode() - '0');
+    }
+    if (row < 1 || row > kMaxRows) return std::nullopt;
+    return std::pair{row, col};
+}
+
+std::pair<int, int> CellRef(const Xml& x, const QString& ref) {
+    const auto cell = ParseCellRef(ref);
+    if (!cell) x.Refuse(QStringLiteral("the cell reference \"%1\" outside the sheet").arg(ref));
+    return *cell;
+}
+
+// "A1:C3", or one cell for a range of one.
+MergedRange RangeRef(const Xml& x, const QString& ref) {
+    const QStringList ends = ref.split(':');
+    if (ends.size() > 2) x.Refuse(QStringLiteral("the range \"%1\"").arg(ref));
+    const auto [r1, c1] = CellRef(x, ends.first());
+    const auto [r2, c2] = CellRef(x, ends.last());
+    if (r2 < r1 || c2 < c1) x.Refuse(QStringLiteral("the range \"%1\"").arg(ref));
+    return {r1, c1, r2, c2};
 }
 
 // Colours as the styles and drawings give them: an ARGB text, a palette index or a theme colour.
@@ -116,22 +231,31 @@ struct ColorReader {
     const WorkbookData& book;
     std::optional<std::uint32_t> Read(const QXmlStreamReader& x, bool isFont) const {
         const QString rgb = Attr(x, u"rgb");
-        if (!rgb.isEmpty()) return rgb.right(6).toUInt(nullptr, 16);
+        if (!rgb.isEmpty()) {
+            bool ok = false;
+            const std::uint32_t v = rgb.right(6).toUInt(&ok, 16);
+            return ok ? std::optional(v) : std::nullopt;
+        }
         const QString indexed = Attr(x, u"indexed");
         if (!indexed.isEmpty()) {
             static const std::uint32_t first8[] = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00,
                                                    0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF};
-            const int i = indexed.toInt();
+            bool ok = false;
+            const int i = indexed.toInt(&ok);
+            // Outside the palette (the system's window colours above it among them): no colour.
+            if (!ok || i < 0) return std::nullopt;
             if (i < 8) return first8[i];
             if (i < 8 + kPaletteSize) return book.PaletteRgb(i - 7);
-            return std::nullopt; // the system's window colours: automatic
+            return std::nullopt;
         }
         const QString theme = Attr(x, u"theme");
         if (!theme.isEmpty()) {
             static const std::uint32_t themeColors[] = {0xFFFFFF, 0x000000, 0xEEECE1, 0x1F497D,
                                                         0x4F81BD, 0xC0504D, 0x9BBB59, 0x8064A2,
                                                         0x4BACC6, 0xF79646, 0x0000FF, 0x800080};
-            const int t = theme.toInt();
+            bool ok = false;
+            const int t = theme.toInt(&ok);
+            if (!ok) return std::nullopt;
             if (isFont && t == 1) return std::nullopt; // the text colour: automatic
             if (t >= 0 && t < 12) return themeColors[t];
         }
@@ -159,8 +283,15 @@ int BorderStyle(const QString& name) {
     return 0;
 }
 
+// An index into one of the lists of styles.xml; past its end (or no number) it names nothing.
+size_t IndexAttr(const QXmlStreamReader& x, QStringView name) {
+    bool ok = false;
+    const uint i = Attr(x, name).toUInt(&ok);
+    return ok ? size_t(i) : size_t(-1);
+}
+
 // The cell formats of styles.xml, each turned into a whole style.
-std::vector<CellStyle> ReadStyles(const QByteArray& data, const WorkbookData& book) {
+std::vector<CellStyle> ReadStyles(Xml& x, const WorkbookData& book) {
     struct Font {
         QString name;
         double size = 0;
@@ -179,7 +310,6 @@ std::vector<CellStyle> ReadStyles(const QByteArray& data, const WorkbookData& bo
     std::vector<CellStyle> xfs;
     const ColorReader colors{book};
 
-    QXmlStreamReader x(data);
     enum class In { None, Fonts, Fills, Borders, CellXfs } in = In::None;
     int edge = -1;
     bool solid = false;
@@ -211,7 +341,7 @@ std::vector<CellStyle> ReadStyles(const QByteArray& data, const WorkbookData& bo
             else if (n == u"name")
                 fonts.back().name = Attr(x, u"val");
             else if (n == u"sz")
-                fonts.back().size = Attr(x, u"val").toDouble();
+                fonts.back().size = x.Number(Attr(x, u"val"), 1, 409, "the font size");
             else if (n == u"b")
                 fonts.back().bold = Attr(x, u"val") != "0";
             else if (n == u"i")
@@ -245,7 +375,7 @@ std::vector<CellStyle> ReadStyles(const QByteArray& data, const WorkbookData& bo
         } else if (in == In::CellXfs) {
             if (n == u"xf") {
                 CellStyle s;
-                const size_t font = Attr(x, u"fontId").toUInt();
+                const size_t font = IndexAttr(x, u"fontId");
                 if (font < fonts.size()) {
                     const Font& f = fonts[font];
                     s.fontName = f.name;
@@ -256,9 +386,9 @@ std::vector<CellStyle> ReadStyles(const QByteArray& data, const WorkbookData& bo
                     s.underline = f.underline;
                     s.fontRgb = f.rgb;
                 }
-                const size_t fill = Attr(x, u"fillId").toUInt();
+                const size_t fill = IndexAttr(x, u"fillId");
                 if (fill < fills.size()) s.fillRgb = fills[fill];
-                const size_t border = Attr(x, u"borderId").toUInt();
+                const size_t border = IndexAttr(x, u"borderId");
                 if (border < borders.size()) {
                     s.border = borders[border].style;
                     s.borderRgb = borders[border].rgb;
@@ -268,7 +398,7 @@ std::vector<CellStyle> ReadStyles(const QByteArray& data, const WorkbookData& bo
                 xfs.push_back(s);
             } else if (n == u"alignment" && !xfs.empty()) {
                 CellStyle& s = xfs.back();
-                s.wrap = Attr(x, u"wrapText") == "1" || Attr(x, u"wrapText") == "true";
+                s.wrap = Flag(x, u"wrapText");
                 const QString h = Attr(x, u"horizontal");
                 s.hAlign = h == "left" ? 1 : h == "center" ? 2 : h == "right" ? 3 : 0;
                 const QString v = Attr(x, u"vertical");
@@ -276,27 +406,43 @@ std::vector<CellStyle> ReadStyles(const QByteArray& data, const WorkbookData& bo
             }
         }
     }
+    x.Check();
     return xfs;
 }
 
-std::vector<QString> ReadSharedStrings(const std::optional<QByteArray>& data) {
-    std::vector<QString> strings;
-    if (!data) return strings;
-    QXmlStreamReader x(*data);
-    int phonetic = 0;
-    while (!x.atEnd()) {
+// The texts of the <t> elements inside the current element (rich runs included, phonetic
+// readings left out), up to its end.
+QString RichText(QXmlStreamReader& x) {
+    QString text;
+    int depth = 1, phonetic = 0;
+    while (depth > 0 && !x.atEnd()) {
         const auto token = x.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            if (x.name() == u"si")
-                strings.emplace_back();
-            else if (x.name() == u"rPh")
+            ++depth;
+            if (x.name() == u"rPh")
                 ++phonetic;
-            else if (x.name() == u"t" && !phonetic && !strings.empty())
-                strings.back() += Unescape(x.readElementText());
-        } else if (token == QXmlStreamReader::EndElement && x.name() == u"rPh") {
-            --phonetic;
+            else if (x.name() == u"t" && !phonetic) {
+                text += Unescape(x.readElementText());
+                --depth;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            if (x.name() == u"rPh") --phonetic;
         }
     }
+    return text;
+}
+
+std::vector<QString> ReadSharedStrings(Archive& zip) {
+    std::vector<QString> strings;
+    static const QString part = QStringLiteral("xl/sharedStrings.xml");
+    const auto data = zip.Read(part);
+    if (!data) return strings;
+    Xml x(*data, zip.Path(), part);
+    while (!x.atEnd())
+        if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"si")
+            strings.push_back(RichText(x));
+    x.Check();
     return strings;
 }
 
@@ -306,33 +452,53 @@ double CharsFromFileWidth(double width) {
     return pixels >= 12 ? (pixels - 5) / 7.0 : pixels / 12.0;
 }
 
-void ReadSheet(const QByteArray& data, SheetData& sheet, const std::vector<CellStyle>& xfs,
-               const std::vector<QString>& strings, const CellStyle& defaultStyle, QString& drawingId) {
+struct SheetParts {
+    QString drawingId;
+};
+
+void ReadSheet(Xml& x, SheetData& sheet, const std::vector<CellStyle>& xfs,
+               const std::vector<QString>& strings, const CellStyle& defaultStyle, SheetParts& parts) {
     auto styleOf = [&](const QString& s) {
-        const size_t i = s.toUInt();
+        if (s.isEmpty()) return defaultStyle;
+        const size_t i = size_t(x.Whole(s, 0, 65535, "the style number"));
         return i < xfs.size() ? xfs[i] : defaultStyle;
     };
-    QXmlStreamReader x(data);
+    auto margin = [&](const char* name) {
+        const QString v = Attr(x, QString::fromLatin1(name));
+        return v.isEmpty() ? -1.0 : x.Number(v, 0, 49, "the margin");
+    };
+    int lastCol = 0;
     while (!x.atEnd()) {
         if (x.readNext() != QXmlStreamReader::StartElement) continue;
         const auto n = x.name();
         if (n == u"col") {
-            const int min = Attr(x, u"min").toInt(), max = std::min(Attr(x, u"max").toInt(), 16384);
-            const bool hidden = Attr(x, u"hidden") == "1" || Attr(x, u"hidden") == "true";
+            // In order and apart, as the format wants them: each column is visited once.
+            const int min = x.Whole(Attr(x, u"min"), lastCol + 1, kMaxCols, "the column");
+            const int max = x.Whole(Attr(x, u"max"), min, kMaxCols, "the column");
+            lastCol = max;
+            const bool hidden = Flag(x, u"hidden");
             const QString width = Attr(x, u"width");
-            for (int c = min; c <= max && c >= 1; ++c) {
+            const double chars =
+                width.isEmpty() ? 0 : CharsFromFileWidth(x.Number(width, 0, 255, "the column width"));
+            for (int c = min; c <= max; ++c) {
                 if (hidden)
                     sheet.columnWidths[c] = 0;
                 else if (!width.isEmpty())
-                    sheet.columnWidths[c] = CharsFromFileWidth(width.toDouble());
+                    sheet.columnWidths[c] = chars;
             }
         } else if (n == u"row") {
             const QString ht = Attr(x, u"ht");
-            const bool custom = Attr(x, u"customHeight") == "1" || Attr(x, u"customHeight") == "true";
-            if (!ht.isEmpty() && custom) sheet.rowHeights[Attr(x, u"r").toInt()] = ht.toDouble();
+            if (!ht.isEmpty() && Flag(x, u"customHeight") && !Attr(x, u"r").isEmpty()) {
+                const int row = x.Whole(Attr(x, u"r"), 1, kMaxRows, "the row");
+                sheet.rowHeights[row] = x.Number(ht, 0, 409, "the row height");
+            }
         } else if (n == u"c") {
-            const auto [row, col] = CellRef(Attr(x, u"r"));
-            if (row < 1 || col < 1) continue;
+            const QString ref = Attr(x, u"r");
+            if (ref.isEmpty()) {
+                x.skipCurrentElement(); // no place of its own: not one we can keep
+                continue;
+            }
+            const auto [row, col] = CellRef(x, ref);
             Cell cell;
             cell.style = styleOf(Attr(x, u"s"));
             const QString type = Attr(x, u"t");
@@ -344,20 +510,9 @@ void ReadSheet(const QByteArray& data, SheetData& sheet, const std::vector<CellS
                 else if (x.name() == u"f") {
                     hasFormula = true;
                     formula = x.readElementText();
-                } else if (x.name() == u"is") {
-                    while (x.readNextStartElement()) {
-                        if (x.name() == u"t")
-                            value += x.readElementText(QXmlStreamReader::IncludeChildElements);
-                        else if (x.name() == u"r") {
-                            while (x.readNextStartElement())
-                                if (x.name() == u"t")
-                                    value += x.readElementText();
-                                else
-                                    x.skipCurrentElement();
-                        } else
-                            x.skipCurrentElement();
-                    }
-                } else
+                } else if (x.name() == u"is")
+                    value = RichText(x);
+                else
                     x.skipCurrentElement();
             }
             if (hasFormula && !formula.isEmpty()) {
@@ -365,9 +520,12 @@ void ReadSheet(const QByteArray& data, SheetData& sheet, const std::vector<CellS
                 cell.text = formula;
                 cell.number = value.toDouble();
             } else if (type == "s") {
-                const size_t i = value.toUInt();
+                bool ok = false;
+                const uint i = value.toUInt(&ok);
+                if (!ok || i >= strings.size())
+                    x.Refuse(QStringLiteral("the text number \"%1\" of no text").arg(value));
                 cell.kind = Cell::Kind::Text;
-                cell.text = i < strings.size() ? strings[i] : QString();
+                cell.text = strings[i];
             } else if (type == "inlineStr" || type == "str" || type == "e") {
                 cell.kind = Cell::Kind::Text;
                 cell.text = Unescape(value);
@@ -376,32 +534,110 @@ void ReadSheet(const QByteArray& data, SheetData& sheet, const std::vector<CellS
                 cell.number = value.toInt() != 0;
             } else if (!value.isEmpty()) {
                 cell.kind = Cell::Kind::Number;
-                cell.number = value.toDouble();
+                cell.number = x.Number(value, -1e308, 1e308, "the number");
             }
             sheet.cells[{row, col}] = cell;
         } else if (n == u"mergeCell") {
-            const QStringList ends = Attr(x, u"ref").split(':');
-            if (ends.size() != 2) continue;
-            const auto [r1, c1] = CellRef(ends[0]);
-            const auto [r2, c2] = CellRef(ends[1]);
-            if (r1 >= 1 && c1 >= 1 && r2 >= r1 && c2 >= c1) sheet.merged.push_back({r1, c1, r2, c2});
+            sheet.merged.push_back(RangeRef(x, Attr(x, u"ref")));
+        } else if (n == u"pane") {
+            const QString state = Attr(x, u"state");
+            if (state == u"frozen" || state == u"frozenSplit") {
+                const QString xs = Attr(x, u"xSplit"), ys = Attr(x, u"ySplit");
+                sheet.freezeCols = xs.isEmpty() ? 0 : x.Whole(xs, 0, kMaxCols - 1, "the frozen columns");
+                sheet.freezeRows = ys.isEmpty() ? 0 : x.Whole(ys, 0, kMaxRows - 1, "the frozen rows");
+            }
+        } else if (n == u"pageSetUpPr") {
+            sheet.page.fitToPage = Flag(x, u"fitToPage");
+        } else if (n == u"printOptions") {
+            sheet.page.centerHorizontally = Flag(x, u"horizontalCentered");
+            sheet.page.centerVertically = Flag(x, u"verticalCentered");
+        } else if (n == u"pageMargins") {
+            PageSetup& p = sheet.page;
+            p.marginLeft = margin("left");
+            p.marginRight = margin("right");
+            p.marginTop = margin("top");
+            p.marginBottom = margin("bottom");
+            p.marginHeader = margin("header");
+            p.marginFooter = margin("footer");
+        } else if (n == u"pageSetup") {
+            PageSetup& p = sheet.page;
+            const QString o = Attr(x, u"orientation");
+            p.orientation = o == u"portrait" ? 1 : o == u"landscape" ? 2 : 0;
+            const QString paper = Attr(x, u"paperSize"), scale = Attr(x, u"scale");
+            const QString fw = Attr(x, u"fitToWidth"), fh = Attr(x, u"fitToHeight");
+            if (!paper.isEmpty()) p.paperSize = x.Whole(paper, 0, 255, "the paper size");
+            if (!scale.isEmpty()) p.scale = x.Whole(scale, 10, 400, "the print scale");
+            if (!fw.isEmpty()) p.fitToWidth = x.Whole(fw, 0, 32767, "the pages wide");
+            if (!fh.isEmpty()) p.fitToHeight = x.Whole(fh, 0, 32767, "the pages tall");
+        } else if (n == u"oddHeader") {
+            sheet.page.header = x.readElementText();
+        } else if (n == u"oddFooter") {
+            sheet.page.footer = x.readElementText();
         } else if (n == u"drawing") {
-            drawingId = Attr(x, u"id");
+            parts.drawingId = Attr(x, u"id");
         }
     }
+    x.Check();
+}
+
+// The comments of a sheet by their cells.
+void ReadComments(Archive& zip, const QString& part, SheetData& sheet) {
+    const auto data = zip.Read(part);
+    if (!data) return;
+    Xml x(*data, zip.Path(), part);
+    std::vector<QString> authors;
+    while (!x.atEnd()) {
+        if (x.readNext() != QXmlStreamReader::StartElement) continue;
+        if (x.name() == u"author")
+            authors.push_back(x.readElementText());
+        else if (x.name() == u"comment") {
+            const auto cell = CellRef(x, Attr(x, u"ref"));
+            bool ok = false;
+            const uint author = Attr(x, u"authorId").toUInt(&ok);
+            Comment c;
+            c.author = ok && author < authors.size() ? authors[author] : QString();
+            c.text = RichText(x);
+            sheet.comments[cell] = c;
+        }
+    }
+    x.Check();
+}
+
+bool WriterTakes(const QByteArray& image) {
+    // What the workbook writer embeds as it is: PNG, JPEG, GIF and BMP.
+    return image.startsWith("\x89PNG") || image.startsWith("\xFF\xD8") || image.startsWith("GIF8") ||
+           image.startsWith("BM");
+}
+
+// The picture as the writer can embed it: as it is, or turned into PNG; a picture no reader
+// here understands (EMF, WMF, TIFF without its plugin) refuses the template.
+QByteArray UsablePicture(const QByteArray& data, const Xml& x, const QString& name, const QString& part) {
+    QImage image;
+    if (image.loadFromData(data)) {
+        if (WriterTakes(data)) return data;
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG")) return png;
+    }
+    Fail(QStringLiteral(
+             "The template \"%1\" is refused: its picture \"%2\" (%3) is in a format that cannot be "
+             "read. Save the picture as PNG or JPEG in the template.")
+             .arg(x.Path(), name, part));
 }
 
 // The pictures of a drawing part: each with its anchor cell, offsets and size.
-void ReadPictures(const Archive& zip, const QString& part, SheetData& sheet) {
+void ReadPictures(Archive& zip, const QString& part, SheetData& sheet) {
     const auto data = zip.Read(part);
     if (!data) return;
     const auto rels = Relationships(zip, part);
-    QXmlStreamReader x(*data);
+    Xml x(*data, zip.Path(), part);
     Picture p;
     bool inFrom = false, inPic = false;
     double extCx = 0, extCy = 0;
     QString embed;
-    auto emuPoints = [](const QString& t) { return t.toDouble() / kEmuPerPoint; };
+    auto emuPoints = [&](const QString& t, const char* what) {
+        return x.Number(t, 0, 2e13, what) / kEmuPerPoint;
+    };
     while (!x.atEnd()) {
         const auto token = x.readNext();
         const auto n = x.name();
@@ -412,8 +648,9 @@ void ReadPictures(const Archive& zip, const QString& part, SheetData& sheet) {
                 inPic = false;
             else if (n == u"twoCellAnchor" || n == u"oneCellAnchor" || n == u"absoluteAnchor") {
                 if (!embed.isEmpty() && rels.contains(embed)) {
-                    if (const auto image = zip.Read(rels.value(embed))) {
-                        p.data = *image;
+                    const QString media = rels.value(embed).target;
+                    if (const auto image = zip.Read(media)) {
+                        p.data = UsablePicture(*image, x, p.name, media);
                         p.width = extCx / kEmuPerPoint;
                         p.height = extCy / kEmuPerPoint;
                         sheet.pictures.push_back(p);
@@ -430,13 +667,13 @@ void ReadPictures(const Archive& zip, const QString& part, SheetData& sheet) {
         } else if (n == u"from")
             inFrom = true;
         else if (inFrom && n == u"col")
-            p.col = x.readElementText().toInt() + 1;
+            p.col = x.Whole(x.readElementText(), 0, kMaxCols - 1, "the picture's column") + 1;
         else if (inFrom && n == u"colOff")
-            p.xOffset = emuPoints(x.readElementText());
+            p.xOffset = emuPoints(x.readElementText(), "the picture's offset");
         else if (inFrom && n == u"row")
-            p.row = x.readElementText().toInt() + 1;
+            p.row = x.Whole(x.readElementText(), 0, kMaxRows - 1, "the picture's row") + 1;
         else if (inFrom && n == u"rowOff")
-            p.yOffset = emuPoints(x.readElementText());
+            p.yOffset = emuPoints(x.readElementText(), "the picture's offset");
         else if (n == u"pic")
             inPic = true;
         else if (n == u"cNvPr" && inPic)
@@ -445,12 +682,51 @@ void ReadPictures(const Archive& zip, const QString& part, SheetData& sheet) {
             embed = Attr(x, u"embed");
         else if (n == u"ext" && !Attr(x, u"cx").isEmpty()) {
             // The anchor's own extent, or the picture's: both give the shown size.
-            extCx = Attr(x, u"cx").toDouble();
-            extCy = Attr(x, u"cy").toDouble();
+            extCx = x.Number(Attr(x, u"cx"), 0, 2e13, "the picture's width");
+            extCy = x.Number(Attr(x, u"cy"), 0, 2e13, "the picture's height");
         } else if (n == u"pos") { // absolute anchor: kept at the top left cell with offsets
-            p.xOffset = emuPoints(Attr(x, u"x"));
-            p.yOffset = emuPoints(Attr(x, u"y"));
+            p.xOffset = emuPoints(Attr(x, u"x"), "the picture's position");
+            p.yOffset = emuPoints(Attr(x, u"y"), "the picture's position");
         }
+    }
+    x.Check();
+}
+
+// Splits a reference list at the commas outside quoted sheet names.
+QStringList SplitAreas(const QString& formula) {
+    QStringList parts;
+    QString current;
+    bool quoted = false;
+    for (const QChar ch : formula) {
+        if (ch == '\'') quoted = !quoted;
+        if (ch == ',' && !quoted) {
+            parts << current;
+            current.clear();
+        } else
+            current += ch;
+    }
+    parts << current;
+    return parts;
+}
+
+// The rows ("$1:$2") and columns ("$A:$B") of a sheet's print titles.
+void ReadPrintTitles(const Xml& x, const QString& formula, SheetData& sheet) {
+    for (const QString& area : SplitAreas(formula)) {
+        const QString ref = area.mid(area.lastIndexOf('!') + 1).remove('$');
+        const QStringList ends = ref.split(':');
+        if (ends.size() != 2) x.Refuse(QStringLiteral("the print titles \"%1\"").arg(formula));
+        bool rowsOk1 = false, rowsOk2 = false;
+        const int r1 = ends[0].toInt(&rowsOk1), r2 = ends[1].toInt(&rowsOk2);
+        if (rowsOk1 && rowsOk2) {
+            if (r1 < 1 || r2 < r1 || r2 > kMaxRows)
+                x.Refuse(QStringLiteral("the print titles \"%1\"").arg(formula));
+            sheet.repeatRows = {r1, r2};
+            continue;
+        }
+        const auto c1 = ParseCellRef(ends[0] + "1"), c2 = ParseCellRef(ends[1] + "1");
+        if (!c1 || !c2 || c2->second < c1->second)
+            x.Refuse(QStringLiteral("the print titles \"%1\"").arg(formula));
+        sheet.repeatCols = {c1->second, c2->second};
     }
 }
 
@@ -471,37 +747,98 @@ WorkbookData ReadWorkbook(const QString& Path) {
         Fail(QStringLiteral("\"%1\" is in the binary Excel 97-2003 format (.%2), which cannot be read. "
                             "Save it as an Excel template (.xltx) and choose that file.")
                  .arg(Path, suffix == "xls" ? QStringLiteral("xls") : QStringLiteral("xlt")));
-    const Archive zip(Path);
-    const auto workbook = zip.IsOpen() ? zip.Read("xl/workbook.xml") : std::nullopt;
+    Archive zip(Path);
+    static const QString workbookPart = QStringLiteral("xl/workbook.xml");
+    const auto workbook = zip.IsOpen() ? zip.Read(workbookPart) : std::nullopt;
     if (!workbook)
         Fail(QStringLiteral("\"%1\" is not a workbook or template of the Office Open XML format "
                             "(.xltx, .xlsx).")
                  .arg(Path));
 
     WorkbookData book;
-    QString sheetName, sheetId;
-    ForEachElement(*workbook, [&](QXmlStreamReader& x) {
-        if (x.name() == u"sheet" && sheetId.isEmpty()) {
-            sheetName = Attr(x, u"name");
-            sheetId = Attr(x, u"id");
+    book.sheets.clear();
+    struct SheetEntry {
+        QString name, id;
+        bool hidden;
+    };
+    std::vector<SheetEntry> entries;
+    struct NameEntry {
+        QString name, formula;
+        int sheet;
+        qint64 line;
+    };
+    std::vector<NameEntry> names;
+    {
+        Xml x(*workbook, Path, workbookPart);
+        while (!x.atEnd()) {
+            if (x.readNext() != QXmlStreamReader::StartElement) continue;
+            if (x.name() == u"sheet") {
+                if (entries.size() >= 4096) x.Refuse(QStringLiteral("more sheets than a workbook can"));
+                entries.push_back({Attr(x, u"name"), Attr(x, u"id"),
+                                   !Attr(x, u"state").isEmpty() && Attr(x, u"state") != u"visible"});
+            } else if (x.name() == u"definedName") {
+                const QString local = Attr(x, u"localSheetId");
+                const int sheet = local.isEmpty() ? -1 : x.Whole(local, 0, 4095, "the sheet number");
+                const QString name = Attr(x, u"name");
+                const qint64 line = x.lineNumber();
+                names.push_back({name, x.readElementText(), sheet, line});
+            }
         }
-    });
-    const auto bookRels = Relationships(zip, "xl/workbook.xml");
-    const auto sheetXml = bookRels.contains(sheetId) ? zip.Read(bookRels.value(sheetId)) : std::nullopt;
-    if (!sheetXml) Fail(QStringLiteral("\"%1\" holds no worksheet.").arg(Path));
+        x.Check();
+    }
+    const auto bookRels = Relationships(zip, workbookPart);
 
     std::vector<CellStyle> xfs;
-    if (const auto styles = zip.Read("xl/styles.xml")) xfs = ReadStyles(*styles, book);
+    static const QString stylesPart = QStringLiteral("xl/styles.xml");
+    if (const auto styles = zip.Read(stylesPart)) {
+        Xml x(*styles, Path, stylesPart);
+        xfs = ReadStyles(x, book);
+    }
     if (!xfs.empty()) book.defaultStyle = xfs.front();
-    const auto strings = ReadSharedStrings(zip.Read("xl/sharedStrings.xml"));
+    const auto strings = ReadSharedStrings(zip);
 
-    SheetData& sheet = book.sheets.front();
-    sheet.name = sheetName;
-    QString drawingId;
-    ReadSheet(*sheetXml, sheet, xfs, strings, book.defaultStyle, drawingId);
-    if (!drawingId.isEmpty()) {
-        const auto sheetRels = Relationships(zip, bookRels.value(sheetId));
-        if (sheetRels.contains(drawingId)) ReadPictures(zip, sheetRels.value(drawingId), sheet);
+    for (const SheetEntry& e : entries) {
+        // Chart sheets and other kinds have no cells of their own to keep.
+        if (!bookRels.contains(e.id) || bookRels.value(e.id).type != u"worksheet") continue;
+        const QString part = bookRels.value(e.id).target;
+        const auto sheetXml = zip.Read(part);
+        if (!sheetXml) continue;
+        SheetData& sheet = book.sheets.emplace_back();
+        sheet.name = e.name;
+        sheet.hidden = e.hidden;
+        SheetParts parts;
+        Xml x(*sheetXml, Path, part);
+        ReadSheet(x, sheet, xfs, strings, book.defaultStyle, parts);
+        const auto sheetRels = Relationships(zip, part);
+        if (!parts.drawingId.isEmpty() && sheetRels.contains(parts.drawingId))
+            ReadPictures(zip, sheetRels.value(parts.drawingId).target, sheet);
+        for (const Relationship& r : sheetRels)
+            if (r.type == u"comments") ReadComments(zip, r.target, sheet);
+    }
+    if (book.sheets.empty()) Fail(QStringLiteral("\"%1\" holds no worksheet.").arg(Path));
+
+    // Local names count the sheets of workbook.xml, all kinds; ours count worksheets only.
+    std::vector<int> sheetOf(entries.size(), -1);
+    for (size_t i = 0, kept = 0; i < entries.size(); ++i) {
+        const QString id = entries[i].id;
+        if (bookRels.contains(id) && bookRels.value(id).type == u"worksheet" && kept < book.sheets.size() &&
+            book.sheets[kept].name == entries[i].name)
+            sheetOf[i] = int(kept++);
+    }
+    Xml names_(*workbook, Path, workbookPart);
+    for (const NameEntry& n : names) {
+        names_.SetLine(n.line);
+        const int sheet = n.sheet >= 0 && size_t(n.sheet) < sheetOf.size() ? sheetOf[size_t(n.sheet)] : -1;
+        if (n.sheet >= 0 && sheet < 0) continue; // a name of a sheet that is not kept
+        SheetData* owner = sheet >= 0 ? &book.sheets[size_t(sheet)] : nullptr;
+        if (n.name == u"_xlnm.Print_Titles" && owner) {
+            ReadPrintTitles(names_, n.formula, *owner);
+        } else if (n.name == u"_xlnm.Print_Area" && owner) {
+            const QString area = SplitAreas(n.formula).first();
+            owner->printArea = RangeRef(names_, area.mid(area.lastIndexOf('!') + 1).remove('$'));
+        } else if (!n.name.startsWith(u"_xlnm.")) {
+            book.names.push_back({n.name, n.formula, sheet});
+        }
     }
     return book;
 }

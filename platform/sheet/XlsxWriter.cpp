@@ -160,6 +160,45 @@ void WriteSheet(lxw_workbook* wb, const QString& path, const SheetData& sd, Form
         }
     }
 
+    const PageSetup& page = sd.page;
+    if (page.orientation == 1) worksheet_set_portrait(ws);
+    if (page.orientation == 2) worksheet_set_landscape(ws);
+    if (page.paperSize > 0) worksheet_set_paper(ws, uint8_t(page.paperSize));
+    if (page.scale > 0) worksheet_set_print_scale(ws, uint16_t(page.scale));
+    if (page.fitToPage) worksheet_fit_to_pages(ws, uint16_t(page.fitToWidth), uint16_t(page.fitToHeight));
+    if (page.marginLeft >= 0 || page.marginRight >= 0 || page.marginTop >= 0 || page.marginBottom >= 0)
+        worksheet_set_margins(ws, page.marginLeft, page.marginRight, page.marginTop, page.marginBottom);
+    if (page.centerHorizontally) worksheet_center_horizontally(ws);
+    if (page.centerVertically) worksheet_center_vertically(ws);
+    const auto headerFooter = [&](const QString& text, double margin, auto setter) {
+        if (text.isEmpty()) return;
+        lxw_header_footer_options o{};
+        o.margin = margin >= 0 ? margin : 0.3;
+        Check(path, setter(ws, text.toUtf8().constData(), &o));
+    };
+    headerFooter(page.header, page.marginHeader, worksheet_set_header_opt);
+    headerFooter(page.footer, page.marginFooter, worksheet_set_footer_opt);
+    if (sd.freezeRows > 0 || sd.freezeCols > 0)
+        worksheet_freeze_panes(ws, lxw_row_t(sd.freezeRows), lxw_col_t(sd.freezeCols));
+    if (sd.repeatRows)
+        Check(path, worksheet_repeat_rows(ws, lxw_row_t(sd.repeatRows->first - 1),
+                                          lxw_row_t(sd.repeatRows->second - 1)));
+    if (sd.repeatCols)
+        Check(path, worksheet_repeat_columns(ws, lxw_col_t(sd.repeatCols->first - 1),
+                                             lxw_col_t(sd.repeatCols->second - 1)));
+    if (sd.printArea)
+        Check(path, worksheet_print_area(
+                        ws, lxw_row_t(sd.printArea->firstRow - 1), lxw_col_t(sd.printArea->firstCol - 1),
+                        lxw_row_t(sd.printArea->lastRow - 1), lxw_col_t(sd.printArea->lastCol - 1)));
+    if (sd.hidden) worksheet_hide(ws);
+    for (const auto& [pos, comment] : sd.comments) {
+        const QByteArray author = comment.author.toUtf8();
+        lxw_comment_options o{};
+        if (!author.isEmpty()) o.author = const_cast<char*>(author.constData());
+        Check(path, worksheet_write_comment_opt(ws, lxw_row_t(pos.first - 1), lxw_col_t(pos.second - 1),
+                                                comment.text.toUtf8().constData(), &o));
+    }
+
     for (const Picture& p : sd.pictures) {
         const QSizeF natural = NaturalSize(p.data);
         lxw_image_options o{};
@@ -217,6 +256,15 @@ void WriteXlsx(const WorkbookData& Book, const QString& Path, FileKind Kind) {
         Formats formats(wb, Book);
         for (const SheetData& sd : Book.sheets)
             WriteSheet(wb, Path, sd, formats, Book);
+        for (const DefinedName& n : Book.names) {
+            QString name = n.name;
+            if (n.sheet >= 0 && size_t(n.sheet) < Book.sheets.size()) {
+                QString sheetName = Book.sheets[size_t(n.sheet)].name;
+                name = "'" + sheetName.replace("'", "''") + "'!" + name;
+            }
+            Check(Path, workbook_define_name(wb, name.toUtf8().constData(),
+                                             ("=" + n.formula).toUtf8().constData()));
+        }
     } catch (...) {
         workbook_close(wb); // frees it; the file it leaves is not ours to keep
         QFile::remove(Path);

@@ -1,6 +1,7 @@
 // Against a real CUPS scheduler: a private cupsd on a socket of a temporary folder, with one raw
 // queue whose backend writes each job into a file. The printer list, the status (idle, then
-// paused), an unknown name, and a print whose job file is read back.
+// paused), an unknown name, and a print whose job file is read back; queues that reject jobs or
+// carry only warnings and reports.
 #include "output/modEnumPrinters.h"
 #include "output/modPrint.h"
 #include "output/modPrinterStatus.h"
@@ -54,7 +55,8 @@ protected:
         Write("printers.conf",
               QStringLiteral("<DefaultPrinter %1>\nInfo Kalvendo test queue\nDeviceURI kvfile:%2\n"
                              "State Idle\nAccepting Yes\nShared No\n</DefaultPrinter>\n")
-                  .arg(kQueue, JobFile()));
+                      .arg(kQueue, JobFile()) +
+                  extraQueues);
         qputenv("CUPS_SERVER", QFile::encodeName(Socket()));
         cupsSetServer(nullptr); // read the variable again
         cupsd.setWorkingDirectory(d);
@@ -112,6 +114,7 @@ protected:
 
     QTemporaryDir cups;
     QProcess cupsd;
+    QString extraQueues; // more of printers.conf, set before SetUp
 };
 
 TEST_F(CupsSchedulerTest, ListsTheQueueAndTellsItsStatus) {
@@ -141,6 +144,43 @@ TEST_F(CupsSchedulerTest, APrintReachesTheQueueAsOneJob) {
     for (const char* word : {"Day1", "t1", "r39c3"})
         EXPECT_TRUE(text.contains(word)) << word;
     EXPECT_TRUE(Documents().isEmpty()) << "nothing went to the PDF printer";
+}
+
+class CupsQueuesTest : public CupsSchedulerTest {
+protected:
+    CupsQueuesTest() {
+        extraQueues =
+            QStringLiteral(
+                "<Printer kvreject>\nDeviceURI kvfile:%1\nState Idle\nAccepting No\nShared No\n</Printer>\n"
+                "<Printer kvreports>\nDeviceURI kvfile:%1\nState Idle\nAccepting Yes\nShared No\n"
+                "Reason toner-low-report\nReason media-low-warning\nReason marker-supply-low-report\n"
+                "</Printer>\n")
+                .arg(JobFile());
+    }
+};
+
+TEST_F(CupsQueuesTest, AQueueThatRejectsJobsIsNotReadyAndItsJobIsReportedNotTakenAsPrinted) {
+    const QString status = modPrinterStatus::CheckPrinter("kvreject");
+    EXPECT_EQ(status, "Not Available  ");
+    EXPECT_FALSE(modPrinterStatus::AcceptsJobs(status));
+
+    // Past the status check (the queue may stop taking jobs meanwhile), the scheduler's refusal
+    // of the job itself is reported once and the print fails.
+    printing::SetCurrentPrinter("kvreject");
+    auto g = MakeGrid(40, 4, 600);
+    kvtest::ScriptedMsgBoxes boxes;
+    EXPECT_FALSE(modPrint::FlexGridPrint(*g, 2, -1, -1, 360, 360, 1));
+    ASSERT_EQ(boxes.Count(), 1);
+    const QString prompt = boxes.Calls()[0].prompt;
+    EXPECT_TRUE(prompt.contains("\"kvreject\" did not take the print job")) << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains("not accepting jobs")) << prompt.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(JobFile()));
+}
+
+TEST_F(CupsQueuesTest, WarningsAndReportsLeaveAQueueReady) {
+    const QString status = modPrinterStatus::CheckPrinter("kvreports");
+    EXPECT_EQ(status, "Ready") << Log().toStdString();
+    EXPECT_TRUE(modPrinterStatus::AcceptsJobs(status));
 }
 
 } // namespace

@@ -373,6 +373,40 @@ TEST_F(ExportWeekTest, AFailureInTheWalkReachesTheCallerAndWritesNoFile) {
     EXPECT_EQ(gCurrentCell, userCell);
 }
 
+TEST_F(ExportWeekTest, AGridThatWouldRunPastTheSheetIsRefusedBeforeTheWalk) {
+    struct Case {
+        std::int32_t row;
+        QString col, limit;
+    };
+    for (const Case& c :
+         {Case{2000000000, "A", "1048576"}, Case{1048573, "A", "1048576"}, Case{1, "[", "16384"}}) {
+        ScriptedMsgBoxes boxes;
+        Options o;
+        o.row = c.row;
+        o.col = c.col;
+        Export(o);
+        ASSERT_EQ(boxes.Count(), 1) << c.row;
+        EXPECT_EQ(ErrorSiteLine(boxes.Calls()[0]), "in modExcel: Sub Launch_Excel - Line # 85");
+        EXPECT_TRUE(boxes.Calls()[0].prompt.contains(c.limit)) << boxes.Calls()[0].prompt.toStdString();
+        EXPECT_TRUE(launches.isEmpty()) << "no progress window for an export that never began";
+        EXPECT_TRUE(FilesInHome().isEmpty());
+    }
+}
+
+TEST_F(ExportWeekTest, ACellThatCannotBeWrittenEndsTheWalkWithOneBox) {
+    grid->SetColWidth(3, 20000); // wider than the 255 characters a sheet's column can be
+    ScriptedMsgBoxes boxes;
+    Export({});
+    ASSERT_EQ(boxes.Count(), 1) << "one box, not one per cell of the column";
+    EXPECT_EQ(ErrorSiteLine(boxes.Calls()[0]), "in modExcel: Function Export_Cell - Line # 60");
+    EXPECT_EQ(Exporting("End"), "<none>");
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(FilesInHome().isEmpty());
+    EXPECT_EQ(gExcelApp, nullptr);
+    EXPECT_EQ(gExcelBook, nullptr);
+    EXPECT_EQ(gCurrentCell, userCell);
+}
+
 TEST_F(ExportWeekTest, AMissingIconFileIsReportedOnceAndTheExportGoesOn) {
     // A program folder with every icon but call.gif, and more than one call to export.
     const QString folder = env.Path("program");

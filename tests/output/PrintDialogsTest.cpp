@@ -195,6 +195,17 @@ TEST_F(PrintDialogTest, APrinterNameMatchingNoPrinterIsNotReady) {
     EXPECT_TRUE(Documents().isEmpty());
 }
 
+TEST_F(PrintDialogTest, APrintThatFailsStopsAtItsMessageAndTheDialogStays) {
+    MakeDocumentsUnwritable();
+    kvtest::ScriptedMsgBoxes boxes;
+    frmPrint dlg(main);
+    dlg.txtCopies->setText("3");
+    dlg.cmdOK_Click();
+    EXPECT_EQ(boxes.Count(), 1) << "one report, not one per copy";
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(Documents().isEmpty());
+}
+
 TEST_F(PrintDialogTest, PageSetupMarginsReachThePrintAsTwips) {
     const auto printed = [&] {
         frmPrint dlg(main);

@@ -9,10 +9,14 @@
 #include "tests/support/TestSupport.h"
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 namespace kvtest {
 
@@ -59,6 +63,24 @@ inline QSizeF PdfPageSize(const QString& file) {
     return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
 }
 
+// Whether anything is drawn on a page (1-based) below y points from its top, from a rendering
+// by poppler's pdftoppm at 72 dpi; -1 when it cannot be rendered.
+inline int InkBelow(const QString& file, int page, double y) {
+    const QTemporaryDir dir;
+    const QString prefix = dir.filePath("page");
+    const QString p = QString::number(page);
+    if (RunTool("pdftoppm", {"-f", p, "-l", p, "-r", "72", "-gray", "-singlefile", file, prefix})
+            .startsWith('<'))
+        return -1;
+    QImage image(prefix + ".pgm");
+    if (image.isNull()) return -1;
+    image = image.convertToFormat(QImage::Format_Grayscale8);
+    for (int row = int(std::ceil(y)); row < image.height(); ++row)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, row)) < 200) return 1;
+    return 0;
+}
+
 class PrintFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -79,9 +101,24 @@ protected:
     }
     void TearDown() override {
         printing::ForgetCurrentPrinter();
+        QFile::setPermissions(docs, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         gSettingsFile = previousSettings_;
         qputenv("XDG_CONFIG_HOME", saved_.first);
         qputenv("CUPS_SERVER", saved_.second);
+    }
+
+    // Points the documents folder at one where no file can be made (a read-only folder; for
+    // root, whom permissions do not stop, a folder of the kernel's).
+    QString MakeDocumentsUnwritable() {
+        QString folder = docs;
+        if (::geteuid() == 0)
+            folder = QStringLiteral("/sys");
+        else
+            QFile::setPermissions(docs, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QFile dirs(env.Path("config/user-dirs.dirs"));
+        if (dirs.open(QIODevice::WriteOnly))
+            dirs.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\n").arg(folder).toUtf8());
+        return folder;
     }
 
     void Set(const QString& key, const QString& value) {

@@ -2,6 +2,7 @@
 #include "output/modPrint.h"
 #include "platform/printing/Printer.h"
 #include "tests/output/PrintFixture.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ protected:
     // Data rows of kRow that fit a landscape page under a header row of kRow, no titles.
     int RowsPerPage() {
         printing::CurrentPrinter().SetOrientation(kLandscape);
-        return (printing::CurrentPrinter().Height() - 720 - kRow) / kRow;
+        return (printing::CurrentPrinter().Height() - 720 - 310 - kRow) / kRow;
     }
     // Prints and returns the one new document.
     QString Print(grid::FlexGrid& g, int maxRows = -1, int maxCols = -1, int mtb = 360, int ml = 360) {
@@ -231,5 +232,77 @@ TEST_F(PrintTest, MarginsMoveTheGridByTheirTwips) {
     EXPECT_NEAR(moved.xMin - base.xMin, (2160 - 360) / 20.0, 0.5);
     EXPECT_NEAR(moved.yMin - base.yMin, (720 - 360) / 20.0, 0.5);
 }
+
+TEST_F(PrintTest, HeaderAndFooterAreCentredOnThePaper) {
+    Set("TitleText0", "Heading");
+    Set("TitleText1", "Footing");
+    auto g = MakeGrid(3, 3, 600);
+    const QString pdf = Print(*g);
+    const double paperMiddle = kvtest::PdfPageSize(pdf).width() / 2;
+    for (const char* title : {"Heading", "Footing"}) {
+        const kvtest::WordBox w = PdfWord(pdf, 1, title);
+        ASSERT_TRUE(w.found()) << title;
+        EXPECT_NEAR((w.xMin + w.xMax) / 2, paperMiddle, 1.0) << title;
+    }
+}
+
+struct FitCase {
+    const char* name;
+    const char* header; // "" for none
+    const char* footer;
+};
+
+class PrintFitTest : public PrintTest, public ::testing::WithParamInterface<FitCase> {};
+
+// Rows that fill the page to within 100 twips of its bottom by the sum of their heights alone:
+// the gap above the grid must push the last of them onto the next page.
+TEST_P(PrintFitTest, NoRowRunsPastTheBottomOfThePrintableArea) {
+    Set("TitleText0", GetParam().header);
+    Set("TitleText1", GetParam().footer);
+    printing::CurrentPrinter().SetOrientation(kLandscape);
+    const int pageHeight = printing::CurrentPrinter().Height() - 720;
+    const int row = (pageHeight - 100) / 11;
+    auto g = MakeGrid(1 + 30, 3, row);
+    const QString pdf = Print(*g);
+    ASSERT_FALSE(pdf.isEmpty());
+    const double printableBottom = kvtest::PdfPageSize(pdf).height() - 18;
+    const int pages = PdfPages(pdf);
+    ASSERT_GE(pages, 3);
+    for (int page = 1; page <= pages; ++page)
+        EXPECT_EQ(kvtest::InkBelow(pdf, page, printableBottom + 0.5), 0) << "page " << page;
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, PrintFitTest,
+                         ::testing::Values(FitCase{"NoTitles", "", ""}, FitCase{"HeaderOnly", "Heading", ""},
+                                           FitCase{"HeaderAndFooter", "Heading", "Footing"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct NoFileCase {
+    const char* name;
+    const char* header;
+    const char* footer;
+};
+
+class PdfFileRefusedTest : public PrintTest, public ::testing::WithParamInterface<NoFileCase> {};
+
+TEST_P(PdfFileRefusedTest, OneMessageNamingTheFileAndTheReasonAndThePrintFails) {
+    Set("TitleText0", GetParam().header);
+    Set("TitleText1", GetParam().footer);
+    const QString folder = MakeDocumentsUnwritable();
+    auto g = MakeGrid(1 + 3 * RowsPerPage(), 3, kRow);
+    kvtest::ScriptedMsgBoxes boxes;
+    EXPECT_FALSE(modPrint::FlexGridPrint(*g, kLandscape, -1, -1, 360, 360, 1));
+    ASSERT_EQ(boxes.Count(), 1);
+    const QString prompt = boxes.Calls()[0].prompt;
+    EXPECT_TRUE(prompt.contains(QStringLiteral("\"%1/Kalvendo print ").arg(folder))) << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains("cannot be created: ")) << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains("FlexGridPrint")) << prompt.toStdString();
+    EXPECT_TRUE(Documents().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, PdfFileRefusedTest,
+                         ::testing::Values(NoFileCase{"NoTitles", "", ""},
+                                           NoFileCase{"HeaderAndFooter", "Heading", "Page &[Page]"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

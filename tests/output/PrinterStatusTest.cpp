@@ -51,31 +51,41 @@ struct CupsCase {
     int state;
     const char* reasons;
     std::uint32_t status;
+    bool accepting = true;
 };
 
 class StatusFromCupsTest : public ::testing::TestWithParam<CupsCase> {};
 
 TEST_P(StatusFromCupsTest, StateAndReasonsBecomeSpoolerBits) {
     const QString reasons = QString::fromLatin1(GetParam().reasons);
-    EXPECT_EQ(StatusFromCups(GetParam().state, reasons.isEmpty() ? QStringList() : reasons.split(',')),
+    EXPECT_EQ(StatusFromCups(GetParam().state, reasons.isEmpty() ? QStringList() : reasons.split(','),
+                             GetParam().accepting),
               GetParam().status);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Reasons, StatusFromCupsTest,
-    ::testing::Values(
-        CupsCase{"Idle", 3, "none", 0}, CupsCase{"Processing", 4, "", PRINTER_STATUS_PRINTING},
-        CupsCase{"Stopped", 5, "paused", PRINTER_STATUS_PAUSED},
-        CupsCase{"OfflineReport", 3, "offline-report", PRINTER_STATUS_OFFLINE},
-        CupsCase{"MediaEmpty", 3, "media-empty-error", PRINTER_STATUS_PAPER_OUT},
-        CupsCase{"MediaJam", 3, "media-jam", PRINTER_STATUS_PAPER_JAM},
-        CupsCase{"TonerEmpty", 3, "toner-empty-error", PRINTER_STATUS_NO_TONER},
-        CupsCase{"TonerLow", 4, "toner-low-warning", PRINTER_STATUS_TONER_LOW | PRINTER_STATUS_PRINTING},
-        CupsCase{"DoorOpen", 3, "door-open", PRINTER_STATUS_DOOR_OPEN},
-        CupsCase{"OutputAreaFull", 3, "output-area-full-warning", PRINTER_STATUS_OUTPUT_BIN_FULL},
-        CupsCase{"Several", 5, "paused,media-jam-error,cups-missing-filter",
-                 PRINTER_STATUS_PAUSED | PRINTER_STATUS_PAPER_JAM},
-        CupsCase{"NoFlag", 3, "cups-waiting-for-job-completed", 0}),
+    ::testing::Values(CupsCase{"Idle", 3, "none", 0}, CupsCase{"Processing", 4, "", PRINTER_STATUS_PRINTING},
+                      CupsCase{"Stopped", 5, "paused", PRINTER_STATUS_PAUSED},
+                      CupsCase{"OfflineReport", 3, "offline-report", PRINTER_STATUS_OFFLINE},
+                      CupsCase{"MediaEmpty", 3, "media-empty-error", PRINTER_STATUS_PAPER_OUT},
+                      CupsCase{"MediaJam", 3, "media-jam", PRINTER_STATUS_PAPER_JAM},
+                      CupsCase{"TonerEmpty", 3, "toner-empty-error", PRINTER_STATUS_NO_TONER},
+                      CupsCase{"TonerLowWarningIsNoFault", 4, "toner-low-warning", PRINTER_STATUS_PRINTING},
+                      CupsCase{"ReportsAndWarningsOnly", 3,
+                               "toner-low-report,media-low-warning,marker-supply-low-report", 0},
+                      CupsCase{"TonerLowError", 3, "toner-low-error", PRINTER_STATUS_TONER_LOW},
+                      CupsCase{"NoEndingIsAnError", 3, "toner-low", PRINTER_STATUS_TONER_LOW},
+                      CupsCase{"PausedWarning", 3, "paused-warning", PRINTER_STATUS_PAUSED},
+                      CupsCase{"StoppedReport", 3, "stopped-report", PRINTER_STATUS_PAUSED},
+                      CupsCase{"DoorOpen", 3, "door-open", PRINTER_STATUS_DOOR_OPEN},
+                      CupsCase{"OutputAreaFullError", 3, "output-area-full-error",
+                               PRINTER_STATUS_OUTPUT_BIN_FULL},
+                      CupsCase{"OutputAreaFullWarning", 3, "output-area-full-warning", 0},
+                      CupsCase{"RejectingJobs", 3, "none", PRINTER_STATUS_NOT_AVAILABLE, false},
+                      CupsCase{"Several", 5, "paused,media-jam-error,cups-missing-filter",
+                               PRINTER_STATUS_PAUSED | PRINTER_STATUS_PAPER_JAM},
+                      CupsCase{"NoFlag", 3, "cups-waiting-for-job-completed", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The status texts a CUPS printer's state reaches the print dialog as.
@@ -83,6 +93,13 @@ TEST(StatusFromCupsTest, ReachesTheStatusTexts) {
     EXPECT_EQ(modPrinterStatus::CheckPrinterStatus(std::int32_t(StatusFromCups(5, {"offline-report"}))),
               "Off Line  Paused  ");
     EXPECT_EQ(modPrinterStatus::CheckPrinterStatus(std::int32_t(StatusFromCups(4, {"none"}))), "Printing  ");
+    const QString warned = modPrinterStatus::CheckPrinterStatus(
+        std::int32_t(StatusFromCups(3, {"toner-low-report", "media-low-warning"})));
+    EXPECT_EQ(warned, "Ready");
+    const QString rejecting =
+        modPrinterStatus::CheckPrinterStatus(std::int32_t(StatusFromCups(3, {"none"}, false)));
+    EXPECT_EQ(rejecting, "Not Available  ");
+    EXPECT_FALSE(modPrinterStatus::AcceptsJobs(rejecting));
 }
 
 using NoPrinterTest = kvtest::PrintFixture;

@@ -169,6 +169,40 @@ TEST_F(frmExportTest, AFailureInTheExportIsShownByOkAndTheDialogStaysWithItsOpti
     EXPECT_TRUE(FilesInHome().isEmpty());
 }
 
+struct TopLeftCase {
+    const char* name;
+    const char* row;
+    const char* col;
+    const char* limit; // in the message
+};
+
+class TopLeftOutsideTest : public frmExportTest, public ::testing::WithParamInterface<TopLeftCase> {};
+
+TEST_P(TopLeftOutsideTest, IsRefusedWithTheLimitBeforeAnythingIsStored) {
+    WriteWeekSection();
+    ScriptedMsgBoxes boxes;
+    frmExport f(seam);
+    chosen = templatePath;
+    QTest::mouseClick(f.cmdBrowse, Qt::LeftButton);
+    f.txtTopLeftRow->setText(GetParam().row);
+    f.txtTopLeftCol->setText(GetParam().col);
+    f.cmdOK_Click();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Calls()[0].prompt.contains(GetParam().limit)) << boxes.Calls()[0].prompt.toStdString();
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_EQ(IniLib::GetKeyValue("Excel", "Template", "<none>"), "<none>");
+    EXPECT_EQ(IniLib::GetKeyValue("Week", "TopLeftRow"), "7");
+    EXPECT_EQ(IniLib::GetKeyValue("Week", "TopLeftCol"), "C");
+    EXPECT_TRUE(launches.isEmpty()) << "no export";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, TopLeftOutsideTest,
+                         ::testing::Values(TopLeftCase{"RowTwoBillion", "2000000000", "A", "1048576"},
+                                           TopLeftCase{"RowPastThirtyTwoBits", "99999999999", "A", "1048576"},
+                                           TopLeftCase{"RowZero", "0", "A", "1048576"},
+                                           TopLeftCase{"NoLetter", "1", "[", "16384"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(frmExportTest, AnEmptyRowBoxCannotBeLeftSoOkDoesNothing) {
     ScriptedMsgBoxes boxes;
     frmExport f(seam);
