@@ -21,6 +21,7 @@
 #include "settings/SupportAddress.h"
 #include "settings/modFolderFileExists.h"
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -97,7 +98,8 @@ void frmMain::Form_Load() {
         viewApplied_ = true;
 
         line = 120;
-        Startup::ReadHolidays(rt::ProgramFolder());
+        rt::UserFile(QStringLiteral("holidays.dat"));
+        Startup::ReadHolidays(rt::UserFolder());
         if (unloadedMeanwhile()) return;
 
         line = 130;
@@ -178,15 +180,16 @@ void frmMain::WarnIfRegistryUnusable() {
 
 void frmMain::ReadSettingsFilePath() {
     const QString title = rt::App().title;
-    const QString programFolderFile = rt::JoinPath(rt::ProgramFolder(), title + ".ini");
+    const QString defaultFile = title + ".ini";
     QString path = SettingsKeys::Read(SettingsKeys::SettingsFile);
     if (path.isEmpty()) {
-        path = programFolderFile;
+        path = rt::UserFile(defaultFile);
     } else if (!modFolderFileExists::FileExists(path) || QFileInfo(path).isDir()) {
         rt::MsgBox("The program's settings file has been deleted or moved or is unaccessible.\n"
-                   "A new settings file will be created in the program's folder",
+                   "A new settings file will be created in the folder " +
+                       QDir::toNativeSeparators(rt::UserFolder()),
                    rt::vbOKOnly | rt::vbCritical, title);
-        path = programFolderFile;
+        path = rt::UserFile(defaultFile);
     }
     gSettingsFile = path;
     // What saves killed part-way left beside it.
