@@ -12,10 +12,12 @@
 #include "schedule/ActivityLoading.h"
 #include "schedule/Colors.h"
 #include "schedule/GridLayout.h"
+#include "schedule/LoadCache.h"
 #include "schedule/ScheduleState.h"
 #include "schedule/Startup.h"
 #include "schedule/clsMsgSchedCell.h"
 #include "schedule/frmMainParts.h"
+#include "schedule/modPopulateACTLists.h"
 #include "settings/IniLib.h"
 #include <QApplication>
 #include <QComboBox>
@@ -176,5 +178,19 @@ struct DemoWeek {
         utime(native.constData(), &past);
     }
 };
+
+// The contact fields the weekly cells show (the main field and the extra fields that are contact
+// fields), as an SQL list of numbers.
+inline QString ShownContactFields() {
+    QStringList fields{QString::number(gMainFieldID)};
+    for (int r = 0; r <= 5; ++r) {
+        ExtraField spare;
+        const ExtraField& extra = ExtraFieldOf(false, r, spare);
+        if (!extra.code.isEmpty() &&
+            (extra.Number() < xfActivityBase || extra.Number() >= xfActivityBase + 100))
+            fields << QString::number(extra.Number());
+    }
+    return fields.join(QLatin1Char(','));
+}
 
 } // namespace kvbench

@@ -10,6 +10,7 @@
 // The settings file exists and is settled before the run, so that every read of it is served
 // from IniLib's parsed copy.
 #include "bench/DemoWeek.h"
+#include "bench/Figures.h"
 #include "bench/RatioReporter.h"
 #include "platform/act/ActDatabase.h"
 #include "platform/act/detail/Sqlite.h"
@@ -51,6 +52,8 @@
 namespace {
 
 using Setup = kvbench::DemoWeek;
+using kvbench::Median;
+using kvbench::ShownContactFields;
 
 // --scale=N (default 10) sizes the demo database; --database=FILE uses one made before with
 // `actsim --make-demo FILE --scale N --today 2024-06-12` instead of making it here.
@@ -203,26 +206,6 @@ void BM_FullLoadWeekBesideItsRawRead(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FullLoadWeekBesideItsRawRead)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
-// The contact fields the weekly cells show (the main field and the extra fields of the view), as
-// an SQL list of numbers.
-QString ShownContactFields() {
-    QStringList fields{QString::number(gMainFieldID)};
-    for (int r = 0; r <= 5; ++r) {
-        ExtraField spare;
-        const ExtraField& extra = ExtraFieldOf(false, r, spare);
-        if (!extra.code.isEmpty() &&
-            (extra.Number() < xfActivityBase || extra.Number() >= xfActivityBase + 100))
-            fields << QString::number(extra.Number());
-    }
-    return fields.join(QLatin1Char(','));
-}
 
 // The values of the shown contact fields of activity `a`, as one text: what a second yardstick
 // reads beside each row.

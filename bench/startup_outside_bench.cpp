@@ -12,6 +12,7 @@
 //
 // Also the peak resident memory of Kalvendo's process (VmHWM) at each scale. --shot=PREFIX writes
 // the screen as the first start left it to PREFIX<scale>.png, to see that the grid was filled.
+#include "bench/Figures.h"
 #include "platform/act/app/ActBus.h"
 #include "settings/SettingsKeys.h"
 #include <QCoreApplication>
@@ -34,19 +35,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-QString Arg(const QStringList& args, const QString& name, const QString& otherwise = {}) {
-    for (const QString& a : args)
-        if (a.startsWith("--" + name + "=")) return a.mid(name.size() + 3);
-    return otherwise;
-}
+using namespace kvbench;
 
 // The changes of the whole screen, and the top-level windows mapped.
 class ScreenWatch {

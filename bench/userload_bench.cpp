@@ -17,6 +17,7 @@
 // DIR keeps the demo databases (demo-<scale>.sqlite, reference day 2024-06-12) from one run to
 // the next: a large one takes minutes to make. Without it they are made in a temporary folder.
 #include "bench/DemoWeek.h"
+#include "bench/Figures.h"
 #include "platform/act/ActDatabase.h"
 #include "platform/act/ActivityTable.h"
 #include "platform/act/detail/Sqlite.h"
@@ -45,23 +46,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-QString Arg(const QStringList& args, const QString& name, const QString& otherwise = {}) {
-    for (const QString& a : args)
-        if (a.startsWith("--" + name + "=")) return a.mid(name.size() + 3);
-    return otherwise;
-}
+using namespace kvbench;
 
 // One figure per line, "name value", read back by the parent.
 void Put(const char* name, double value) {
@@ -73,20 +58,6 @@ double PeakMb() {
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
-}
-
-// The contact fields the weekly cells show (the main field and the extra fields that are contact
-// fields), as an SQL list of numbers.
-QString ShownContactFields() {
-    QStringList fields{QString::number(gMainFieldID)};
-    for (int r = 0; r <= 5; ++r) {
-        ExtraField spare;
-        const ExtraField& extra = ExtraFieldOf(false, r, spare);
-        if (!extra.code.isEmpty() &&
-            (extra.Number() < xfActivityBase || extra.Number() >= xfActivityBase + 100))
-            fields << QString::number(extra.Number());
-    }
-    return fields.join(QLatin1Char(','));
 }
 
 // The activities of the grid's slots: singles and series apart.

@@ -7,21 +7,7 @@
 # the prefix.
 #   InstallTest.sh BUILD_DIR KV_KEYS
 set -euo pipefail
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-  local seconds=$1
-  shift
-  local i
-  for ((i = 0; i < seconds * 5; i++)); do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/testlib.sh"
 
 if [ "${1:-}" = "--as-user" ]; then
   # ---- The user's part: only what is on the PATH, in the user's own session. ----
