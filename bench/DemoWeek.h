@@ -6,15 +6,18 @@
 #include "platform/act/ActDatabase.h"
 #include "platform/actsim/DemoMaker.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/runtime/Heap.h"
 #include "platform/runtime/TextForms.h"
 #include "schedule/ActConnection.h"
 #include "schedule/ActivityLoading.h"
 #include "schedule/Colors.h"
 #include "schedule/GridLayout.h"
+#include "schedule/LoadCache.h"
 #include "schedule/ScheduleState.h"
 #include "schedule/Startup.h"
 #include "schedule/clsMsgSchedCell.h"
 #include "schedule/frmMainParts.h"
+#include "schedule/modPopulateACTLists.h"
 #include "settings/IniLib.h"
 #include <QApplication>
 #include <QComboBox>
@@ -22,19 +25,23 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <utime.h>
 
 namespace kvbench {
 
-// Before the application object: the offscreen platform when there is no display, its notice
+// Before the application object: the heap set up as the program's main sets it up, the offscreen
+// platform when there is no display, its notice
 // that it cannot raise a window (given at every load) kept out of the figures' output, and the
 // locale pinned so that the figures do not depend on the machine's.
 inline void PrepareQt() {
+    rt::PrepareHeap();
     rt::SetSystemLocaleForTesting(QLocale(QLocale::English, QLocale::UnitedStates));
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -55,10 +62,13 @@ struct DemoWeek {
     QComboBox* cboUsers = nullptr;
     QLabel* lblYear = nullptr;
     frmMainParts main;
+    double firstLoadMs = 0;   // start-up's first full load (Refresh_Data), timed alone
+    long firstLoadFaults = 0; // and the page faults it met (first touches of memory)
 
     // The demo database made here at `scale`, or a copy of `madeBefore` (made with `actsim
     // --make-demo FILE --scale N --today 2024-06-12`), which saves the minutes a large one takes.
-    explicit DemoWeek(int scale, const QString& madeBefore = {}) {
+    // `recurrence`: the series are expanded into the week from the first load on.
+    explicit DemoWeek(int scale, const QString& madeBefore = {}, bool recurrence = false) {
         // Never the user's registry store.
         qputenv("KALVENDO_REGISTRY", QFile::encodeName(dir.filePath("registry.sqlite")));
         database = dir.filePath("demo.sqlite");
@@ -71,7 +81,7 @@ struct DemoWeek {
 
         ResetScheduleState();
         gSettingsFile = dir.filePath("Kalvendo.ini");
-        WriteSettings();
+        WriteSettings(recurrence);
 
         // What start-up sets before the first load; the clock pinned to 12 hours, so that the
         // figures do not depend on the machine's locale.
@@ -96,7 +106,26 @@ struct DemoWeek {
         main.lblYear = lblYear;
         main.Window = &window;
         int line = 0;
-        Startup::FirstLoad(main, kToday, line);
+        std::chrono::steady_clock::time_point before;
+        const auto faults = [] {
+            struct rusage usage {};
+            getrusage(RUSAGE_SELF, &usage);
+            return usage.ru_minflt + usage.ru_majflt;
+        };
+        long faultsBefore = 0;
+        Startup::FirstLoad(main, kToday, line, [&](int step) {
+            if (step == 190) {
+                faultsBefore = faults();
+                before = std::chrono::steady_clock::now();
+            }
+            if (step == 200) {
+                firstLoadMs =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before)
+                        .count();
+                firstLoadFaults = faults() - faultsBefore;
+            }
+            return true;
+        });
         main.Loading = false;
         QApplication::processEvents();
     }
@@ -127,14 +156,14 @@ struct DemoWeek {
 
     // Settings as the dialogs write them; the file is then dated back so that it counts as
     // settled and every read comes from the parsed copy.
-    void WriteSettings() {
+    void WriteSettings(bool recurrence) {
         const std::map<QString, std::map<QString, QString>> sections = {
             {"Settings",
              {{"1stday", "1"},
               {"ShowIcons", "1"},
               {"ShowActyColors", "0"},
               {"OneRowPerUser", "1"},
-              {"CheckRecurring", "0"},
+              {"CheckRecurring", recurrence ? "1" : "0"},
               {"AutoRefresh", "15"},
               {"DisplayContact", "1"}}},
             {"Filter", {{"Type0", "1"}, {"Type1", "1"}, {"Type2", "1"}, {"ShowCleared", "0"}}},
@@ -149,5 +178,19 @@ struct DemoWeek {
         utime(native.constData(), &past);
     }
 };
+
+// The contact fields the weekly cells show (the main field and the extra fields that are contact
+// fields), as an SQL list of numbers.
+inline QString ShownContactFields() {
+    QStringList fields{QString::number(gMainFieldID)};
+    for (int r = 0; r <= 5; ++r) {
+        ExtraField spare;
+        const ExtraField& extra = ExtraFieldOf(false, r, spare);
+        if (!extra.code.isEmpty() &&
+            (extra.Number() < xfActivityBase || extra.Number() >= xfActivityBase + 100))
+            fields << QString::number(extra.Number());
+    }
+    return fields.join(QLatin1Char(','));
+}
 
 } // namespace kvbench

@@ -10,8 +10,10 @@
 // The settings file exists and is settled before the run, so that every read of it is served
 // from IniLib's parsed copy.
 #include "bench/DemoWeek.h"
+#include "bench/Figures.h"
 #include "bench/RatioReporter.h"
 #include "platform/act/ActDatabase.h"
+#include "platform/act/detail/Sqlite.h"
 #include "platform/actsim/DemoMaker.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/runtime/TextForms.h"
@@ -50,6 +52,8 @@
 namespace {
 
 using Setup = kvbench::DemoWeek;
+using kvbench::Median;
+using kvbench::ShownContactFields;
 
 // --scale=N (default 10) sizes the demo database; --database=FILE uses one made before with
 // `actsim --make-demo FILE --scale N --today 2024-06-12` instead of making it here.
@@ -137,8 +141,11 @@ struct RawReader {
     sqlite3_stmt* st = nullptr;
     RawReader(const QString& file, const char* sql) {
         if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-            SQLITE_OK)
+            SQLITE_OK) {
+            // The load's page cache: with SQLite's default one a large week is read again every run.
+            sqlite3_exec(db, act::detail::kReadCacheSize, nullptr, nullptr, nullptr);
             sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        }
     }
     ~RawReader() {
         sqlite3_finalize(st);
@@ -161,8 +168,10 @@ void RawReadOfTheWeek(benchmark::State& state, const char* sql) {
     state.counters["rows"] = static_cast<double>(rows);
 }
 
-// Every column of the week's activity rows.
-constexpr const char* kWeekRows = "SELECT * FROM activity WHERE start >= ?1 AND start < ?2";
+// Every column of the week's single activities that this view's filter lets through (cleared ones
+// are hidden): the rows the load reads.
+constexpr const char* kWeekRows =
+    "SELECT * FROM activity WHERE rec_type = 0 AND cleared = 0 AND start >= ?1 AND start < ?2";
 void BM_RawSqliteReadWeek(benchmark::State& state) {
     RawReadOfTheWeek(state, kWeekRows);
 }
@@ -198,26 +207,6 @@ void BM_FullLoadWeekBesideItsRawRead(benchmark::State& state) {
 }
 BENCHMARK(BM_FullLoadWeekBesideItsRawRead)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
-// The contact fields the weekly cells show (the main field and the extra fields of the view), as
-// an SQL list of numbers.
-QString ShownContactFields() {
-    QStringList fields{QString::number(gMainFieldID)};
-    for (int r = 0; r <= 5; ++r) {
-        ExtraField spare;
-        const ExtraField& extra = ExtraFieldOf(false, r, spare);
-        if (!extra.code.isEmpty() &&
-            (extra.Number() < xfActivityBase || extra.Number() >= xfActivityBase + 100))
-            fields << QString::number(extra.Number());
-    }
-    return fields.join(QLatin1Char(','));
-}
-
 // The values of the shown contact fields of activity `a`, as one text: what a second yardstick
 // reads beside each row.
 QString ShownContactValuesColumn() {
@@ -226,14 +215,15 @@ QString ShownContactValuesColumn() {
         .arg(ShownContactFields());
 }
 
-// A second yardstick: every column of the week's activity rows and, beside each row the load
-// files (a single activity that is not cleared: what this view shows), the values of the
-// contact fields its cell shows, in one statement: all the load has to read from the file.
+// A second yardstick: every column of the week's single activities that are not cleared (what
+// this view shows) and, beside each, the values of the contact fields its cell shows, in one
+// statement: all the load has to read from the file.
 void BM_RawSqliteReadWeekWithContacts(benchmark::State& state) {
-    const QByteArray sql = QStringLiteral("SELECT a.*, CASE WHEN a.rec_type = 0 AND a.cleared = 0 THEN %1 END"
-                                          " FROM activity a WHERE a.start >= ?1 AND a.start < ?2")
-                               .arg(ShownContactValuesColumn())
-                               .toUtf8();
+    const QByteArray sql =
+        QStringLiteral("SELECT a.*, %1 FROM activity a WHERE a.rec_type = 0 AND a.cleared = 0"
+                       " AND a.start >= ?1 AND a.start < ?2")
+            .arg(ShownContactValuesColumn())
+            .toUtf8();
     RawReadOfTheWeek(state, sql.constData());
 }
 BENCHMARK(BM_RawSqliteReadWeekWithContacts)
@@ -265,12 +255,13 @@ BENCHMARK(BM_FullLoadWeekWithRecurrence)
     ->ReportAggregatesOnly(true);
 
 // The week's single activities and every series that reaches the week, with their exception
-// dates, straight from SQLite: the rows the load with recurrence cannot do without.
+// dates, none of them cleared, straight from SQLite: the rows the load with recurrence cannot do
+// without.
 void BM_RawSqliteReadWeekAndSeries(benchmark::State& state) {
-    RawReadOfTheWeek(state,
-                     "SELECT a.*, (SELECT group_concat(day) FROM activity_exception e WHERE e.acty = a.rid)"
-                     " FROM activity a WHERE (a.rec_type = 0 AND a.start >= ?1 AND a.start < ?2)"
-                     " OR (a.rec_type <> 0 AND a.start < ?2 AND (a.rec_until = 0 OR a.rec_until >= ?1))");
+    RawReadOfTheWeek(
+        state, "SELECT a.*, (SELECT group_concat(day) FROM activity_exception e WHERE e.acty = a.rid)"
+               " FROM activity a WHERE a.cleared = 0 AND ((a.rec_type = 0 AND a.start >= ?1 AND a.start < ?2)"
+               " OR (a.rec_type <> 0 AND a.start < ?2 AND (a.rec_until = 0 OR a.rec_until >= ?1)))");
 }
 BENCHMARK(BM_RawSqliteReadWeekAndSeries)
     ->Unit(benchmark::kMillisecond)

@@ -3,9 +3,12 @@
 // that the week start-up shows is full), at the scale --scale=N (default 10), or on the file
 // --database=FILE made before with `actsim --make-demo FILE --scale N --today <today>`. Beside
 // it, as a yardstick, the raw read of that week's activity rows straight from SQLite. Also the
-// peak resident memory of the run beside the size of the database file.
+// peak resident memory of the run beside the size of the database file. It leaves out the
+// process's start, Qt's set-up and the bus connection, and drops the first start: for start-up as
+// the user sees it, startup_outside_bench.
 #include "mainwindow/frmMain.h"
 #include "platform/act/app/ActBus.h"
+#include "platform/act/detail/Sqlite.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/runtime/Shell.h"
 #include "schedule/ScheduleState.h"
@@ -98,7 +101,11 @@ double RawReadOfTheWeekMs(const QString& file, rt::DateTime first, int days, int
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         return 0;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM activity WHERE start >= ?1 AND start < ?2", -1, &st, nullptr);
+    // The load's page cache, and the single activities the default filter lets through.
+    sqlite3_exec(db, act::detail::kReadCacheSize, nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(
+        db, "SELECT * FROM activity WHERE rec_type = 0 AND cleared = 0 AND start >= ?1 AND start < ?2", -1,
+        &st, nullptr);
     std::vector<double> times;
     for (int k = 0; k < 15; ++k) {
         QElapsedTimer t;

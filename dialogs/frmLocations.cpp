@@ -81,7 +81,8 @@ void frmLocations::cmdBrowse_Click() {
         } catch (...) {
             rt::ReportError({kForm, "Function", "Extract_Folder"}, 0);
         }
-        if (folder.isEmpty() || !modFolderFileExists::FileExists(folder)) folder = rt::ProgramFolder();
+        // Else the folder of the default settings file.
+        if (folder.isEmpty() || !modFolderFileExists::FileExists(folder)) folder = rt::UserFolder();
         line = 20;
         const auto chosen = rt::ShowOpenFileDialog(this, folder + kSeparator + Extract_Name(gSettingsFile),
                                                    QStringLiteral("Settings Files (*.ini)"));

@@ -83,7 +83,8 @@ void frmMain::SetWindowState(int state) {
         setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
         break;
     case 1:
-        setWindowState((windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
+        // A maximized window comes back maximized.
+        setWindowState(windowState() | Qt::WindowMinimized);
         break;
     case 2:
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);

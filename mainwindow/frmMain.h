@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -264,6 +265,8 @@ private:
     QString RestartCloseAct();
     void ReopenAct(const QString& databaseFile);
     void ApplyPlacement();
+    void FitIntoScreen();
+    std::array<int, 4> Placement() const { return {Left(), Top(), Width(), Height()}; }
     void ShowYear(rt::DateTime d);
     void MoveByPeriod(int Direction, const char* Procedure);
     void ShowPopupState();
@@ -296,6 +299,9 @@ private:
     bool viewApplied_ = false;
     bool gridBuilt_ = false;
     bool placementApplied_ = false;
+    // The placement the window was moved to because the stored one did not fit the screen; while
+    // the window stands there, the stored placement is left as it is.
+    std::optional<std::array<int, 4>> fittedPlacement_;
     bool windowStateApplied_ = false;
     bool unloading_ = false;
     bool unloaded_ = false;

@@ -6,6 +6,7 @@
 #include "platform/act/app/ActBus.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/runtime/ErrorBox.h"
+#include "platform/runtime/Hourglass.h"
 #include "platform/runtime/MsgBox.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
@@ -120,6 +121,7 @@ bool frmMain::Select_and_Launch_Command(const QString& ActivityID, std::int16_t 
             tab->SelectRow(row, true);
             if (LaunchFiller) StartTolvik();
             line = 100;
+            const rt::Hourglass waiting; // for as long as ACT!'s dialog is open
             rt::Deref(gActApp).Command(Cmd);
         }
         line = 110;

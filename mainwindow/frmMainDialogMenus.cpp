@@ -4,6 +4,7 @@
 #include "dialogs/frmFields.h"
 #include "dialogs/frmFilter.h"
 #include "mainwindow/frmMain.h"
+#include "mainwindow/frmMainShared.h"
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/Hourglass.h"
 #include "platform/runtime/RuntimeError.h"
@@ -40,7 +41,7 @@ void frmMain::cmdFilter_Click() {
                 line = 40;
                 Initialize_Users(Parts_, false);
                 line = 50;
-                Initialize_Dates(Parts_, rt::Deref(gCurrentCell).DateDay());
+                Initialize_Dates(Parts_, frmMainShared::CurrentCellDay());
                 line = 60;
                 Setup_Calendar(Parts_, gFirstDate, gLastDate);
             }

@@ -96,7 +96,7 @@ void frmMain::chkView_Click(std::int16_t Index) {
             repaint();
             line = 30;
             gNbDays = 1;
-            const rt::DateTime D = rt::Deref(gCurrentCell).DateDay();
+            const rt::DateTime D = CurrentCellDay();
             gFirstDate = GetNextNotHiddenDay(D, false);
             gLastDate = gFirstDate;
             ShowYear(gFirstDate);
@@ -117,7 +117,7 @@ void frmMain::chkView_Click(std::int16_t Index) {
             repaint();
             line = 80;
             gNbDays = 7;
-            Initialize_Dates(Parts_, rt::Deref(gCurrentCell).DateDay());
+            Initialize_Dates(Parts_, CurrentCellDay());
             line = 90;
             Setup_Calendar(Parts_, gFirstDate, gLastDate);
             Refresh_Data(Parts_);

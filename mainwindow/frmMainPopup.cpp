@@ -10,6 +10,7 @@
 #include "platform/act/app/IdList.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/runtime/ErrorBox.h"
+#include "platform/runtime/Hourglass.h"
 #include "platform/runtime/MsgBox.h"
 #include "platform/runtime/RuntimeError.h"
 #include "schedule/ActConnection.h"
@@ -38,7 +39,10 @@ bool HasOtherContacts(act::ActivityTable& table) {
 
 void frmMain::ScheduleNew(const QString& ActType) {
     Setup_Tolvik(rt::Deref(gCurrentCell), ActType);
-    rt::Deref(gActApp).Command(act::actCmdSchedule);
+    {
+        const rt::Hourglass waiting; // for as long as ACT!'s dialog is open
+        rt::Deref(gActApp).Command(act::actCmdSchedule);
+    }
     Ask_Refresh(false, "", 0, 0);
 }
 
@@ -147,7 +151,12 @@ void frmMain::mnupopClear_Click() {
         const QString newID = Change_Instance(cell, cell, std::int32_t(cell.Duration().toDouble()));
         if (newID.isEmpty()) return; // Change_Instance told the user
         line = 60;
-        Select_and_Launch_Command(newID, act::actCmdClear, true, false, false);
+        if (!Select_and_Launch_Command(newID, act::actCmdClear, true, false, false)) {
+            // The user was told; the copy holds nothing of theirs, so the series goes back.
+            Undo_Instance(newID, cell);
+            Refresh_Data(Parts_);
+            return;
+        }
         line = 70;
         act::ActivityTable& after = rt::Deref(gActActivity);
         after.Goto(newID);

@@ -9,7 +9,7 @@ void frmMain::mnuPageSetup_Click() {
     int line = 0;
     try {
         line = 10;
-        frmPageSetup dlg(this);
+        frmPageSetup dlg;
         line = 20;
         dlg.exec();
     } catch (...) {

@@ -5,6 +5,7 @@
 #include "dialogs/frmOptions.h"
 #include "dialogs/frmTimeSlots.h"
 #include "mainwindow/frmMain.h"
+#include "mainwindow/frmMainShared.h"
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/RuntimeError.h"
 #include "schedule/ActivityLoading.h"
@@ -34,7 +35,7 @@ void frmMain::mnuOptions_Click() {
         if (Seam_.SettingsChanged) {
             if (Seam_.CalendarChanged) {
                 line = 40;
-                Initialize_Dates(Parts_, rt::Deref(gCurrentCell).DateDay());
+                Initialize_Dates(Parts_, frmMainShared::CurrentCellDay());
                 line = 50;
                 Setup_Calendar(Parts_, gFirstDate, gLastDate);
             }

@@ -44,7 +44,8 @@ void frmMain::Form_Unload(std::int16_t& /*Cancel*/) {
         }
         line = 30;
         if (windowStateApplied_) Write(SettingsKeys::WindowState, QString::number(WindowState()));
-        if (placementApplied_) {
+        // A placement fitted to this screen that the user left as it was keeps the stored one.
+        if (placementApplied_ && fittedPlacement_ != Placement()) {
             Write(SettingsKeys::Left, QString::number(Left()));
             Write(SettingsKeys::Top, QString::number(Top()));
             Write(SettingsKeys::Width, QString::number(Width()));

@@ -21,12 +21,14 @@
 #include "settings/SupportAddress.h"
 #include "settings/modFolderFileExists.h"
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 using namespace frmMainShared;
 
@@ -96,7 +98,8 @@ void frmMain::Form_Load() {
         viewApplied_ = true;
 
         line = 120;
-        Startup::ReadHolidays(rt::ProgramFolder());
+        rt::UserFile(QStringLiteral("holidays.dat"));
+        Startup::ReadHolidays(rt::UserFolder());
         if (unloadedMeanwhile()) return;
 
         line = 130;
@@ -129,6 +132,7 @@ void frmMain::Form_Load() {
 
         line = 250;
         show();
+        FitIntoScreen(); // again, with the frame the window has now where the platform tells it
         raise();
         activateWindow();
     } catch (...) {
@@ -176,15 +180,16 @@ void frmMain::WarnIfRegistryUnusable() {
 
 void frmMain::ReadSettingsFilePath() {
     const QString title = rt::App().title;
-    const QString programFolderFile = rt::JoinPath(rt::ProgramFolder(), title + ".ini");
+    const QString defaultFile = title + ".ini";
     QString path = SettingsKeys::Read(SettingsKeys::SettingsFile);
     if (path.isEmpty()) {
-        path = programFolderFile;
+        path = rt::UserFile(defaultFile);
     } else if (!modFolderFileExists::FileExists(path) || QFileInfo(path).isDir()) {
         rt::MsgBox("The program's settings file has been deleted or moved or is unaccessible.\n"
-                   "A new settings file will be created in the program's folder",
+                   "A new settings file will be created in the folder " +
+                       QDir::toNativeSeparators(rt::UserFolder()),
                    rt::vbOKOnly | rt::vbCritical, title);
-        path = programFolderFile;
+        path = rt::UserFile(defaultFile);
     }
     gSettingsFile = path;
     // What saves killed part-way left beside it.
@@ -203,6 +208,26 @@ void frmMain::ApplyPlacement() {
         SetWidth(w);
         SetHeight(h);
     }
+    FitIntoScreen();
+}
+
+// A placement stored on a larger screen comes back inside this one's free area, shrunk where it
+// is larger, so that the close box and the scroll bars stay within reach.
+void frmMain::FitIntoScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || isMaximized() || isMinimized()) return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry(), inner = geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    const QSize size = inner.size().boundedTo(area.marginsRemoved(margins).size());
+    QRect fitted(frame.topLeft(), size.grownBy(margins));
+    fitted.moveLeft(std::clamp(fitted.left(), area.left(), area.left() + area.width() - fitted.width()));
+    fitted.moveTop(std::clamp(fitted.top(), area.top(), area.top() + area.height() - fitted.height()));
+    if (fitted == frame) return;
+    resize(size);
+    move(fitted.topLeft());
+    fittedPlacement_ = Placement();
 }
 
 void frmMain::Form_Activate() {

@@ -1,10 +1,12 @@
 // Kalvendo: the schedule grid of ACT!'s activities. It takes no command line.
 #include "mainwindow/frmMain.h"
+#include "platform/runtime/Heap.h"
 #include "platform/runtime/ProgramFont.h"
 #include "settings/UserActions.h"
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    rt::PrepareHeap(); // before Qt allocates
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kalvendo");
     QApplication::setFont(rt::ProgramFont());

@@ -39,7 +39,7 @@ std::optional<int> WholeNumber(const QString& text, int min, int max) {
 
 } // namespace
 
-frmPrint::frmPrint(MainWindowSeam& main) : QDialog(main.Window()), main_(main) {
+frmPrint::frmPrint(MainWindowSeam& main) : QDialog(nullptr), main_(main) {
     setWindowTitle(QStringLiteral("Print"));
     setModal(true);
 

@@ -5,7 +5,8 @@ two drag images (32x32: drag1.gif over a place that takes the drop, drag2.gif wh
 Run from anywhere: python3 resources/make_icons.py [--preview FILE.png]
 Writes call/meeting/todo.gif, their "wd" (with details) and "r" (recurring) variants, and
 plus.gif into this folder; and the program's own icon, a small schedule sheet, as kalvendo.ico
-(16x16) and kalvendo32.ico (32x32), which Kalvendo hands to ACT! for its toolbar and Tools menu. Standard library only: the GIF and PNG bytes are written here.
+(16x16) and kalvendo32.ico (32x32), which Kalvendo hands to ACT! for its toolbar and Tools menu,
+and as desktop/kalvendo-SIZE.png for the desktop's menus. Standard library only: the GIF and PNG bytes are written here.
 """
 import struct
 import sys
@@ -232,6 +233,17 @@ def png_bytes(rows_rgb):
             + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
 
 
+def png_rgba_bytes(rows_rgba):
+    h, w = len(rows_rgba), len(rows_rgba[0])
+    raw = b''.join(b'\x00' + bytes(c for px in row for c in px) for row in rows_rgba)
+
+    def chunk(tag, body):
+        return struct.pack('>I', len(body)) + tag + body + struct.pack('>I', zlib.crc32(tag + body))
+
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0))
+            + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+
+
 def drag_taken():
     """An activity card under the pointer's arrow."""
     px = [[0] * 32 for _ in range(32)]
@@ -374,6 +386,11 @@ def main(argv):
         (here / name).write_bytes(gif_bytes(px))
     (here / 'kalvendo.ico').write_bytes(ico_bytes([app_icon(16), app_icon(32)]))
     (here / 'kalvendo32.ico').write_bytes(ico_bytes([app_icon(32)]))
+    # The same icon for the desktop's menus, which take PNG files of the icon theme's sizes.
+    desktop = here / 'desktop'
+    desktop.mkdir(exist_ok=True)
+    for size in (16, 32, 48, 64):
+        (desktop / f'kalvendo-{size}.png').write_bytes(png_rgba_bytes(app_icon(size)))
     if len(argv) == 3 and argv[1] == '--preview':
         preview(all_icons, argv[2])
     return 0

@@ -1,5 +1,6 @@
 // make_manual SOURCE.md OUTPUT.pdf: the user's manual, written in Markdown, laid out by Qt's
 // text document on A4 pages with page numbers, so that the build needs nothing beyond Qt.
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -7,10 +8,13 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -35,6 +39,51 @@ void StyleHeadings(QTextDocument& doc) {
         look.setFontWeight(QFont::Bold);
         look.setForeground(QColor(0x28, 0x44, 0x9c));
         cursor.mergeCharFormat(look);
+    }
+}
+
+// The page of a place of a paginated document.
+int PageOf(const QTextDocument& doc, qreal y) {
+    return int(y / doc.pageSize().height());
+}
+
+// A heading must not stand alone at the foot of a page. print() lays a copy of the document out
+// on the printer's page within a margin of 2 cm of its own; the same is done here, and a heading
+// whose text begins on a later page goes to a new page, with the headings right above it. Once
+// more until none is left, since each move shifts what follows.
+void KeepHeadingsWithText(QTextDocument& doc, QPagedPaintDevice& device) {
+    for (int round = 0; round < doc.blockCount(); ++round) {
+        std::unique_ptr<QTextDocument> copy(doc.clone());
+        copy->documentLayout()->setPaintDevice(&device);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const int marginX = int(2 / 2.54 * screen->logicalDotsPerInchX());
+        const int marginY = int(2 / 2.54 * screen->logicalDotsPerInchY());
+        QTextFrameFormat frame = copy->rootFrame()->frameFormat();
+        frame.setLeftMargin(marginX);
+        frame.setRightMargin(marginX);
+        frame.setTopMargin(marginY);
+        frame.setBottomMargin(marginY);
+        copy->rootFrame()->setFrameFormat(frame);
+        copy->setPageSize(QSizeF(device.width(), device.height()));
+        copy->pageCount(); // lays out the whole document, not only its beginning
+
+        int stranded = -1;
+        for (QTextBlock block = copy->begin(); block.isValid() && stranded < 0; block = block.next()) {
+            const QTextBlock text = block.next();
+            if (block.blockFormat().headingLevel() == 0 || !text.isValid() || !text.layout()->lineCount())
+                continue;
+            const qreal top = block.layout()->position().y();
+            const qreal textTop = text.layout()->position().y() + text.layout()->lineAt(0).y();
+            if (PageOf(*copy, top) != PageOf(*copy, textTop)) stranded = block.blockNumber();
+        }
+        if (stranded < 0) return;
+        QTextBlock first = doc.findBlockByNumber(stranded);
+        while (first.previous().isValid() && first.previous().blockFormat().headingLevel() > 0)
+            first = first.previous();
+        QTextBlockFormat breakBefore = first.blockFormat();
+        if (breakBefore.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) return; // a page too short
+        breakBefore.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(first).setBlockFormat(breakBefore);
     }
 }
 
@@ -65,6 +114,7 @@ int main(int argc, char** argv) {
         doc.setDefaultFont(body);
         doc.setMarkdown(markdown);
         StyleHeadings(doc);
+        KeepHeadingsWithText(doc, pdf);
         // QTextDocument::print lays the pages out within a margin of its own and numbers them.
         doc.print(&pdf);
     }

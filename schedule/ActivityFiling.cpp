@@ -15,6 +15,7 @@
 #include "schedule/modPopulateACTLists.h"
 #include "settings/IniLib.h"
 #include "settings/SettingsKeys.h"
+#include <QDateTime>
 #include <QStringBuilder>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -67,6 +68,11 @@ QString TypeText(int code) {
 
 std::optional<rt::DateTime> DateOf(const QVariant& value) {
     if (value.metaType() == QMetaType::fromType<rt::DateTime>()) return value.value<rt::DateTime>();
+    // A date-time value is taken as it is, not through its text.
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        return dt.isValid() ? std::optional(rt::DateTime::FromQDateTime(dt)) : std::nullopt;
+    }
     return rt::ParseDate(value.toString());
 }
 

@@ -21,9 +21,12 @@ void Setup_Calendar(frmMainParts& Main, rt::DateTime /*StartDate*/, rt::DateTime
         IniLib::BeginAction();
         grid::WindowUpdateLock lock(Main.MainWindow());
         line = 20;
+        const int rowsBefore = Main.Grid().Rows();
         Initialize_Calendar(Main);
         line = 30;
-        if (!Main.KeepCellDims) Restore_CellDims(Main);
+        // Kept sizes fit only the rows they were set for: slots changed in the settings file
+        // meanwhile make a new layout, all of it at the standard sizes.
+        if (!Main.KeepCellDims || Main.Grid().Rows() != rowsBefore) Restore_CellDims(Main);
         line = 40;
         Write_ColTitles(Main);
         line = 50;

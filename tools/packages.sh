@@ -2,7 +2,7 @@
 KV_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libsqlite3-dev libx11-dev libxtst-dev
   libxlsxwriter-dev libzip-dev libcups2-dev poppler-utils cups-daemon
   python3-openpyxl
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus fonts-dejavu-core openbox
+  libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev xvfb xauth dbus fonts-dejavu-core openbox
   clang-format"
 
 kv_install_packages() {

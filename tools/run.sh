@@ -46,7 +46,8 @@ else
   kv_install_packages
   BUILD=${KV_BUILD_DIR:-build}
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$BUILD" -j"$(nproc)"
+  # The programs and their files only: the tests and benchmarks are the test command's.
+  cmake --build "$BUILD" --target kv_programs -j"$(nproc)"
   BIN="$BUILD/bin"
 fi
 
@@ -114,11 +115,35 @@ if ! on_bus; then
   esac
 fi
 
+# Whether a program of the program folder is still on the bus (Kalvendo restarts ACT! from its
+# integration dialog, and ACT!'s Kalvendo button starts Kalvendo again: both from the programs
+# started here).
+PROGRAMS=$(realpath "$BIN")
+programs_on_bus() {
+  local name pid exe
+  for name in $(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.ListNames 2>/dev/null | sed -n 's/^ *string "\(:[^"]*\)"$/\1/p'); do
+    pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" 2>/dev/null | sed -n 's/.*uint32 //p')
+    exe=$(readlink "/proc/${pid:-0}/exe" 2>/dev/null) || continue
+    [ "$(dirname "$exe")" = "$PROGRAMS" ] && return 0
+  done
+  return 1
+}
+
 echo "Starting Kalvendo"
-if [ -n "$ACTSIM" ] && [ -n "${KV_RUN_PRIVATE_BUS:-}" ]; then
-  # A private bus ends with this run: the stand-in started on it goes when Kalvendo ends.
+if [ -n "${KV_RUN_PRIVATE_BUS:-}" ]; then
+  # A private bus ends with this run: the stand-in this run started goes when Kalvendo ends.
+  # One that Kalvendo started again (after "Integrate with ACT!"), and whatever that one starts,
+  # keep the bus until the last of them has ended.
   status=0
   "$BIN/kalvendo" || status=$?
+  stop_actsim
+  trap - EXIT
+  if programs_on_bus; then
+    echo "The stand-in ACT! that Kalvendo started runs on; this command ends when it does"
+    while programs_on_bus; do sleep 1; done
+  fi
   exit "$status"
 fi
 # On the desktop's bus the stand-in stays, as ACT! would.

@@ -308,7 +308,15 @@ bool ActivityDialog::AltKey(int key) {
         tabs_->setCurrentIndex(0);
         if (!w->isVisibleTo(this)) return;
         w->setFocus(Qt::ShortcutFocusReason);
-        if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
+        // The regarding is a plain edit control, which its label's key leaves with the caret at
+        // the end and nothing selected. The date and time stand for the platform's pickers, whose
+        // typing replaces the value.
+        if (w == regarding_) {
+            regarding_->deselect();
+            regarding_->end(false);
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            e->selectAll();
+        }
         if (auto* s = qobject_cast<QSpinBox*>(w)) s->selectAll();
         if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit()) c->lineEdit()->selectAll();
     };

@@ -35,6 +35,10 @@ void BitBoxes::SetBits(int bits) {
 }
 
 CommandDialog::CommandDialog(QWidget* frame, const QString& caption) : QDialog(frame) {
+    // The program that ran the command waits for it: this is the user's dialog now, not to be
+    // covered by that program's window. Set before any native window is made: a change of flags
+    // makes them anew.
+    setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowTitle(caption);
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_DeleteOnClose, false);

@@ -3,6 +3,9 @@
 #include "CommandDialog.h"
 #include "CommandDialogs.h"
 #include "platform/act/app/ActBus.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 
 namespace actsim {
 
@@ -60,6 +63,16 @@ void TestHooks::SetField(const QString& name, const QString& value) {
 
 QString TestHooks::FocusedField() {
     return Serve(*this, [&] { return Dialog().FocusedField(); });
+}
+
+QString TestHooks::SelectedText() {
+    return Serve(*this, [&] {
+        QWidget* focus = QApplication::focusWidget();
+        if (auto* c = qobject_cast<QComboBox*>(focus); c && c->lineEdit())
+            return c->lineEdit()->selectedText();
+        auto* e = qobject_cast<QLineEdit*>(focus);
+        return e ? e->selectedText() : QString();
+    });
 }
 
 QString TestHooks::Press(const QString& button) {

@@ -27,6 +27,7 @@ public slots:
     QString GetField(const QString& name);
     void SetField(const QString& name, const QString& value);
     QString FocusedField();
+    QString SelectedText(); // of the text box that has the focus
     // "OK" or "Cancel"; OK answers why it did not close, "" when it closed.
     QString Press(const QString& button);
 

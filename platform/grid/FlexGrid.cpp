@@ -843,9 +843,18 @@ void FlexGrid::SetHeight(int twips) {
 QPixmap FlexGrid::DragIcon() const {
     return d->dragIcon;
 }
+namespace {
+// The pointer is the drag icon wherever the drag goes. The platform draws a drag's pixmap once,
+// when the drag starts; its cursor for the drop action it is told follows every change.
+void ShowAsPointer(QDrag& drag, const QPixmap& icon) {
+    for (Qt::DropAction action : {Qt::MoveAction, Qt::IgnoreAction})
+        drag.setDragCursor(icon, action);
+}
+} // namespace
+
 void FlexGrid::SetDragIcon(const QPixmap& icon) {
     d->dragIcon = icon;
-    if (d->activeDrag && !icon.isNull()) d->activeDrag->setPixmap(icon);
+    if (d->activeDrag && !icon.isNull()) ShowAsPointer(*d->activeDrag, icon);
 }
 
 void FlexGrid::Drag(int action) {
@@ -864,8 +873,11 @@ void FlexGrid::Drag(int action) {
     auto* drag = new QDrag(this); // Qt deletes it when the drag is over
     drag->setMimeData(new FlexGridDragData(this));
     if (!d->dragIcon.isNull()) {
-        drag->setPixmap(d->dragIcon);
-        drag->setHotSpot(QPoint(d->dragIcon.width() / 2, d->dragIcon.height() / 2));
+        // Nothing beside the pointer: it shows the icon itself.
+        QPixmap none(1, 1);
+        none.fill(Qt::transparent);
+        drag->setPixmap(none);
+        ShowAsPointer(*drag, d->dragIcon);
     }
     d->activeDrag = drag;
     QPointer<FlexGrid> self(this);

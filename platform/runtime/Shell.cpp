@@ -1,6 +1,7 @@
 #include "Shell.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -34,6 +35,27 @@ void SetProgramFolderForTesting(const QString& folder) {
 QString JoinPath(const QString& folder, const QString& name) {
     if (folder.isEmpty()) return name;
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+QString UserFolder() {
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    // The base directory specification: a relative path is to be ignored.
+    if (config.isEmpty() || QDir::isRelativePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return JoinPath(config, QStringLiteral("kalvendo"));
+}
+
+QString UserFile(const QString& name) {
+    const QString folder = UserFolder();
+    const QString path = JoinPath(folder, name);
+    if (!QDir().mkpath(folder) || QFileInfo::exists(path)) return path;
+    const QString shipped = JoinPath(ProgramFolder(), name);
+    if (!QFileInfo(shipped).isFile()) return path;
+    // The copy is the user's own: writable for them even where the shipped file is read-only.
+    if (QFile::copy(shipped, path))
+        QFile::setPermissions(path,
+                              QFile::permissions(path) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return path;
 }
 
 bool ShellOpen(const QString& document) {

@@ -2,6 +2,8 @@
 #include "RuntimeError.h"
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace rt {
@@ -418,7 +420,27 @@ Fast ParseFast(const QString& t, DateTime& out) {
         Scanner is(t);
         if (is.Digits(4, 4, y) && is.Char('-') && is.Digits(2, 2, m) && is.Char('-') && is.Digits(2, 2, d) &&
             (is.AtEnd() || t[is.i] == ' ' || t[is.i] == 'T')) {
-            if (!is.AtEnd() && t[is.i] == 'T') return Fast::Unknown; // ISO time forms: general reader
+            if (!is.AtEnd() && t[is.i] == 'T') {
+                // As a QDateTime turns into text ("2026-12-14T13:30:00"): read here, since the
+                // general reader tries dozens of patterns first. Zones and offsets go on to it.
+                ++is.i;
+                int h = 0, mi = 0, sec = 0, ms = 0;
+                if (!is.Digits(2, 2, h) || !is.Char(':') || !is.Digits(2, 2, mi)) return Fast::Unknown;
+                if (is.Char(':')) {
+                    if (!is.Digits(2, 2, sec)) return Fast::Unknown;
+                    if (is.Char('.')) {
+                        const int from = is.i;
+                        if (!is.Digits(1, 3, ms)) return Fast::Unknown;
+                        for (int n = is.i - from; n < 3; ++n)
+                            ms *= 10;
+                    }
+                }
+                if (!is.AtEnd() || h > 23 || mi > 59 || sec > 59) return Fast::Unknown;
+                const QDate date(y, m, d);
+                if (!date.isValid()) return Fast::NotDate;
+                out = DateTime::FromDateAndTime(date, QTime(h, mi, sec, ms));
+                return Fast::Date;
+            }
             dated = true;
             sc = is;
         }
@@ -438,9 +460,18 @@ Fast ParseFast(const QString& t, DateTime& out) {
 }
 } // namespace
 
+namespace {
+std::atomic<long long> gGeneralDateReads{0};
+} // namespace
+
+long long GeneralDateReads() {
+    return gGeneralDateReads.load(std::memory_order_relaxed);
+}
+
 std::optional<DateTime> ParseDate(const QString& text) {
     const QString t = text.simplified();
-    if (t.isEmpty()) return std::nullopt;
+    // Every form read below has digits: a text without any is no date, told without the patterns.
+    if (std::none_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); })) return std::nullopt;
     DateTime fast;
     switch (ParseFast(t, fast)) {
     case Fast::Date:
@@ -450,6 +481,7 @@ std::optional<DateTime> ParseDate(const QString& text) {
     case Fast::Unknown:
         break;
     }
+    gGeneralDateReads.fetch_add(1, std::memory_order_relaxed);
     const QLocale loc = SystemLocale();
     const QString sd = ShortDatePattern();
     const QString lt = LongTimePattern();

@@ -31,5 +31,8 @@ QString CStr(DateTime d);
 DateTime CDate(const QString& text);
 bool IsDate(const QString& text);
 std::optional<DateTime> ParseDate(const QString& text);
+// How many texts so far were read by trying the locale's patterns one by one, the slow way that
+// the program's own forms and the ISO forms are spared.
+long long GeneralDateReads();
 
 } // namespace rt

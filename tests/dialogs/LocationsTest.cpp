@@ -92,10 +92,10 @@ TEST_F(LocationsTest, BrowseStartsAtTheSettingsFileInUse) {
     answer = env.Path("picked.ini");
     dlg.cmdBrowse->click();
     EXPECT_EQ(dlg.txtPath->text(), env.Path("picked.ini"));
-    // A folder that is gone: the program folder instead.
+    // A folder that is gone: the folder of the default settings file instead.
     gSettingsFile = env.Path("gone/Kalvendo.ini");
     dlg.cmdBrowse->click();
-    EXPECT_EQ(opened.back().folder, rt::ProgramFolder() + "/Kalvendo.ini");
+    EXPECT_EQ(opened.back().folder, env.UserFolder() + "/Kalvendo.ini");
     EXPECT_EQ(boxes.Count(), 0);
 }
 

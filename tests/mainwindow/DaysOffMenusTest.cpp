@@ -72,7 +72,7 @@ TEST_F(DaysOffMenusTest, InactiveSlotsItemIsHiddenAndItsDialogRepaintsTheGrid) {
     EXPECT_EQ(boxes.Count(), 0);
 }
 
-TEST_F(DaysOffMenusTest, DaysOffItemSavesTheHolidaysBesideTheProgramAndRenewsTheList) {
+TEST_F(DaysOffMenusTest, DaysOffItemSavesTheHolidaysInTheUsersFolderAndRenewsTheList) {
     ASSERT_NO_FATAL_FAILURE(Start());
     const QDate day = (gFirstDate + 2).Date();
     const QString date = rt::Format(gFirstDate + 2, "Short Date");
@@ -83,7 +83,7 @@ TEST_F(DaysOffMenusTest, DaysOffItemSavesTheHolidaysBesideTheProgramAndRenewsThe
         dlg.cmdOK->click();
     });
     main->mnuHolidays->trigger();
-    EXPECT_EQ(gHolidaysFile, env.Path("holidays.dat"));
+    EXPECT_EQ(gHolidaysFile, env.UserFolder() + "/holidays.dat");
     QFile f(gHolidaysFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromLatin1(f.readAll()), "[Holidays]\r\n" + date + "=Team day\r\n");

@@ -1,6 +1,7 @@
 // The "Filter..." button and the "Extra Fields..." and "Default Activity..." items of the running
 // main window: each opens its dialog modally, owned by no window, and afterwards redraws as far
 // as the dialog's flags ask. The grid's contents are checked against a full load made afterwards.
+#include "GridMouse.h"
 #include "MainWindowFixture.h"
 #include "dialogs/ColorBox.h"
 #include "dialogs/frmActivitySetting.h"
@@ -25,6 +26,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -276,6 +278,63 @@ TEST_F(DialogMenusTest, CalendarSettingsRebuildTheWeekAndAnnounceARestart) {
     EXPECT_TRUE(gOneRowPerUser) << "the rows mode waits for the restart";
     const QStringList after = GridTexts();
     EXPECT_EQ(after, ReloadedTexts());
+}
+
+// A press on the time column or a user name leaves the current cell left of the first day: the
+// views built around "the current day" then keep the week that was shown, never the one before.
+TEST_F(DialogMenusTest, AfterAPressOnATitleColumnTheViewsKeepTheShownWeek) {
+    WriteIni("Settings", "1stday", "2"); // Monday: the change to Sunday is the one that showed it
+    ASSERT_NO_FATAL_FAILURE(StartWithActivities());
+    ASSERT_EQ(gFirstDayCol, 2);
+    struct Place {
+        const char* name;
+        int col;
+        std::vector<int> users; // the users the filter then shows
+        bool sunday;            // the week start chosen next
+    };
+    const Place places[] = {{"time column", 0, {0, 2}, true}, {"user name", 1, {1, 2}, false}};
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name);
+        const rt::DateTime first = gFirstDate, last = gLastDate;
+        const auto press = [&] {
+            kvtest::PressCell(*main->msgSched, Qt::LeftButton, 1, p.col);
+            ASSERT_EQ(gCurrentCell->Col(), 0);
+        };
+
+        press();
+        main->chkView[0]->click();
+        ASSERT_EQ(gNbDays, 1);
+        EXPECT_GE(gFirstDate, first);
+        EXPECT_LE(gFirstDate, last) << "the daily view shows a day of the week shown";
+        press();
+        main->chkView[1]->click();
+        ASSERT_EQ(gNbDays, 7);
+        EXPECT_EQ(gFirstDate, first) << "the weekly view shows that week again";
+
+        press();
+        WhenShown<frmFilter>([&p](frmFilter& dlg) {
+            dlg.optUsers[0]->setChecked(true);
+            for (int r = 0; r < dlg.lstUsers->count(); ++r)
+                dlg.lstUsers->item(r)->setSelected(std::find(p.users.begin(), p.users.end(), r) !=
+                                                   p.users.end());
+            dlg.cmdOK->click();
+        });
+        main->cmdFilter->click();
+        ASSERT_TRUE(main->Seam().CalendarChanged) << "the shown users changed";
+        EXPECT_EQ(gFirstDate, first) << "the filter keeps the week";
+
+        press();
+        WhenShown<frmOptions>([&p](frmOptions& dlg) {
+            dlg.opt1stday[p.sunday ? 0 : 1]->click();
+            dlg.cmdOK->click();
+        });
+        main->mnuOptions->trigger();
+        ASSERT_TRUE(main->Seam().CalendarChanged);
+        ASSERT_EQ(rt::Weekday(gFirstDate, 1), p.sunday ? 1 : 2);
+        EXPECT_LE(gFirstDate, first);
+        EXPECT_GE(gLastDate, first) << "the week of the new start holds the day shown first";
+    }
+    EXPECT_EQ(boxes.Count(), 0);
 }
 
 // Nothing changed, or the changes discarded by the close box: no notice, no rebuild, no reload.

@@ -5,11 +5,17 @@
 #include "platform/grid/FlexGrid.h"
 #include "platform/runtime/TextForms.h"
 #include "schedule/clsMsgSchedCell.h"
+#include "tests/support/ProbeWindow.h"
+#include "tests/support/RealInput.h"
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDrag>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace kvtest;
 
@@ -56,7 +62,8 @@ TEST_F(CommandLaunchTest, DraggingAnActivityToAnotherDayMovesItsStart) {
                  target = CellMiddle((*main->msgSched), row, to);
     qint64 shown = 0;
     QTimer::singleShot(0, &(*main->msgSched), [&] { // inside the drag's own loop
-        if (auto* drag = (*main->msgSched).findChild<QDrag*>()) shown = drag->pixmap().cacheKey();
+        if (auto* drag = (*main->msgSched).findChild<QDrag*>())
+            shown = drag->dragCursor(Qt::MoveAction).cacheKey();
         for (int i = 0; i < 2; ++i) {
             const QPoint p = target + QPoint(i, 0);
             QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF((*main->msgSched).mapToGlobal(p)),
@@ -78,6 +85,102 @@ TEST_F(CommandLaunchTest, DraggingAnActivityToAnotherDayMovesItsStart) {
     EXPECT_EQ(moved.DatePart(), day);
     EXPECT_EQ(rt::CStr(moved.TimePart()), rt::CStr(start.TimePart()));
     EXPECT_EQ(gGridIDs.value(id).section('|', 1, 1).toInt(), to); // the grid shows it there
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// The pointer during a real drag (Ctrl and a press on an activity, moves, the release, all through
+// the X server): image 2 over the title row, the time and user columns and right of the last
+// column, image 1 over a cell that takes the drop. The release right of the last column moves
+// nothing.
+TEST_F(CommandLaunchTest, TheDragPointerShowsWhereADropIsRefused) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+    ASSERT_TRUE(WaitForWindowManager());
+    Start(true);
+    ASSERT_EQ(gFirstDayCol, 2);
+    main->resize(1590, 1000);
+    main->showNormal();
+    main->raise();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    {
+        RealInput input;
+        ASSERT_TRUE(input.IsOpen());
+        ASSERT_TRUE(WaitUntilPlaced(input, *main));
+    }
+    grid::FlexGrid& g = *main->msgSched;
+    const int last = g.Cols() - 1;
+    const auto rightEdge = [&] { return (g.ColPos(last) + g.ColWidth(last)) / g.TwipsPerPixelX(); };
+    QTRY_VERIFY_WITH_TIMEOUT(rightEdge() + 20 < g.width(), 10000);
+    const QString id = FindSingle(true);
+    ASSERT_FALSE(id.isEmpty());
+    const QString at = gGridIDs.value(id);
+    const int row = at.section('|', 0, 0).toInt(), col = at.section('|', 1, 1).toInt();
+    ASSERT_GT(rightEdge(), 0);
+    const QPoint from = g.mapToGlobal(CellMiddle(g, row, col));
+    auto t = db.Activity();
+    ASSERT_TRUE(t->Goto(id));
+    const rt::DateTime start = t->Data(act::fldActyStart).value<rt::DateTime>();
+    // A free cell of another day, which takes the drop.
+    QPoint free;
+    for (int c = gFirstDayCol; c <= last && free.isNull(); ++c)
+        if (c != col && gCells(row, c).ActivityID().isEmpty() && gCells(row, c).DependsOnActivity().isEmpty())
+            free = g.mapToGlobal(CellMiddle(g, row, c));
+    ASSERT_FALSE(free.isNull());
+    const int middleY = CellMiddle(g, row, col).y();
+    struct Place {
+        const char* name;
+        QPoint at;
+        int image;
+    };
+    const Place places[] = {
+        {"a free cell", free, 1},
+        {"the title row", g.mapToGlobal(CellMiddle(g, 0, col)), 2},
+        {"the time column", g.mapToGlobal(QPoint(CellMiddle(g, row, 0).x(), middleY)), 2},
+        {"a free cell again", free, 1},
+        {"the user column", g.mapToGlobal(QPoint(CellMiddle(g, row, 1).x(), middleY)), 2},
+        {"right of the last column", g.mapToGlobal(QPoint(rightEdge() + 10, middleY)), 2},
+    };
+    const QImage images[] = {
+        {}, main->ilsIcons.ListImages(1).toImage(), main->ilsIcons.ListImages(2).toImage()};
+    ASSERT_FALSE(SamePixels(images[1], images[2]));
+
+    // The server's input comes from another thread while this one runs the drag.
+    std::vector<int> seen(std::size(places), 0);
+    std::atomic<bool> done = false;
+    std::thread user([&] {
+        RealInput input;
+        // The image the pointer shows once it is the one expected, or when the time is up.
+        const auto pointerAfter = [&](int expected) {
+            const QDeadlineTimer deadline(5000);
+            int shown = 0;
+            for (;;) {
+                const QImage now = input.PointerImage();
+                shown = SamePixels(now, images[1]) ? 1 : SamePixels(now, images[2]) ? 2 : 0;
+                if (shown == expected || deadline.hasExpired()) return shown;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        };
+        input.MoveTo(from);
+        input.Key("Control_L", true);
+        input.Button(1, true);
+        for (size_t i = 0; i < std::size(places); ++i) {
+            input.MoveTo(places[i].at + QPoint(1, 0));
+            input.MoveTo(places[i].at);
+            seen[i] = pointerAfter(places[i].image);
+        }
+        input.Button(1, false);
+        input.Key("Control_L", false);
+        done = true;
+    });
+    QTimer::singleShot(60000, &g, [&] { g.Drag(grid::vbCancel); }); // never hang the run
+    const bool ended = QTest::qWaitFor([&] { return done.load(); }, 90000);
+    user.join();
+    ASSERT_TRUE(ended);
+    for (size_t i = 0; i < std::size(places); ++i)
+        EXPECT_EQ(seen[i], places[i].image) << places[i].name;
+    // Dropped right of the last column: the activity stays where it was.
+    ASSERT_TRUE(t->Goto(id));
+    EXPECT_EQ(t->Data(act::fldActyStart).value<rt::DateTime>(), start);
     EXPECT_EQ(boxes.Count(), 0);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The main window against a real stand-in ACT! on a demo database made around today, with a
-// private registry store, a private program folder (so the settings file "Kalvendo.ini" and
-// "holidays.dat" are the test's own) and message boxes answered by script.
+// private registry store, a private program folder and per-user folder (so the settings file
+// "Kalvendo.ini" and "holidays.dat" are the test's own) and message boxes answered by script.
 #include "mainwindow/frmMain.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/runtime/Shell.h"
@@ -12,6 +12,7 @@
 #include "tests/support/ActSimFixture.h"
 #include "tests/support/TestSupport.h"
 #include <QDate>
+#include <QDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
@@ -32,9 +33,10 @@ protected:
         rt::SetProgramFolderForTesting({});
     }
 
-    // The settings file of the program folder, as start-up finds it without a stored path.
-    QString SettingsFile() const { return env.Path("Kalvendo.ini"); }
+    // The settings file of the user's folder, as start-up finds it without a stored path.
+    QString SettingsFile() const { return env.UserFolder() + "/Kalvendo.ini"; }
     void WriteIni(const QString& section, const QString& key, const QString& value) {
+        ASSERT_TRUE(QDir().mkpath(env.UserFolder()));
         ASSERT_TRUE(IniLib::WriteKeyValue(section, key, value, SettingsFile()));
     }
 

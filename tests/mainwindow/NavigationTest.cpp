@@ -207,6 +207,37 @@ TEST_F(NavigationTest, DailyJumpToADayOffShowsTheNextDayAndKeepsColumnWidths) {
     EXPECT_EQ(boxes.Count(), 0);
 }
 
+// A jump keeps the row heights the user set; when the settings file meanwhile holds another
+// number of slots (the "Time Slots" dialog's save), the grid it lays out is new throughout: every
+// row at the standard height, every row with its time.
+TEST_F(NavigationTest, AJumpAfterTheSlotsChangedLaysOutEveryRowAtTheStandardHeight) {
+    struct Case {
+        const char* name;
+        int addedSlots;
+    };
+    ASSERT_NO_FATAL_FAILURE(Start());
+    grid::FlexGrid& g = *main->msgSched;
+    for (const Case c : {Case{"same slots", 0}, Case{"three slots more", 3}, Case{"two slots fewer", -2}}) {
+        SCOPED_TRACE(c.name);
+        const int userHeight = 110 * g.TwipsPerPixelY(); // whole pixels, as the grid keeps them
+        g.SetRowHeight(1, userHeight);
+        const int count = gNbSlots + c.addedSlots;
+        ASSERT_NO_FATAL_FAILURE(WriteIni("Slots", "SlotsCount", QString::number(count)));
+        ASSERT_NO_FATAL_FAILURE(Choose("1st of next month"));
+        if (c.addedSlots == 0) {
+            EXPECT_EQ(g.RowHeight(1), userHeight) << "a jump keeps the sizes the user set";
+        } else {
+            ASSERT_EQ(gNbSlots, count);
+            ASSERT_EQ(g.Rows(), count * gRowsPerSlot + 1);
+            for (int r = 1; r < g.Rows(); ++r) {
+                EXPECT_NEAR(g.RowHeight(r), gStdRowHeight, g.TwipsPerPixelY()) << "row " << r;
+                EXPECT_FALSE(gRowTimes.value(r).isEmpty()) << "row " << r;
+            }
+        }
+    }
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
 // "Pick a date..." through the mini calendar: cancelled, picked, and where it opens.
 TEST_F(NavigationTest, PickADate) {
     ASSERT_NO_FATAL_FAILURE(Start());

@@ -3,6 +3,8 @@
 // window manager does; plain Xvfb without one has no frame and would hide a frame added twice.
 #include "MainWindowFixture.h"
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <array>
 
@@ -44,6 +46,43 @@ TEST_F(PlacementRoundTripTest, StoredPlacementComesBackAtEveryStart) {
         ASSERT_NO_FATAL_FAILURE(StartAndExit());
         EXPECT_EQ(Stored(), original) << "run " << run;
     }
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// A placement stored on a larger screen comes back inside this one's free area; what is stored
+// stays as it was until the user moves or resizes the window.
+TEST_F(PlacementRoundTripTest, APlacementLargerThanTheScreenComesBackInsideIt) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int tpx = grid::FlexGrid::TwipsPerPixelX(), tpy = grid::FlexGrid::TwipsPerPixelY();
+    const Placement original = {
+        QString::number((area.right() - 100) * tpx), QString::number((area.top() + 50) * tpy),
+        QString::number((area.width() + 300) * tpx), QString::number((area.height() + 200) * tpy)};
+    for (int i = 0; i < 4; ++i)
+        reg.SaveSetting("Settings", QStringList{"Left", "Top", "Width", "Height"}[i], original[i]);
+    ASSERT_TRUE(StartAct());
+    const auto start = [&] {
+        ResetScheduleState();
+        Load();
+        ASSERT_FALSE(main->Unloaded());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    };
+    const auto exit = [&] {
+        main->mnuExit->trigger();
+        ASSERT_TRUE(main->Unloaded());
+        main.reset();
+    };
+
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_TRUE(area.contains(main->frameGeometry())) << "the close box and scroll bars in reach";
+    ASSERT_NO_FATAL_FAILURE(exit());
+    EXPECT_EQ(Stored(), original) << "left where it was put";
+
+    ASSERT_NO_FATAL_FAILURE(start());
+    main->resize(main->width() - 50, main->height() - 40); // the user's
+    const Placement resized = {QString::number(main->Left()), QString::number(main->Top()),
+                               QString::number(main->Width()), QString::number(main->Height())};
+    ASSERT_NO_FATAL_FAILURE(exit());
+    EXPECT_EQ(Stored(), resized);
     EXPECT_EQ(boxes.Count(), 0);
 }
 

@@ -151,6 +151,23 @@ TEST_F(PopupTest, LookupsTakeEveryContactOfTheirScopeOnce) {
     EXPECT_EQ(boxes.Count(), 0);
 }
 
+// The lookup minimizes the window so that ACT! shows its result; a maximized window is restored
+// maximized.
+TEST_F(PopupTest, ALookupFromAMaximizedWindowComesBackMaximized) {
+    Start(false);
+    main->showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    const auto [row, col] = At(FindSingle(true));
+    RightPress(row, col);
+    main->mnupopLookup->trigger();
+    main->mnuPopup->hide();
+    EXPECT_EQ(main->WindowState(), 1);
+    main->setWindowState(main->windowState() & ~Qt::WindowMinimized); // the user restores it
+    EXPECT_TRUE(main->isMaximized());
+    EXPECT_EQ(main->WindowState(), 2);
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
 TEST_F(PopupTest, ThreeContactsOfOneActivityAndTwoActivitiesOfOneContact) {
     Start(false);
     const QString id = FindSingle(true);
@@ -477,6 +494,23 @@ TEST_F(OccurrenceTest, CancelPutsTheOccurrenceBackAndLeavesTheGrid) {
     EXPECT_EQ(ActivityCount(), activities);
     EXPECT_EQ(GridTexts(), before);
     EXPECT_EQ(boxes.Count(), 0);
+}
+
+// The copy that ACT!'s Activities tab cannot show: the clear dialog never runs, and the copy and
+// the exception made for it go again.
+TEST_F(OccurrenceTest, AClearWhoseDialogCannotRunPutsTheOccurrenceBack) {
+    ASSERT_NO_FATAL_FAILURE(Prepare());
+    // Without a contact the copy is in no contact's Activities tab.
+    auto t = db.Activity();
+    ASSERT_TRUE(t->Goto(series));
+    t->FirstScheduledWith(QString());
+    const int activities = ActivityCount();
+    main->mnupopClear->trigger();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Calls()[0].prompt.contains("could not show this activity"));
+    EXPECT_EQ(ActivityCount(), activities);
+    EXPECT_EQ(Exceptions(), exceptions);
+    EXPECT_EQ(gCells(row, col).ActivityID(), series) << "the grid shows the series there again";
 }
 
 TEST_F(OccurrenceTest, AllDeletesTheSeries) {

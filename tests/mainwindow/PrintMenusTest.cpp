@@ -1,4 +1,5 @@
-// The File menu's "Page Setup..." and "Print..." open their dialogs modally over the window.
+// The File menu's "Page Setup..." and "Print..." open their dialogs modally, owned by no window, as
+// every other dialog of the window is.
 #include "mainwindow/frmMain.h"
 #include "tests/output/PrintFixture.h"
 #include <QAction>
@@ -12,18 +13,20 @@ protected:
     // Triggers the item and returns the title of the modal dialog it opened (closed unanswered).
     QString ModalTitleOf(QAction* item) {
         QString title;
-        bool parented = false;
+        bool ownerless = false, modal = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                title = modal->windowTitle();
-                parented = modal->parentWidget() == main.get();
-                modal->close();
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                title = dialog->windowTitle();
+                ownerless = dialog->parentWidget() == nullptr;
+                modal = dialog->isModal();
+                dialog->close();
             }
         });
         poll.start(20);
         item->trigger();
-        EXPECT_TRUE(parented) << "over the main window";
+        EXPECT_TRUE(ownerless) << "owned by no window";
+        EXPECT_TRUE(modal);
         return title;
     }
     std::unique_ptr<frmMain> main = std::make_unique<frmMain>();

@@ -6,6 +6,7 @@
 #include "platform/act/app/ActEvent.h"
 #include "platform/act/app/AppObject.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/runtime/TextForms.h"
 #include "schedule/ActConnection.h"
 #include "schedule/clsMsgSchedCell.h"
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <csignal>
+#include <utility>
 
 namespace {
 
@@ -271,7 +273,7 @@ TEST_F(MainWindowTest, FirstStartTakesEveryDefault) {
     EXPECT_EQ(gStdRowHeight, 820);
     EXPECT_EQ(gSpanText, "( Continued )");
     EXPECT_EQ(gHiddenDays, "");
-    EXPECT_EQ(gHolidaysFile, env.Path("holidays.dat"));
+    EXPECT_EQ(gHolidaysFile, env.UserFolder() + "/holidays.dat");
     EXPECT_LE(gFirstDate, rt::Today());
     EXPECT_GE(gLastDate, rt::Today());
     EXPECT_EQ(main->lblYear->text(), QString::number(rt::Year(gFirstDate)));
@@ -311,15 +313,16 @@ TEST_F(MainWindowTest, FirstStartTakesEveryDefault) {
     EXPECT_EQ(main->WindowState(), 0);
 }
 
-TEST_F(MainWindowTest, MissingSettingsFileIsReportedOnceAndTheProgramFolderFileIsUsed) {
+TEST_F(MainWindowTest, MissingSettingsFileIsReportedOnceAndTheUsersFileIsUsed) {
     reg.SaveSetting("Settings", "SettingsFile", env.Path("gone/elsewhere.ini"));
-    ASSERT_NO_FATAL_FAILURE(WriteIni("Settings", "StdColWidth", "1500")); // in the program folder's file
+    ASSERT_NO_FATAL_FAILURE(WriteIni("Settings", "StdColWidth", "1500")); // in the user's folder
     ASSERT_TRUE(StartAct());
     Load();
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Calls()[0].prompt,
               "The program's settings file has been deleted or moved or is unaccessible.\n"
-              "A new settings file will be created in the program's folder");
+              "A new settings file will be created in the folder " +
+                  env.UserFolder());
     EXPECT_EQ(boxes.Calls()[0].buttons, rt::vbOKOnly | rt::vbCritical);
     EXPECT_EQ(boxes.Calls()[0].title, "Kalvendo");
     EXPECT_EQ(gSettingsFile, SettingsFile());
@@ -331,7 +334,7 @@ TEST_F(MainWindowTest, MissingSettingsFileIsReportedOnceAndTheProgramFolderFileI
 }
 
 // A "SettingsFile" that names a folder is no settings file: reported as a missing one, and the
-// program folder's file is used. A temporary file a killed save left beside that one goes.
+// user's folder's file is used. A temporary file a killed save left beside that one goes.
 TEST_F(MainWindowTest, ASettingsFileThatIsAFolderIsReportedAsAMissingOne) {
     ASSERT_TRUE(QDir().mkpath(env.Path("a folder.ini")));
     reg.SaveSetting("Settings", "SettingsFile", env.Path("a folder.ini"));
@@ -352,6 +355,38 @@ TEST_F(MainWindowTest, ASettingsFileThatIsAFolderIsReportedAsAMissingOne) {
     EXPECT_EQ(gSettingsFile, SettingsFile());
     EXPECT_EQ(gStdColWidth, 1500);
     EXPECT_FALSE(QFile::exists(stale));
+}
+
+// The files a user writes live in the user's folder, made at the first start; an administrator's
+// copies in the program folder are where each user starts from, and stay as they are.
+TEST_F(MainWindowTest, FirstStartMakesTheUsersFolderFromTheProgramFoldersCopies) {
+    ASSERT_TRUE(StartAct());
+    const QString holiday = rt::Format(rt::Today(), "Short Date");
+    const QByteArray shippedIni = "[Settings]\r\nStdColWidth=1500\r\n";
+    const QByteArray shippedHolidays = ("[Holidays]\r\n" + holiday + "=Founders day\r\n").toLatin1();
+    const std::pair<QString, QByteArray> shipped[] = {{"Kalvendo.ini", shippedIni},
+                                                      {"holidays.dat", shippedHolidays}};
+    for (const auto& [name, bytes] : shipped) {
+        QFile f(env.Path(name)); // the program folder
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    ASSERT_FALSE(QFileInfo::exists(env.UserFolder()));
+    Load();
+    ASSERT_EQ(boxes.Count(), 0) << boxes.Calls()[0].prompt.toStdString();
+    EXPECT_EQ(gSettingsFile, SettingsFile());
+    EXPECT_EQ(gHolidaysFile, env.UserFolder() + "/holidays.dat");
+    EXPECT_EQ(gStdColWidth, 1500);
+    EXPECT_EQ(gHolidayList, "|" + holiday + "|");
+
+    // What the user changes goes to their copies; the program folder's stay as shipped.
+    ASSERT_TRUE(IniLib::WriteKeyValue("Settings", "StdColWidth", "1600"));
+    EXPECT_EQ(IniLib::GetKeyValue("Settings", "StdColWidth", "", SettingsFile()), "1600");
+    for (const auto& [name, bytes] : shipped) {
+        QFile f(env.Path(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), bytes) << name.toStdString();
+    }
 }
 
 // A registry store that cannot be used: start-up says once that placement and view will not be

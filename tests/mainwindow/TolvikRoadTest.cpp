@@ -6,8 +6,11 @@
 #include "platform/act/FieldNumbers.h"
 #include "platform/runtime/TextForms.h"
 #include "schedule/clsMsgSchedCell.h"
+#include "tests/support/RealInput.h"
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -21,6 +24,14 @@ protected:
         // The real Tolvik, in the program folder the main window starts it from.
         ASSERT_TRUE(QFile::link(QCoreApplication::applicationDirPath() + "/tolvik",
                                 rt::JoinPath(rt::ProgramFolder(), "tolvik")));
+    }
+    // A process of this build's Tolvik is alive (its last key is typed once it has ended).
+    static bool TolvikRuns() {
+        const QString program =
+            QFileInfo(QCoreApplication::applicationDirPath() + "/tolvik").canonicalFilePath();
+        for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (pid.toInt() > 0 && QFileInfo("/proc/" + pid + "/exe").symLinkTarget() == program) return true;
+        return false;
     }
     bool HandedOver() { return Value("Type") == "<missing>" && Value("RecurringEdit") == "<missing>"; }
 };
@@ -103,6 +114,39 @@ TEST_F(TolvikRoadTest, TolvikFillsActsScheduleDialogAndTheGridShowsTheNewActivit
         EXPECT_EQ(t->Data(act::fldActyDuration).toString(), cell.Duration());
         EXPECT_EQ(t->Data(act::fldActyScheduledFor).toString(), gUserIDs.value(cell.User()));
     }
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// Tolvik ends on the regarding text selected whole (its label's key, then Shift+Home), so the
+// user's first key replaces it.
+TEST_F(TolvikRoadTest, AfterTheFillingTheFirstKeyTypedReplacesTheRegarding) {
+    WriteIni("Settings", "ActyRegarding", "Handed over");
+    StartWithTolvik();
+    if (IsSkipped()) return;
+    RealInput input;
+    ASSERT_TRUE(input.IsOpen());
+    int row = -1;
+    for (int r = 1; r < main->msgSched->Rows() && row < 0; ++r)
+        if (gCells(r, gFirstDayCol).ActivityID().isEmpty() &&
+            main->msgSched->TextMatrix(r, gFirstDayCol).trimmed().isEmpty())
+            row = r;
+    ASSERT_GT(row, 0);
+    main->Setup_Tolvik(*gCells.Ref(row, gFirstDayCol), "M");
+    QString typed;
+    DialogDriver driver(act::actCmdSchedule, [&] {
+        const bool filled = QTest::qWaitFor(
+            [&] { return hooks::Focused() == "Regarding" && HandedOver() && !TolvikRuns(); }, 20000);
+        EXPECT_TRUE(filled);
+        EXPECT_EQ(hooks::Selected(), "Handed over") << "Tolvik's last keys select the whole regarding";
+        input.Key("x", true);
+        input.Key("x", false);
+        (void)QTest::qWaitFor([&] { return hooks::Field("Regarding") != "Handed over"; }, 5000);
+        typed = hooks::Field("Regarding");
+        EXPECT_EQ(hooks::Press("Cancel"), "");
+    });
+    gActApp->Command(act::actCmdSchedule);
+    ASSERT_TRUE(driver.Opened());
+    EXPECT_EQ(typed, "x");
     EXPECT_EQ(boxes.Count(), 0);
 }
 

@@ -31,6 +31,10 @@ QString Focused() {
     return Call("FocusedField").value(0).toString();
 }
 
+QString Selected() {
+    return Call("SelectedText").value(0).toString();
+}
+
 bool WaitOpen(int command, int ms) {
     return QTest::qWaitFor([&] { return OpenCommand() == command; }, ms);
 }

@@ -15,6 +15,7 @@ QString Field(const QString& name);
 void Set(const QString& name, const QString& value);
 QString Press(const QString& button); // "" when the dialog closed
 QString Focused();
+QString Selected(); // the selected text of the focused text box
 // Waits until the command's dialog is open.
 bool WaitOpen(int command, int ms = 20000);
 

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include <QCoreApplication>
+#include <QFile>
 #include <cerrno>
 #include <grp.h>
 #include <sys/wait.h>
@@ -27,6 +28,9 @@ TempEnv::TempEnv() {
     hadRegistry_ = qEnvironmentVariableIsSet("KALVENDO_REGISTRY");
     previousRegistry_ = qgetenv("KALVENDO_REGISTRY");
     qputenv("KALVENDO_REGISTRY", RegistryFile().toUtf8());
+    hadConfig_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    previousConfig_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Path("config")));
 }
 
 TempEnv::~TempEnv() {
@@ -34,6 +38,10 @@ TempEnv::~TempEnv() {
         qputenv("KALVENDO_REGISTRY", previousRegistry_);
     else
         qunsetenv("KALVENDO_REGISTRY");
+    if (hadConfig_)
+        qputenv("XDG_CONFIG_HOME", previousConfig_);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
 }
 
 uid_t UnprivilegedUid() {

@@ -35,7 +35,8 @@ private:
     rt::BeepHandler previousBeep_;
 };
 
-// A temporary folder with a private registry store (KALVENDO_REGISTRY) for the test's lifetime.
+// A temporary folder with a private registry store (KALVENDO_REGISTRY) and a private per-user
+// configuration folder (XDG_CONFIG_HOME, "config" in it) for the test's lifetime.
 class TempEnv {
 public:
     TempEnv();
@@ -43,11 +44,13 @@ public:
     QString Path(const QString& name) const { return dir_.filePath(name); }
     QString Dir() const { return dir_.path(); }
     QString RegistryFile() const { return Path("registry.sqlite"); }
+    // The folder of the files the user writes, as the program finds it (not made here).
+    QString UserFolder() const { return Path("config/kalvendo"); }
 
 private:
     QTemporaryDir dir_;
-    QByteArray previousRegistry_;
-    bool hadRegistry_;
+    QByteArray previousRegistry_, previousConfig_;
+    bool hadRegistry_, hadConfig_;
 };
 
 // Runs f when it goes out of scope: a handler that a test replaced is put back on every path,

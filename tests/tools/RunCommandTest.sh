@@ -1,40 +1,28 @@
 #!/usr/bin/env bash
 # The run command without a session bus: a damaged demo database is reported with its path and
 # the way to a fresh one; a second run while the first is up refuses; the stand-in the first run
-# started ends with its Kalvendo.
-#   RunCommandTest.sh REPOSITORY PROGRAM_FOLDER
+# started ends with its Kalvendo; ACT! restarted from Kalvendo's integration dialog keeps the
+# private bus, and Kalvendo started from its new button finds it there.
+#   RunCommandTest.sh REPOSITORY PROGRAM_FOLDER KV_KEYS
 set -euo pipefail
 REPO=$1
 BIN=$2
+KEYS=$3
 if [ -z "${DISPLAY:-}" ]; then
   echo "needs an X display"
   exit 77
 fi
 
 T=$(mktemp -d)
-RUN1="" KALVENDO="" ACTSIM=""
+RUN1="" KALVENDO="" ACTSIM="" RESTARTED="" KALVENDO2=""
 cleanup() {
   # Only what this test started, by process id.
   local p
-  for p in $KALVENDO $ACTSIM $RUN1; do kill "$p" 2>/dev/null || true; done
+  for p in $KALVENDO2 $RESTARTED $KALVENDO $ACTSIM $RUN1; do kill "$p" 2>/dev/null || true; done
   rm -rf "$T"
 }
 trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-  local seconds=$1
-  shift
-  local i
-  for ((i = 0; i < seconds * 5; i++)); do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/testlib.sh"
 alive() { kill -0 "$1" 2>/dev/null; }
 gone() { ! kill -0 "$1" 2>/dev/null; }
 started_pid() { sed -n 's/^Starting the stand-in ACT! on .* (process \([0-9]*\))$/\1/p' "$1"; }
@@ -95,4 +83,62 @@ wait_for 60 gone "$RUN1" || fail "the first run did not end with its Kalvendo"
 RUN1=""
 wait_for 30 gone "$ACTSIM" || fail "the stand-in was left running after Kalvendo ended"
 flock -n "$DATA/run.lock" true || fail "the run lock outlived the run"
+
+echo "== ACT! restarted from Kalvendo"
+windows() { "$KEYS" windows; }
+shown() { windows | grep -qxF "$1"; }
+count_titled() { windows | grep -cxF "$1" || true; }
+keys() { "$KEYS" send "$@" || fail "could not type into \"$1\""; }
+bash "$REPO/tools/run.sh" >"$T/restart.log" 2>&1 &
+RUN1=$!
+wait_for 180 kalvendo_of_first >/dev/null || fail "the run did not start Kalvendo"
+KALVENDO=$(kalvendo_of_first)
+ACTSIM=$(started_pid "$T/restart.log")
+wait_for 60 shown $'Kalvendo\tKalvendo' || fail "no Kalvendo window"
+sleep 1
+keys Kalvendo ALT '{RIGHT}' '{DOWN}' '{UP}' '~' # Options, Integrate with ACT!...
+wait_for 20 shown $'Kalvendo\tIntegrate with ACT!' || fail "no integration dialog"
+# A button on the first view's toolbar, then Close (the default button), and Yes to the restart.
+keys "Integrate with ACT!" ' ' '~'
+two_boxes() { [ "$(count_titled $'Kalvendo\tKalvendo')" -eq 2 ]; }
+wait_for 20 two_boxes || fail "no question about the restart"
+keys Kalvendo '~' # Yes, the default button
+wait_for 60 gone "$KALVENDO" || fail "Kalvendo did not end for the restart"
+wait_for 30 gone "$ACTSIM" || fail "the first stand-in did not exit"
+# The stand-in Kalvendo started again: the actsim of this test's home that is not the first.
+restarted() {
+  local p
+  for p in $(pgrep -x actsim); do
+    [ "$p" != "$ACTSIM" ] && tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "HOME=$HOME" && echo "$p" && return 0
+  done
+  return 1
+}
+wait_for 30 restarted >/dev/null || fail "ACT! was not started again"
+RESTARTED=$(restarted)
+sleep 2
+alive "$RUN1" || fail "the run ended and took its bus from the restarted stand-in"
+mapfile -d '' ACT_ENV <"/proc/$RESTARTED/environ"
+answers() {
+  env -i "${ACT_ENV[@]}" dbus-send --session --print-reply --reply-timeout=2000 --dest=org.kalvendo.ActSim /App \
+    org.kalvendo.ActSim.App.CheckConnection 2>/dev/null | grep -q "int32 1"
+}
+wait_for 30 answers || fail "the restarted stand-in does not answer on its bus"
+# Its Kalvendo button starts the program in the stand-in's own environment.
+env -i "${ACT_ENV[@]}" "$BIN/kalvendo" >"$T/button.log" 2>&1 &
+KALVENDO2=$!
+wait_for 60 shown $'Kalvendo\tKalvendo' || fail "Kalvendo from the button shows no window"
+sleep 2
+alive "$KALVENDO2" && [ "$(count_titled $'Kalvendo\tKalvendo')" -eq 1 ] || {
+  windows
+  fail "Kalvendo from the button did not find ACT! with its database"
+}
+kill -TERM "$KALVENDO2"
+wait_for 30 gone "$KALVENDO2" || fail "Kalvendo from the button did not end"
+KALVENDO2=""
+alive "$RUN1" || fail "the run ended while the restarted stand-in runs"
+kill -TERM "$RESTARTED"
+wait_for 60 gone "$RUN1" || fail "the run did not end with the last program on its bus"
+RUN1=""
+cat "$T/restart.log"
+grep -q "runs on" "$T/restart.log" || fail "the run did not say why it stays"
 echo "PASS"

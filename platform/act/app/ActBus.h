@@ -74,7 +74,8 @@ bool IsRegistered();
 // text when it refuses the call.
 QVariantList Call(const char* path, const char* interface, const char* method, const QVariantList& args = {});
 
-// The same without a time-out; timers and events keep arriving while it waits, user input does not.
+// The same without a time-out; timers and events keep arriving while it waits, and the user input
+// given meanwhile is dropped (it never runs after the call).
 QVariantList CallAndWait(const char* path, const char* interface, const char* method,
                          const QVariantList& args = {});
 

@@ -167,7 +167,7 @@ TEST_F(MouseGrid, DragStartedByMouseDownCarriesTheGridAndItsIconAndKeepsTheCurso
         QTimer::singleShot(0, &g, [&] { // runs inside the drag's own loop
             if (auto* drag = g.findChild<QDrag*>()) {
                 data = qobject_cast<const FlexGridDragData*>(drag->mimeData());
-                pixmapKey = drag->pixmap().cacheKey();
+                pixmapKey = drag->dragCursor(Qt::MoveAction).cacheKey(); // the pointer shows it
                 seen = data && data->Source() == &g && data->hasFormat(FlexGridDragData::MimeType());
             }
             g.Drag(vbCancel);

@@ -1,6 +1,7 @@
 #include "platform/runtime/TextForms.h"
 #include "platform/runtime/RuntimeError.h"
 #include "tests/support/TestSupport.h"
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 using namespace rt;
@@ -98,4 +99,37 @@ TEST(TextForms, TwoDigitYearsReadInTheClassicWindow) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(CDate(c.text).Date(), c.want) << c.text;
+}
+
+TEST(TextForms, IsoDateTimesReadWithoutTryingThePatterns) {
+    // A QDateTime's text and the forms SQLite and logs write: read as the general ISO reader
+    // reads them, and not by trying the locale's patterns one by one (which took most of a
+    // millisecond each).
+    struct Case {
+        const char* text;
+        DateTime want;
+    } cases[] = {
+        {"2026-12-14T13:30:00", kAfternoon},
+        {"2026-12-14T13:30", kAfternoon},
+        {"2026-03-05T08:05:09", kMorning},
+        {"2026-03-05T08:05:09.250", DateTime::FromDateAndTime(QDate(2026, 3, 5), QTime(8, 5, 9, 250))},
+        {"2026-03-05T08:05:09.5", DateTime::FromDateAndTime(QDate(2026, 3, 5), QTime(8, 5, 9, 500))},
+        {"2026-03-05T00:00:00", kMorning.DatePart()},
+        {"2024-02-29T23:59:59", DateTime::FromDateAndTime(QDate(2024, 2, 29), QTime(23, 59, 59))},
+    };
+    const long long before = GeneralDateReads();
+    for (const auto& c : cases) {
+        const auto got = ParseDate(c.text);
+        ASSERT_TRUE(got) << c.text;
+        EXPECT_EQ(*got, c.want) << c.text;
+        EXPECT_EQ(*got, DateTime::FromQDateTime(QDateTime::fromString(c.text, Qt::ISODateWithMs))) << c.text;
+    }
+    for (const char* bad : {"2026-02-30T10:00:00", "hello", "", "no date at all"})
+        EXPECT_FALSE(IsDate(bad)) << bad;
+    EXPECT_EQ(GeneralDateReads(), before);
+    // Forms of neither kind still reach the general reader, and it still answers for them.
+    for (const char* other : {"2026-12-14T25:00:00", "2026-12-14T13:30:00Z"})
+        EXPECT_EQ(ParseDate(other).has_value(), QDateTime::fromString(other, Qt::ISODateWithMs).isValid())
+            << other;
+    EXPECT_GT(GeneralDateReads(), before);
 }

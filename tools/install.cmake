@@ -1,0 +1,29 @@
+# cmake --install: the program folder (the programs and every file they look for beside
+# themselves) under lib/kalvendo, the commands on the PATH, the desktop entry and its icons.
+# The programs find their program folder through /proc/self/exe, which follows the commands'
+# links, so the tree works under any prefix and from a DESTDIR staging area once moved.
+# The programs and their files alone, without the tests and benchmarks (the run command's build).
+add_custom_target(kv_programs)
+add_dependencies(kv_programs kalvendo actsim tolvik _zorvel kv_resources kv_template kv_manual)
+
+set(KV_INSTALL_PROGRAM_FOLDER "lib/kalvendo" CACHE STRING "The program folder, relative to the prefix")
+
+install(TARGETS kalvendo actsim tolvik _zorvel RUNTIME DESTINATION ${KV_INSTALL_PROGRAM_FOLDER})
+install(FILES ${KV_PROGRAM_FOLDER_FILES} DESTINATION ${KV_INSTALL_PROGRAM_FOLDER})
+
+# Relative links, so that a staged tree can be moved as a whole.
+file(RELATIVE_PATH kv_bin_to_programs /kv_prefix/bin /kv_prefix/${KV_INSTALL_PROGRAM_FOLDER})
+foreach(command kalvendo actsim)
+  install(CODE "
+    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${command}\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
+    file(REMOVE \"\${link}\")
+    message(STATUS \"Installing: \${link} -> ${kv_bin_to_programs}/${command}\")
+    file(CREATE_LINK \"${kv_bin_to_programs}/${command}\" \"\${link}\" SYMBOLIC)")
+endforeach()
+
+install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/kalvendo.desktop DESTINATION share/applications)
+foreach(size 16 32 48 64)
+  install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/kalvendo-${size}.png
+    DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME kalvendo.png)
+endforeach()
