@@ -32,6 +32,9 @@ bool InHeap(const void* p) {
 } // namespace
 
 TEST(Heap, FreshMemoryComesInHugePagesAndLargeBlocksFromTheHeap) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitizer's allocator takes no heap settings";
+#endif
     QFile mode("/sys/kernel/mm/transparent_hugepage/enabled");
     if (!mode.open(QIODevice::ReadOnly) || mode.readAll().contains("[never]"))
         GTEST_SKIP() << "the system gives no huge pages";
