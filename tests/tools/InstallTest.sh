@@ -109,6 +109,10 @@ PREFIX=$T/prefix
 KEYS=$T/kv_keys
 cp "$2" "$KEYS"
 chmod 755 "$KEYS"
+# The user's part runs from copies the user can read wherever the checkout lies.
+cp "$SELF" "$(dirname "$SELF")/testlib.sh" "$T/"
+chmod 755 "$T/$(basename "$SELF")" "$T/testlib.sh"
+SELF=$T/$(basename "$SELF")
 
 echo "== cmake --install"
 cmake --install "$BUILD" --prefix "$PREFIX" >"$T/install.log" || {
