@@ -39,7 +39,7 @@ QString JoinPath(const QString& folder, const QString& name) {
 
 QString UserFolder() {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // The base directory specification: a relative path is to be ignored.
+    // XDG_CONFIG_HOME holding a relative path is not to be trusted: ignored, as the desktop does.
     if (config.isEmpty() || QDir::isRelativePath(config))
         config = QDir::homePath() + QStringLiteral("/.config");
     return JoinPath(config, QStringLiteral("kalvendo"));
