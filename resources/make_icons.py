@@ -222,25 +222,16 @@ def gif_bytes(px):
     return bytes(data)
 
 
-def png_bytes(rows_rgb):
-    h, w = len(rows_rgb), len(rows_rgb[0])
-    raw = b''.join(b'\x00' + bytes(c for px in row for c in px) for row in rows_rgb)
+def png_bytes(rows):
+    """A PNG of rows of RGB (3-tuple) or RGBA (4-tuple) pixels."""
+    h, w = len(rows), len(rows[0])
+    colour_type = 6 if len(rows[0][0]) == 4 else 2
+    raw = b''.join(b'\x00' + bytes(c for px in row for c in px) for row in rows)
 
     def chunk(tag, body):
         return struct.pack('>I', len(body)) + tag + body + struct.pack('>I', zlib.crc32(tag + body))
 
-    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0))
-            + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
-
-
-def png_rgba_bytes(rows_rgba):
-    h, w = len(rows_rgba), len(rows_rgba[0])
-    raw = b''.join(b'\x00' + bytes(c for px in row for c in px) for row in rows_rgba)
-
-    def chunk(tag, body):
-        return struct.pack('>I', len(body)) + tag + body + struct.pack('>I', zlib.crc32(tag + body))
-
-    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0))
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, colour_type, 0, 0, 0))
             + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
 
 
@@ -390,7 +381,7 @@ def main(argv):
     desktop = here / 'desktop'
     desktop.mkdir(exist_ok=True)
     for size in (16, 32, 48, 64):
-        (desktop / f'kalvendo-{size}.png').write_bytes(png_rgba_bytes(app_icon(size)))
+        (desktop / f'kalvendo-{size}.png').write_bytes(png_bytes(app_icon(size)))
     if len(argv) == 3 and argv[1] == '--preview':
         preview(all_icons, argv[2])
     return 0
