@@ -929,15 +929,14 @@ public:
         const auto rels = Relationships(zip_, name);
         std::vector<CarriedRelationship> kept;
         for (auto it = rels.constBegin(); it != rels.constEnd(); ++it)
-            if (auto r = Relationship(it.key(), it.value(), depth)) kept.push_back(*r);
+            if (auto r = Carry(it.key(), it.value(), depth)) kept.push_back(*r);
         std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
         book_.carriedParts[size_t(index)].relationships = std::move(kept);
         return index;
     }
 
     // A relationship to keep under the ID given; none when its part is missing.
-    std::optional<CarriedRelationship> Relationship(const QString& id, const sheet::Relationship& r,
-                                                    int depth = 0) {
+    std::optional<CarriedRelationship> Carry(const QString& id, const Relationship& r, int depth = 0) {
         CarriedRelationship c;
         c.id = id;
         c.type = r.fullType;
@@ -994,8 +993,7 @@ void CarryDrawingObjects(const QByteArray& data, Archive& zip, const QString& pa
         carried.anchors.push_back(xml);
         for (const auto& [from, to] : renamed) {
             if (!rels.contains(from)) continue;
-            if (auto r = carrier.Relationship(to, rels.value(from)))
-                carried.anchorRelationships.push_back(*r);
+            if (auto r = carrier.Carry(to, rels.value(from))) carried.anchorRelationships.push_back(*r);
         }
     }
     x.Check();

@@ -133,6 +133,11 @@ TEST_F(TemplateTest, EverythingTheTemplateHoldsReachesTheExportedFile) {
     EXPECT_EQ(weekCharts[0]["series"].toArray(), (QJsonArray{"'Notes'!$C$2:$C$5"}));
     EXPECT_EQ(weekCharts[0]["anchor"].toInt(-1), 10) << "column K";
     EXPECT_TRUE(book["pngSizes"].toArray().contains(QJsonArray{8, 8})) << "the picture beside the chart";
+    const QJsonArray notesCharts = notes["charts"].toArray();
+    ASSERT_EQ(notesCharts.size(), 1) << "on a sheet without pictures";
+    EXPECT_EQ(notesCharts[0]["type"].toString(), "PieChart");
+    EXPECT_EQ(notesCharts[0]["series"].toArray(), (QJsonArray{"'Notes'!$C$2:$C$5"}));
+    EXPECT_EQ(notesCharts[0]["anchor"].toInt(-1), 4) << "column E";
     const QJsonArray chartSheets = book["chartsheets"].toArray();
     ASSERT_EQ(chartSheets.size(), 1);
     EXPECT_EQ(chartSheets[0]["title"].toString(), "Trend");

@@ -3,8 +3,8 @@
 
   rich OUT                  a template with two sheets, page setup, header and footer, print
                             titles, frozen panes, comments, defined names, a chart beside a
-                            picture, a chart sheet between the sheets, an autofilter, a data
-                            validation list and conditional formats
+                            picture, a chart on the other sheet, a chart sheet between the
+                            sheets, an autofilter, a data validation list and conditional formats
   replace IN OUT PART FILE  IN with PART taken from FILE (added when IN has none)
   media IN OUT FILE         IN with its first picture's bytes taken from FILE
   bomb IN OUT PART MB       IN with PART padded to MB megabytes of blanks (a few hundred KB packed)
@@ -33,7 +33,7 @@ def png(width, height, rgb):
 
 def rich(out):
     from openpyxl import Workbook
-    from openpyxl.chart import BarChart, LineChart, Reference
+    from openpyxl.chart import BarChart, LineChart, PieChart, Reference
     from openpyxl.comments import Comment
     from openpyxl.drawing.image import Image
     from openpyxl.formatting.rule import CellIsRule, ColorScaleRule
@@ -80,6 +80,9 @@ def rich(out):
     logo = Png(png(8, 8, (200, 40, 40)), 8, 8)
     logo.anchor = "K3"
     ws.add_image(logo)
+    share = PieChart()
+    share.add_data(hours)
+    notes.add_chart(share, "E2")  # a sheet without pictures
     trend = wb.create_chartsheet("Trend", 1)  # between Week and Notes
     line = LineChart()
     line.title = "Trend"
