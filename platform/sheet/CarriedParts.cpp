@@ -490,35 +490,42 @@ void CarryStyles(Package& pkg, const std::vector<QString>& dxfs) {
 } // namespace
 
 void WriteCarried(const WorkbookData& Book, const QString& Path) {
-    const bool any = !Book.chartSheets.empty() || !Book.differentialFormats.empty() ||
+    const bool any = !Book.chartSheets.empty() || !Book.differentialFormats.empty() || Book.themePart >= 0 ||
                      std::any_of(Book.sheets.begin(), Book.sheets.end(),
                                  [](const SheetData& s) { return !s.carried.Empty(); });
     if (!any) return;
     Package pkg(Path);
+
+    // The writer's parts by the workbook's relationships.
+    static const QString bookRels = QStringLiteral("xl/_rels/workbook.xml.rels");
+    QHash<QString, QString> targets;
+    QString theme;
+    const QString relsXml = pkg.Text(bookRels);
+    for (const Element& e : Scan(relsXml, pkg, bookRels))
+        if (e.name == u"Relationship") {
+            const QString target = e.attributes.value(QStringLiteral("Target"));
+            const QString part = target.startsWith('/') ? target.mid(1) : QDir::cleanPath("xl/" + target);
+            targets.insert(e.attributes.value(QStringLiteral("Id")), part);
+            if (e.attributes.value(QStringLiteral("Type")) == kRelationshipType + "theme") theme = part;
+        }
+
     QString types;
     std::vector<QString> names;
-    for (const CarriedPart& p : Book.carriedParts)
-        names.push_back(pkg.FreshName(p.name));
+    for (size_t i = 0; i < Book.carriedParts.size(); ++i) {
+        // The template's theme takes the place of the writer's.
+        const bool isTheme = int(i) == Book.themePart && !theme.isEmpty();
+        names.push_back(isTheme ? theme : pkg.FreshName(Book.carriedParts[i].name));
+    }
     for (size_t i = 0; i < Book.carriedParts.size(); ++i) {
         const CarriedPart& p = Book.carriedParts[i];
         pkg.Put(names[i], p.data);
         const QString rels = RelationshipsXml(p.relationships, names);
         if (!rels.isEmpty()) AddRelationships(pkg, names[i], rels);
-        if (!p.contentType.isEmpty())
+        if (!p.contentType.isEmpty() && names[i] != theme)
             types += QStringLiteral("<Override PartName=\"/%1\" ContentType=\"%2\"/>")
                          .arg(Esc(names[i]), Esc(p.contentType));
     }
 
-    // The writer's worksheets in order, by the parts the workbook names.
-    static const QString bookRels = QStringLiteral("xl/_rels/workbook.xml.rels");
-    QHash<QString, QString> targets;
-    const QString relsXml = pkg.Text(bookRels);
-    for (const Element& e : Scan(relsXml, pkg, bookRels))
-        if (e.name == u"Relationship") {
-            const QString target = e.attributes.value(QStringLiteral("Target"));
-            targets.insert(e.attributes.value(QStringLiteral("Id")),
-                           target.startsWith('/') ? target.mid(1) : QDir::cleanPath("xl/" + target));
-        }
     std::vector<QString> worksheetParts;
     const QString workbookXml = pkg.Text(QStringLiteral("xl/workbook.xml"));
     for (const Element& e : Scan(workbookXml, pkg, QStringLiteral("xl/workbook.xml")))

@@ -2,8 +2,8 @@
 // The content of a workbook as the spreadsheet substitute keeps it in memory: one palette, the
 // defined names and the sheets with their cells, formats, column widths, row heights, merged
 // ranges, pictures, comments, frozen panes and page setup. What a template holds beyond that
-// (charts, chart sheets, filters, validations, conditional formats) is kept as the template's
-// own parts and XML and written back as it is.
+// (charts, chart sheets, filters, validations, conditional formats, the theme) is kept as the
+// template's own parts and XML and written back as it is.
 // Rows and columns count from 1, as the spreadsheet's cells do. Colours are 0xRRGGBB except in
 // the palette, which holds BGR values as the program defines colours.
 #include <QByteArray>
@@ -168,6 +168,7 @@ struct WorkbookData {
     std::vector<ChartSheet> chartSheets;
     std::vector<QString> differentialFormats; // the <dxf> elements conditional formats use
     std::vector<CarriedPart> carriedParts;
+    int themePart = -1; // the template's theme, whose colours and fonts its charts use
 
     WorkbookData(); // the standard palette, one empty sheet
     // The colour (0xRRGGBB) that a cell shows for palette index i (1 to 56).

@@ -1068,6 +1068,8 @@ WorkbookData ReadWorkbook(const QString& Path) {
     const auto strings = ReadSharedStrings(zip);
 
     Carrier carrier(zip, book);
+    for (const Relationship& r : bookRels)
+        if (r.type == u"theme" && !r.external) book.themePart = carrier.Part(r.target);
     for (const SheetEntry& e : entries) {
         if (bookRels.contains(e.id) && bookRels.value(e.id).type == u"chartsheet") {
             const int part = carrier.Part(bookRels.value(e.id).target);

@@ -133,6 +133,8 @@ TEST_F(TemplateTest, EverythingTheTemplateHoldsReachesTheExportedFile) {
     EXPECT_EQ(weekCharts[0]["series"].toArray(), (QJsonArray{"'Notes'!$C$2:$C$5"}));
     EXPECT_EQ(weekCharts[0]["anchor"].toInt(-1), 10) << "column K";
     EXPECT_TRUE(book["pngSizes"].toArray().contains(QJsonArray{8, 8})) << "the picture beside the chart";
+    EXPECT_EQ(book["themes"].toArray(), Read(rich)["themes"].toArray())
+        << "the template's theme, for the charts";
     const QJsonArray notesCharts = notes["charts"].toArray();
     ASSERT_EQ(notesCharts.size(), 1) << "on a sheet without pictures";
     EXPECT_EQ(notesCharts[0]["type"].toString(), "PieChart");

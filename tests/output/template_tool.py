@@ -11,6 +11,7 @@
   declare IN OUT PART SIZE  IN with the unpacked size PART declares set to SIZE bytes
   read FILE                 what openpyxl sees of a workbook, as JSON
 """
+import hashlib
 import json
 import re
 import shutil
@@ -224,6 +225,8 @@ def read(path):
             list(struct.unpack(">II", z.read(n)[16:24])) for n in out["media"] if z.read(n).startswith(b"\x89PNG")
         ]
         workbook = z.read("xl/workbook.xml").decode()
+        themes = [n for n in z.namelist() if n.startswith("xl/theme/")]
+        out["themes"] = [hashlib.sha1(z.read(n)).hexdigest() for n in themes]
     # openpyxl keeps no name of a filter: the workbook's own text tells.
     out["filterNames"] = re.findall(r"<definedName[^>]*_FilterDatabase[^>]*>[^<]*</definedName>", workbook)
     for dn in wb.defined_names.definedName:
