@@ -290,7 +290,9 @@ TEST_F(TemplateTest, WhatATemplateUnpacksToIsCappedAndNeverAllocatedByItsDeclare
         box = ExportFrom(bomb);
     }
     EXPECT_LT(t.elapsed(), 20000);
-    if (kPlainAllocator) EXPECT_LT(PeakKilobytes() - before, 200 * 1024) << "peak memory grew, in KB";
+    if (kPlainAllocator) {
+        EXPECT_LT(PeakKilobytes() - before, 200 * 1024) << "peak memory grew, in KB";
+    }
     EXPECT_TRUE(box.startsWith("Error 1004: ")) << box.toStdString();
     EXPECT_TRUE(box.contains("\"" + bomb +
                              "\" is refused: its part \"xl/worksheets/sheet1.xml\" unpacks to more "
