@@ -246,11 +246,15 @@ struct detail::ActivityIndex {
     std::vector<ActivityItem> items;
 };
 
+struct detail::ScopedListing {
+    std::vector<ActivityTable::Entry> entries;
+    std::vector<ActivityItem> items; // what the filters test of each entry
+};
+
 struct detail::ScopedRows {
     long long serial;
     ActivityFilters filters;
-    std::vector<ActivityTable::Entry> entries;
-    std::vector<ActivityItem> items; // what the filters test of each entry
+    std::shared_ptr<const ScopedListing> listing; // shared with the table's kept list
 };
 
 // The series of a scoped list read inside a snapshot the caller holds: their records and
@@ -443,28 +447,32 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
     // Inside the caller's snapshot the series' records can wait: they are read in it if needed.
     const bool held = !snapshot.Own() && !conn.Writing();
     std::vector<Entry> list;
-    std::vector<IndexItem> listed;
+    std::vector<IndexItem> narrowed;
+    // The entries and items of a list read whole, or kept from before: one copy, shared by the
+    // lists of the same snapshot and the kept list; the cursor has its own entries.
+    std::shared_ptr<const detail::ScopedListing> shared;
     // A list of the same snapshot whose filters let through all this one does (the series scan
     // after the full load's walk) serves without reading the file again.
     const auto& kept = conn.scopedRows;
     if (held && kept && kept->serial == conn.readSerial && filters_.Within(kept->filters)) {
-        for (size_t i = 0; i < kept->entries.size(); ++i) {
-            if (!filters_.Passes(kept->items[i])) continue;
-            list.push_back(kept->entries[i]);
-            listed.push_back(kept->items[i]);
+        const auto& from = *kept->listing;
+        for (size_t i = 0; i < from.entries.size(); ++i) {
+            if (!filters_.Passes(from.items[i])) continue;
+            list.push_back(from.entries[i]);
+            narrowed.push_back(from.items[i]);
         }
     } else if (keptList_ && !conn.Writing() && keptList_->held == held && keptList_->filters == filters_ &&
                keptList_->generation == conn.Generation()) {
         // Nobody has written since the same list was read: the records are those read then.
-        list = keptList_->entries;
-        listed = keptList_->items;
+        shared = keptList_->listing;
+        list = shared->entries;
         if (const auto& series = keptList_->series) {
             series->serial = conn.readSerial;
             lastSeries_ = series;
         }
         if (held)
-            conn.scopedRows = std::make_shared<detail::ScopedRows>(
-                detail::ScopedRows{conn.readSerial, filters_, list, listed});
+            conn.scopedRows =
+                std::make_shared<detail::ScopedRows>(detail::ScopedRows{conn.readSerial, filters_, shared});
     } else {
         // What the lists before held goes first: at a large scale a week's records are megabytes.
         const bool wanted = lastSeries_ && lastSeries_->asked;
@@ -527,6 +535,7 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
             readRows(kSelectScopedSeriesWhole);
         }
         scopedRowsRead_ = rows->size();
+        std::vector<IndexItem> listed;
         listed.reserve(rows->size() + seriesItems.size());
         list.reserve(listed.capacity());
         for (const Row& r : *rows) {
@@ -552,13 +561,15 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
             sorted.push_back(std::move(list[i]));
             sortedItems.push_back(std::move(listed[i]));
         }
-        list = std::move(sorted);
-        listed = std::move(sortedItems);
+        list = sorted;
+        shared = std::make_shared<const detail::ScopedListing>(
+            detail::ScopedListing{std::move(sorted), std::move(sortedItems)});
         if (held)
-            conn.scopedRows = std::make_shared<detail::ScopedRows>(
-                detail::ScopedRows{conn.readSerial, filters_, list, listed});
-        if (!conn.Writing()) keptList_ = KeptList{conn.Generation(), filters_, held, list, listed, series};
+            conn.scopedRows =
+                std::make_shared<detail::ScopedRows>(detail::ScopedRows{conn.readSerial, filters_, shared});
+        if (!conn.Writing()) keptList_ = KeptList{conn.Generation(), filters_, held, shared, series};
     }
+    const std::vector<IndexItem>& listed = shared ? shared->items : narrowed;
     auto& sets = Memberships(conn);
     // The lists of one snapshot together are the ones the quick refresh's search may be told of.
     if (lists_.serial != conn.readSerial) lists_ = {conn.readSerial, {}};

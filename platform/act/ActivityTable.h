@@ -46,6 +46,7 @@ namespace detail {
 class Connection;
 class ActivityMemberships;
 struct ScopedSeries;
+struct ScopedListing;
 } // namespace detail
 
 // The until date reported for a series without an end date: 31 Dec 9999.
@@ -221,8 +222,7 @@ private:
         std::pair<long long, long long> generation;
         detail::ActivityFilters filters;
         bool held = false; // read inside a snapshot the caller holds
-        std::vector<Entry> entries;
-        std::vector<detail::ActivityItem> items;
+        std::shared_ptr<const detail::ScopedListing> listing;
         std::shared_ptr<detail::ScopedSeries> series;
     };
     std::optional<KeptList> keptList_;

@@ -307,11 +307,22 @@ QStringList ActivityMemberships::NotListed(Connection& conn, const QString& know
 
 long long ActivityMemberships::Seed(Connection& conn, const ActivityFilters& filters,
                                     const std::vector<ActivityItem>& listed) {
-    Set& s = Fresh(conn, filters);
-    if (s.log.isEmpty()) {
+    Fresh(conn, filters);
+    if (sets_.front().log.isEmpty()) {
         sets_.erase(sets_.begin()); // nothing to follow it by
         return 0;
     }
+    // A list of another week, read before this snapshot, is not what is shown any more: its set
+    // (one ID of every record of a week) is let go of rather than kept among the last few.
+    if (filters.scope)
+        sets_.erase(std::remove_if(sets_.begin() + 1, sets_.end(),
+                                   [&](const Set& other) {
+                                       return other.filters.scope && other.filters.scope != filters.scope &&
+                                              other.snapshot != conn.readSerial;
+                                   }),
+                    sets_.end());
+    Set& s = sets_.front();
+    s.snapshot = conn.readSerial;
     s.complete = true;
     s.pristine = true;
     s.seeded.Assign(listed);

@@ -49,6 +49,7 @@ public:
     // NotListed, 0 where no change log can be followed.
     long long Seed(Connection& conn, const ActivityFilters& filters, const std::vector<ActivityItem>& listed);
     void Clear() { sets_.clear(); }
+    size_t Count() const { return sets_.size(); }
 
 private:
     struct Presence {
@@ -70,8 +71,9 @@ private:
         QString known;
         bool searched = false;
         std::set<qsizetype> notListed;
-        long long id = 0;      // unique among the connection's sets
-        bool pristine = false; // a list's, never searched: `touched` holds every change since
+        long long id = 0;        // unique among the connection's sets
+        long long snapshot = -1; // the read snapshot of the list that seeded it
+        bool pristine = false;   // a list's, never searched: `touched` holds every change since
         // Sets whose records this one follows as its own: those it took a search from, whose
         // known IDs it has not looked at itself.
         std::vector<long long> delegates;

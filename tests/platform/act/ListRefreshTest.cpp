@@ -1,6 +1,7 @@
 // The activity list of a connection that keeps it while other programs write the file: after
 // every change it must walk exactly as a list read by a new connection, under every filter and
 // the date scope.
+#include "platform/act/detail/ActivityMembership.h"
 #include "platform/act/detail/Schema.h"
 #include "platform/act/detail/Sqlite.h"
 #include "tests/platform/act/DemoFixture.h"
@@ -642,4 +643,30 @@ TEST_F(ListRefreshTest, TheNextWeeksSeriesAreTakenFromTheWeekBeforeUntilAWrite) 
     EXPECT_EQ(again.whole, fresh(From()));
     EXPECT_TRUE(again.whole.at(changed).startsWith(QStringLiteral("Changed|")));
     EXPECT_EQ(week(From() + 14).whole, fresh(From() + 14));
+}
+
+// The quick refresh's sets of records by filters hold one ID of every record a list let through:
+// those of weeks shown before are let go of once another week's list is read, while the sets of
+// the shown week's lists (one per set of filters) stay.
+TEST_F(ListRefreshTest, TheSetsOfWeeksShownBeforeAreLetGoOf) {
+    auto conn = detail::Connection::Open(path_, false);
+    ActivityTable table(conn);
+    ActivityTable series(conn);
+    const auto week = [&](rt::DateTime from) {
+        detail::ReadTransaction snapshot(*conn);
+        table.Rebuild();
+        table.SetDateScope(from, from + 6);
+        table.MoveFirst();
+        series.Rebuild();
+        series.SetDateScope(from, from + 6);
+        series.SetClearedFilter();
+        series.MoveFirst();
+    };
+    week(From());
+    ASSERT_TRUE(conn->activityMemberships);
+    const size_t oneWeek = conn->activityMemberships->Count();
+    EXPECT_EQ(oneWeek, 2u);
+    for (int w = 1; w <= 5; ++w)
+        week(From() + 7 * w);
+    EXPECT_EQ(conn->activityMemberships->Count(), oneWeek) << "sets of weeks no longer shown were kept";
 }
