@@ -3,9 +3,11 @@
 # program (kalvendo's export and printing module).
 #
 # module_exports.sh list MODULE PREFIX
-#   writes PREFIX.dynlist, the symbols the program exports (every symbol the module takes from
-#   outside), and PREFIX.undefined, linker options that make the program hold each of them even
-#   where its own code does not call it. Each file is rewritten only when it changes.
+#   writes PREFIX.dynlist, the symbols the program exports: every symbol the module takes from
+#   outside, and the data both may hold a copy of (inline variables, statics of inline functions,
+#   their guards), which must be the program's one copy; and PREFIX.undefined, linker options
+#   that make the program hold what the module takes even where its own code does not call it.
+#   Each file is rewritten only when it changes.
 # module_exports.sh check MODULE PROGRAM
 #   fails, naming them, when symbols the module needs are in neither the program's exports nor
 #   the libraries the module loads: the module would not load.
@@ -20,7 +22,8 @@ case $mode in
 list)
   prefix=$3
   syms=$(needed)
-  { echo "{"; sed 's/.*/  &;/' <<<"$syms"; echo "};"; } >"$prefix.dynlist.new"
+  shared=$(nm -D --defined-only "$module" | awk '$2 ~ /^[uVv]$/ { sub(/@.*/, "", $3); print $3 }' | sort -u)
+  { echo "{"; sort -u <<<"$syms"$'\n'"$shared" | sed '/^$/d; s/.*/  &;/'; echo "};"; } >"$prefix.dynlist.new"
   sed 's/^/--undefined=/' <<<"$syms" >"$prefix.undefined.new"
   for kind in dynlist undefined; do
     if cmp -s "$prefix.$kind.new" "$prefix.$kind"; then rm "$prefix.$kind.new"; else mv "$prefix.$kind.new" "$prefix.$kind"; fi

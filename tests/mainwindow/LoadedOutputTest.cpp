@@ -5,16 +5,19 @@
 #include "platform/runtime/Shell.h"
 #include "settings/Globals.h"
 #include "settings/IniLib.h"
+#include "tests/mainwindow/MainWindowFixture.h"
 #include "tests/support/TestSupport.h"
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -135,6 +138,53 @@ TEST_F(LoadedOutputTest, FirstUseLoadsTheModuleWhoseDialogsWorkOnTheProgramsStat
     const QStringList mapped = MappedOutputLibraries();
     for (const char* name : {"kalvendo_output.so", "libcups.so", "libxlsxwriter.so", "libQt6PrintSupport.so"})
         EXPECT_TRUE(mapped.contains(QLatin1String(name))) << name;
+}
+
+// The export through the module, from the running window: it sees the program's loaded week, its
+// colours (inline variables of the schedule's state, one copy for program and module) and its
+// settings, and hands the workbook to the program's shell.
+class LoadedOutputExportTest : public kvtest::MainWindowTest {};
+
+TEST_F(LoadedOutputExportTest, ExportsTheLoadedWeekThroughTheProgramsState) {
+    const QString home = env.Path("home");
+    ASSERT_TRUE(QDir().mkpath(home + "/Documents"));
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    QStringList opened;
+    const rt::ShellHandler previousShell =
+        rt::SetShellHandler([&](const QString& program, const QStringList& args) {
+            if (!program.endsWith("/_zorvel")) opened << args.value(0);
+            return true;
+        });
+    const kvtest::AtScopeEnd restore([&] {
+        rt::SetShellHandler(previousShell);
+        qputenv("HOME", oldHome);
+    });
+    Start();
+    rt::SetProgramFolderForTesting(kvtest::BuildProgramFolder());
+    ASSERT_GT(FilledDayCells(), 0);
+    ASSERT_FALSE(gColor0.isEmpty());
+    EXPECT_EQ(MappedOutputLibraries(), QStringList());
+
+    // OK once; a dialog still open after it (the export failed) is closed.
+    bool clicked = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        if (std::exchange(clicked, true)) return dialog->reject();
+        for (auto* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == "&OK") button->click();
+    });
+    answer.start(20);
+    main->mnuExport->trigger();
+    answer.stop();
+    for (const auto& box : boxes.Calls())
+        ADD_FAILURE() << box.prompt.toStdString();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].startsWith(home + "/Documents/Kalvendo ")) << opened[0].toStdString();
+    EXPECT_TRUE(QFileInfo(opened[0]).size() > 0);
+    EXPECT_TRUE(MappedOutputLibraries().contains("kalvendo_output.so"));
 }
 
 } // namespace
