@@ -43,6 +43,9 @@ constexpr const char* kSelectScopedSeries =
     "SELECT " ACTY_COLUMNS
     ", e.day FROM activity LEFT JOIN activity_exception e ON e.acty = rid WHERE " SCOPED_SERIES;
 constexpr int kScopedSeriesDay = 25;
+// Which series they are, from the index of the series alone.
+constexpr const char* kSelectScopedSeriesRids = "SELECT rid FROM activity WHERE " SCOPED_SERIES;
+constexpr const char* kSelectExceptionDays = "SELECT day FROM activity_exception WHERE acty = ?1";
 // Their records alone, for a list read whole.
 constexpr const char* kSelectScopedSeriesWhole = "SELECT " ACTY_COLUMNS " FROM activity WHERE " SCOPED_SERIES;
 
@@ -259,6 +262,10 @@ struct detail::ScopedSeries {
     std::vector<std::pair<long long, size_t>> byRid;       // where each record is in rows
     std::vector<std::pair<long long, double>> exceptions;  // by rid and day
     bool asked = false;                                    // a record or its dates were asked for
+    std::pair<long long, long long> generation{-1, -1};    // the file's, when the records were read
+    // The series of the table's list before (another week), whose records this one takes where
+    // nobody has written to the file since they were read: it is let go of once this one is read.
+    std::shared_ptr<ScopedSeries> before;
 
     // The record of `rid` as the list's snapshot has it; null where the records were not read
     // before the snapshot ended.
@@ -446,7 +453,26 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
             list.push_back(kept->entries[i]);
             listed.push_back(kept->items[i]);
         }
+    } else if (keptList_ && !conn.Writing() && keptList_->held == held && keptList_->filters == filters_ &&
+               keptList_->generation == conn.Generation()) {
+        // Nobody has written since the same list was read: the records are those read then.
+        list = keptList_->entries;
+        listed = keptList_->items;
+        if (const auto& series = keptList_->series) {
+            series->serial = conn.readSerial;
+            lastSeries_ = series;
+        }
+        if (held)
+            conn.scopedRows = std::make_shared<detail::ScopedRows>(
+                detail::ScopedRows{conn.readSerial, filters_, list, listed});
     } else {
+        // What the lists before held goes first: at a large scale a week's records are megabytes.
+        const bool wanted = lastSeries_ && lastSeries_->asked;
+        std::shared_ptr<detail::ScopedSeries> earlierSeries;
+        if (lastSeries_ && lastSeries_->rows) earlierSeries = std::move(lastSeries_);
+        keptList_.reset();
+        lastSeries_.reset();
+        conn.scopedRows.reset();
         // Whole records, allocated together; the entries share them.
         auto rows = std::make_shared<std::vector<Row>>();
         rows->reserve(scopedRowsRead_ + scopedRowsRead_ / 4);
@@ -475,9 +501,14 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
         if (held) {
             // Where the table's last list had its series' records asked for (the load expands
             // them), this one reads them at once instead of what it holds of them first.
-            const bool wanted = lastSeries_ && lastSeries_->asked;
-            series = std::make_shared<detail::ScopedSeries>(
-                detail::ScopedSeries{conn.readSerial, *filters_.scope, nullptr, {}, {}, false});
+            series = std::make_shared<detail::ScopedSeries>(detail::ScopedSeries{conn.readSerial,
+                                                                                 *filters_.scope,
+                                                                                 nullptr,
+                                                                                 {},
+                                                                                 {},
+                                                                                 false,
+                                                                                 {-1, -1},
+                                                                                 std::move(earlierSeries)});
             lastSeries_ = series;
             if (wanted && series->Read(conn)) {
                 for (const auto& [rid, at] : series->byRid) {
@@ -526,6 +557,7 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
         if (held)
             conn.scopedRows = std::make_shared<detail::ScopedRows>(
                 detail::ScopedRows{conn.readSerial, filters_, list, listed});
+        if (!conn.Writing()) keptList_ = KeptList{conn.Generation(), filters_, held, list, listed, series};
     }
     auto& sets = Memberships(conn);
     // The lists of one snapshot together are the ones the quick refresh's search may be told of.
@@ -541,18 +573,64 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
 
 bool detail::ScopedSeries::Read(Connection& conn) {
     if (rows) return true;
+    const std::shared_ptr<ScopedSeries> earlier = std::move(before);
     if (!conn.InReadSnapshot(serial)) return false;
     auto read = std::make_shared<std::vector<ActivityTable::Row>>();
     RepeatedTexts repeated;
-    auto st = conn.Prepare(kSelectScopedSeries);
-    st.Bind(1, scope.first).Bind(2, scope.second);
-    while (st.Step()) {
-        const long long rid = st.Int64(0);
-        if (read->empty() || read->back().rid != rid) {
+    generation = conn.Generation();
+    // Most series that reach one week reach the next too: those read for the week before are
+    // taken from it while nobody has written since, and only the others are read.
+    bool taken = false;
+    if (earlier && earlier->rows && earlier->generation == generation) {
+        std::vector<long long> missing;
+        auto st = conn.Prepare(kSelectScopedSeriesRids);
+        st.Bind(1, scope.first).Bind(2, scope.second);
+        while (st.Step()) {
+            const long long rid = st.Int64(0);
+            const auto it = std::lower_bound(earlier->byRid.begin(), earlier->byRid.end(),
+                                             std::make_pair(rid, size_t{0}));
+            if (it == earlier->byRid.end() || it->first != rid) {
+                missing.push_back(rid);
+                continue;
+            }
             byRid.emplace_back(rid, read->size());
-            read->push_back(ReadRow(st, repeated));
+            read->push_back((*earlier->rows)[it->second]);
+            for (auto e = std::lower_bound(earlier->exceptions.begin(), earlier->exceptions.end(),
+                                           std::make_pair(rid, -HUGE_VAL));
+                 e != earlier->exceptions.end() && e->first == rid; ++e)
+                exceptions.push_back(*e);
         }
-        if (!st.IsNull(kScopedSeriesDay)) exceptions.emplace_back(rid, st.Double(kScopedSeriesDay));
+        // Each one missing costs a statement or two: past a few, one pass over them all is cheaper.
+        taken = missing.size() <= read->size() / 8;
+        if (taken) {
+            for (const long long rid : missing) {
+                auto row = conn.Prepare(kSelectByRid);
+                row.Bind(1, rid);
+                if (!row.Step()) continue;
+                byRid.emplace_back(rid, read->size());
+                read->push_back(ReadRow(row, repeated));
+                auto days = conn.Prepare(kSelectExceptionDays);
+                days.Bind(1, rid);
+                while (days.Step())
+                    exceptions.emplace_back(rid, days.Double(0));
+            }
+        } else {
+            read->clear();
+            byRid.clear();
+            exceptions.clear();
+        }
+    }
+    if (!taken) {
+        auto st = conn.Prepare(kSelectScopedSeries);
+        st.Bind(1, scope.first).Bind(2, scope.second);
+        while (st.Step()) {
+            const long long rid = st.Int64(0);
+            if (read->empty() || read->back().rid != rid) {
+                byRid.emplace_back(rid, read->size());
+                read->push_back(ReadRow(st, repeated));
+            }
+            if (!st.IsNull(kScopedSeriesDay)) exceptions.emplace_back(rid, st.Double(kScopedSeriesDay));
+        }
     }
     // A record's rows come together; should one come back later, it is the same record.
     std::sort(byRid.begin(), byRid.end());

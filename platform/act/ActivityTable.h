@@ -215,6 +215,17 @@ private:
     bool recurringChangeMode_ = true;
 
     size_t scopedRowsRead_ = 0; // records the last scoped list read whole: room is made for as many
+    // The last scoped list read from the file, and the file's generation then: while nobody has
+    // written to the file since, a list under the same filters and scope is this one again.
+    struct KeptList {
+        std::pair<long long, long long> generation;
+        detail::ActivityFilters filters;
+        bool held = false; // read inside a snapshot the caller holds
+        std::vector<Entry> entries;
+        std::vector<detail::ActivityItem> items;
+        std::shared_ptr<detail::ScopedSeries> series;
+    };
+    std::optional<KeptList> keptList_;
     std::shared_ptr<detail::ScopedSeries> lastSeries_; // the series of the last scoped list
     // The membership sets seeded by this table's scoped lists of the snapshot read last.
     struct {

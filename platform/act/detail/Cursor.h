@@ -97,9 +97,11 @@ private:
 
     void EnsureList() {
         if (listValid_) return;
+        if (at_ == At::List) at_ = At::Eof; // positions in the old list mean nothing now
+        // Let go of the old list first: a large one is not held while the next one is read.
+        std::vector<Row>().swap(list_);
         list_ = load_();
         listValid_ = true;
-        if (at_ == At::List) at_ = At::Eof; // positions in the old list mean nothing now
     }
     void Resolve() {
         if (!pendingFirst_) return;

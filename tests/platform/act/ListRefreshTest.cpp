@@ -520,3 +520,126 @@ TEST_F(ListRefreshTest, TheSeriesOfAListInsideASnapshotAreReadInThatSnapshot) {
         EXPECT_EQ(table.ExceptionInfo()->Count(), count + 1) << "the added date, read in the same snapshot";
     }
 }
+
+namespace {
+
+// Each listed record's ID, regarding and where the regarding's text is held: a list that read its
+// records anew holds texts of its own.
+struct Regardings {
+    std::map<QString, QString> text;
+    std::map<QString, const QChar*> at;
+};
+
+Regardings RegardingsOf(ActivityTable& t) {
+    Regardings r;
+    for (t.MoveFirst(); !t.isEOF(); t.MoveNext()) {
+        const QString id = t.Data(fldActyID).toString();
+        const QString regarding = t.Data(fldActyRegarding).toString();
+        r.text[id] = regarding;
+        if (!regarding.isEmpty()) r.at[id] = regarding.constData();
+    }
+    return r;
+}
+
+} // namespace
+
+// The week's list read again in the next snapshot, while nobody wrote to the file, is the list
+// read before: nothing is read anew. A write of another program or of this connection in between
+// is seen by the next list, the series' records and exception dates with it.
+TEST_F(ListRefreshTest, AScopedListReadAgainWhileNobodyWroteIsTheOneReadBefore) {
+    auto conn = detail::Connection::Open(path_, false);
+    ActivityTable table(conn);
+    const auto load = [&](auto&& look) {
+        detail::ReadTransaction snapshot(*conn);
+        table.Rebuild();
+        table.SetDateScope(From(), To());
+        return look(table);
+    };
+    const auto fresh = [&](auto&& look) {
+        ActDatabase db;
+        db.OpenEx(path_);
+        auto f = db.Activity();
+        f->SetDateScope(From(), To());
+        return look(*f);
+    };
+    const Regardings first = load(RegardingsOf);
+    ASSERT_GE(first.at.size(), 2u);
+    const auto series = load(SeriesWhole);
+    const Regardings again = load(RegardingsOf);
+    EXPECT_EQ(again.text, first.text);
+    EXPECT_EQ(again.at, first.at) << "the records were read anew";
+    EXPECT_EQ(series, fresh(SeriesWhole));
+
+    // Another program changes a record of the week.
+    const QString changed = first.at.begin()->first;
+    Change({QStringLiteral("set %1 %2 Changed").arg(changed).arg(fldActyRegarding)});
+    const Regardings afterChange = load(RegardingsOf);
+    EXPECT_EQ(afterChange.text.at(changed), QStringLiteral("Changed"));
+    EXPECT_EQ(afterChange.text, fresh(RegardingsOf).text);
+    EXPECT_NE(afterChange.at.at(std::next(first.at.begin())->first),
+              first.at.at(std::next(first.at.begin())->first))
+        << "a list kept past another program's write";
+
+    // This connection adds an exception date to a series of the week.
+    ASSERT_FALSE(series.empty());
+    {
+        detail::ReadTransaction snapshot(*conn);
+        table.Rebuild();
+        table.SetDateScope(From(), To());
+        for (; !table.isEOF() && !table.isRecurring(); table.MoveNext()) {
+        }
+        ASSERT_FALSE(table.isEOF());
+        table.ExceptionInfo()->Add(To() + 1000); // a day no series of the demo lists
+    }
+    const auto seriesAfterWrite = load(SeriesWhole);
+    EXPECT_NE(seriesAfterWrite, series);
+    EXPECT_EQ(seriesAfterWrite, fresh(SeriesWhole));
+}
+
+// The series of the next week's list are taken from the week's before while nobody wrote to the
+// file: each walks as a new connection's. After another program's write they are read anew.
+TEST_F(ListRefreshTest, TheNextWeeksSeriesAreTakenFromTheWeekBeforeUntilAWrite) {
+    auto conn = detail::Connection::Open(path_, false);
+    ActivityTable table(conn);
+    struct Week {
+        std::map<QString, QString> whole;
+        std::map<QString, const QChar*> at; // where each series' regarding is held
+    };
+    const auto week = [&](rt::DateTime from) {
+        detail::ReadTransaction snapshot(*conn);
+        table.Rebuild();
+        table.SetDateScope(from, from + 6);
+        Week w{SeriesWhole(table), {}};
+        for (table.MoveFirst(); !table.isEOF(); table.MoveNext()) {
+            const QString regarding = table.Data(fldActyRegarding).toString();
+            if (table.isRecurring() && !regarding.isEmpty())
+                w.at[table.Data(fldActyID).toString()] = regarding.constData();
+        }
+        return w;
+    };
+    const auto fresh = [&](rt::DateTime from) {
+        ActDatabase db;
+        db.OpenEx(path_);
+        auto f = db.Activity();
+        f->SetDateScope(from, from + 6);
+        return SeriesWhole(*f);
+    };
+    const Week first = week(From());
+    const Week next = week(From() + 7);
+    EXPECT_EQ(next.whole, fresh(From() + 7));
+    std::map<QString, const QChar*> inBoth, asFirst;
+    for (const auto& [id, at] : next.at)
+        if (first.at.count(id)) {
+            inBoth[id] = at;
+            asFirst[id] = first.at.at(id);
+        }
+    ASSERT_GE(inBoth.size(), 2u) << "the fixture should have series in both weeks";
+    EXPECT_EQ(inBoth, asFirst) << "series of both weeks were read anew";
+
+    const QString changed = inBoth.begin()->first;
+    Change({QStringLiteral("set %1 %2 Changed").arg(changed).arg(fldActyRegarding)});
+    const Week again = week(From());
+    EXPECT_EQ(again.whole, fresh(From()));
+    EXPECT_TRUE(again.whole.at(changed).startsWith(QStringLiteral("Changed|")));
+    EXPECT_EQ(week(From() + 14).whole, fresh(From() + 14));
+}
