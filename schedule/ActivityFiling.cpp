@@ -292,7 +292,10 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID,
             if (!label.isEmpty()) text += label % QLatin1Char(' ');
             text += value;
         }
-        if (cached && contactOnly) cached->text = text;
+        if (cached && contactOnly) {
+            cached->text = text;
+            cached->DropValues();
+        }
     } catch (...) {
         rt::ReportError({kForm, "Function", "GetContactInfo"}, line);
     }

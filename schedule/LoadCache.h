@@ -74,6 +74,9 @@ public:
         values_.emplace_back(field, v);
         return v;
     }
+    // Once the text is made of them, the next loads need them only if the view's fields change:
+    // then Get reads them again.
+    void DropValues() { std::vector<std::pair<int, QString>>().swap(values_); }
 
 private:
     std::vector<std::pair<int, QString>> values_; // the few fields a text shows

@@ -34,8 +34,10 @@ for source in fuzz/*_fuzz.cpp; do
   # Files the drivers write go to memory where it can, as a save's flush to disk would be most of
   # the time of a run.
   tmp=/dev/shm; [ -d "$tmp" ] && [ -w "$tmp" ] || tmp=$SCRATCH
+  # libFuzzer cuts seeds at max_len: the templates of the seed corpus must stay whole zip files.
+  max_len=4096; [ "$name" = template_reader ] && max_len=16384
   if TMPDIR=$tmp QT_QPA_PLATFORM=offscreen "$BUILD/bin/${name}_fuzz" -max_total_time="$SECONDS_EACH" \
-    -timeout=10 -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 \
+    -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" -print_final_stats=1 \
     -artifact_prefix="$ARTIFACTS/$name-" "$SCRATCH/$name" "fuzz/corpus/$name" >"$log" 2>&1; then
     echo "fuzz $name: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs in ${SECONDS_EACH} s, no failure"
   else

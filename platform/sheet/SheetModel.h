@@ -1,7 +1,9 @@
 #pragma once
 // The content of a workbook as the spreadsheet substitute keeps it in memory: one palette, the
 // defined names and the sheets with their cells, formats, column widths, row heights, merged
-// ranges, pictures, comments, frozen panes and page setup.
+// ranges, pictures, comments, frozen panes and page setup. What a template holds beyond that
+// (charts, chart sheets, filters, validations, conditional formats, the theme) is kept as the
+// template's own parts and XML and written back as it is.
 // Rows and columns count from 1, as the spreadsheet's cells do. Colours are 0xRRGGBB except in
 // the palette, which holds BGR values as the program defines colours.
 #include <QByteArray>
@@ -87,6 +89,42 @@ struct PageSetup {
     bool operator==(const PageSetup&) const = default;
 };
 
+// A relationship of a part kept as the template had it.
+struct CarriedRelationship {
+    QString id;
+    QString type;   // the whole type URI
+    QString target; // external ones only: the address
+    bool external = false;
+    int part = -1; // internal ones: the index in WorkbookData::carriedParts
+};
+
+// A part of the template kept byte for byte (a chart, a chart sheet, the drawing behind it, a
+// chart's style), with the relationships it has to other parts.
+struct CarriedPart {
+    QString name; // its name in the template, "xl/charts/chart1.xml"
+    QString contentType;
+    QByteArray data;
+    std::vector<CarriedRelationship> relationships;
+};
+
+// An element of a sheet kept as the template's own XML text, declaring the namespaces it uses.
+struct CarriedElement {
+    QString name; // its local name: "autoFilter", "conditionalFormatting", ...
+    QString xml;
+};
+
+// What a sheet holds beyond the cells, pictures and page setup: its filter, sort state,
+// conditional formats and data validations with their extensions, and the objects of its
+// drawing that are no pictures (charts, shapes).
+struct CarriedSheetXml {
+    std::vector<CarriedElement> elements; // children of the worksheet, in the template's order
+    std::vector<QString> extensions;      // children of its extLst
+    std::vector<QString> anchors;         // children of its drawing
+    std::vector<CarriedRelationship> anchorRelationships; // what the anchors' IDs refer to
+    std::optional<MergedRange> autoFilter;                // the filter's range, for its hidden name
+    bool Empty() const { return elements.empty() && extensions.empty() && anchors.empty(); }
+};
+
 struct SheetData {
     QString name = QStringLiteral("Sheet1");
     bool hidden = false;
@@ -101,6 +139,7 @@ struct SheetData {
     std::map<int, double> rowHeights;                // in points
     std::vector<MergedRange> merged;
     std::vector<Picture> pictures;
+    CarriedSheetXml carried;
 
     const Cell* Find(int row, int col) const;
 };
@@ -113,11 +152,23 @@ struct DefinedName {
     bool operator==(const DefinedName&) const = default;
 };
 
+// A chart sheet of the template, placed among the worksheets as it was.
+struct ChartSheet {
+    QString name;
+    QString state;    // "hidden", "veryHidden"; empty: visible
+    int position = 0; // the worksheets before it
+    int part = -1;    // its part in WorkbookData::carriedParts
+};
+
 struct WorkbookData {
     std::array<std::int32_t, kPaletteSize> palette{}; // BGR, entry i at [i - 1]
     std::vector<DefinedName> names;
     CellStyle defaultStyle; // the style of a cell never formatted
     std::vector<SheetData> sheets;
+    std::vector<ChartSheet> chartSheets;
+    std::vector<QString> differentialFormats; // the <dxf> elements conditional formats use
+    std::vector<CarriedPart> carriedParts;
+    int themePart = -1; // the template's theme, whose colours and fonts its charts use
 
     WorkbookData(); // the standard palette, one empty sheet
     // The colour (0xRRGGBB) that a cell shows for palette index i (1 to 56).

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QImage>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <zip.h>
@@ -143,8 +145,10 @@ bool Flag(const QXmlStreamReader& x, QStringView name) {
 }
 
 struct Relationship {
-    QString target; // a path inside the archive
-    QString type;   // its last word: "worksheet", "drawing", "comments", ...
+    QString target;   // a path inside the archive; the address itself when external
+    QString type;     // its last word: "worksheet", "drawing", "comments", ...
+    QString fullType; // the whole URI
+    bool external = false;
 };
 
 // The relationships of a part, by ID.
@@ -160,11 +164,84 @@ QHash<QString, Relationship> Relationships(Archive& zip, const QString& part) {
         if (r.name() != u"Relationship") return;
         const QString target = Attr(r, u"Target");
         const QString type = Attr(r, u"Type");
-        rels.insert(Attr(r, u"Id"),
-                    {target.startsWith('/') ? target.mid(1) : QDir::cleanPath(folder + "/" + target),
-                     type.mid(type.lastIndexOf('/') + 1)});
+        const bool external = Attr(r, u"TargetMode") == u"External";
+        rels.insert(Attr(r, u"Id"), {external                 ? target
+                                     : target.startsWith('/') ? target.mid(1)
+                                                              : QDir::cleanPath(folder + "/" + target),
+                                     type.mid(type.lastIndexOf('/') + 1), type, external});
     });
     return rels;
+}
+
+using Namespaces = std::vector<std::pair<QString, QString>>; // prefix, URI
+
+// The namespaces the current element declares, copied out of the reader's buffers.
+Namespaces Declared(const QXmlStreamReader& x) {
+    Namespaces out;
+    for (const QXmlStreamNamespaceDeclaration& d : x.namespaceDeclarations())
+        out.emplace_back(d.prefix().toString(), d.namespaceUri().toString());
+    return out;
+}
+
+const QString kRelationshipsNs =
+    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+
+// The current element up to its end as XML text that stands on its own: it declares the
+// namespaces of the document's root (with their prefixes, which attributes such as
+// mc:Ignorable name) and its own. `onStart` sees each start element; `value` gives each
+// attribute's value in the copy, none to leave the attribute out.
+template <class OnStart, class Value>
+QString CopyElement(Xml& x, const Namespaces& rootScope, OnStart&& onStart, Value&& value) {
+    QString out;
+    QXmlStreamWriter w(&out);
+    int depth = 0;
+    while (true) {
+        const auto token = x.tokenType();
+        if (token == QXmlStreamReader::StartElement) {
+            onStart(x);
+            Namespaces scope = Declared(x);
+            if (depth == 0) {
+                for (const auto& d : rootScope)
+                    if (std::none_of(scope.begin(), scope.end(),
+                                     [&](const auto& o) { return o.first == d.first; }))
+                        scope.push_back(d);
+            }
+            for (const auto& [prefix, uri] : scope) {
+                if (prefix.isEmpty())
+                    w.writeDefaultNamespace(uri);
+                else
+                    w.writeNamespace(uri, prefix);
+            }
+            w.writeStartElement(x.namespaceUri().toString(), x.name().toString());
+            for (const QXmlStreamAttribute& a : x.attributes()) {
+                const std::optional<QString> v = value(x, a);
+                if (!v) continue;
+                if (a.namespaceUri().isEmpty())
+                    w.writeAttribute(a.name().toString(), *v);
+                else
+                    w.writeAttribute(a.namespaceUri().toString(), a.name().toString(), *v);
+            }
+            ++depth;
+        } else if (token == QXmlStreamReader::EndElement) {
+            w.writeEndElement();
+            if (--depth == 0) break;
+        } else if (token == QXmlStreamReader::Characters) {
+            w.writeCharacters(x.text().toString());
+        }
+        if (x.atEnd()) break;
+        x.readNext();
+    }
+    x.Check();
+    return out;
+}
+
+std::optional<QString> AsItIs(const QXmlStreamReader&, const QXmlStreamAttribute& a) {
+    return a.value().toString();
+}
+
+QString CopyElement(Xml& x, const Namespaces& rootScope) {
+    return CopyElement(
+        x, rootScope, [](const QXmlStreamReader&) {}, AsItIs);
 }
 
 // Texts keep characters that XML cannot hold as "_xHHHH_" (and a literal "_x" as "_x005F_x").
@@ -291,7 +368,7 @@ size_t IndexAttr(const QXmlStreamReader& x, QStringView name) {
 }
 
 // The cell formats of styles.xml, each turned into a whole style.
-std::vector<CellStyle> ReadStyles(Xml& x, const WorkbookData& book) {
+std::vector<CellStyle> ReadStyles(Xml& x, const WorkbookData& book, std::vector<QString>& dxfs) {
     struct Font {
         QString name;
         double size = 0;
@@ -313,6 +390,9 @@ std::vector<CellStyle> ReadStyles(Xml& x, const WorkbookData& book) {
     enum class In { None, Fonts, Fills, Borders, CellXfs } in = In::None;
     int edge = -1;
     bool solid = false;
+    Namespaces rootScope;
+    QString mainNs;
+    bool atRoot = true;
     while (!x.atEnd()) {
         const auto token = x.readNext();
         if (token == QXmlStreamReader::EndElement) {
@@ -323,7 +403,19 @@ std::vector<CellStyle> ReadStyles(Xml& x, const WorkbookData& book) {
         }
         if (token != QXmlStreamReader::StartElement) continue;
         const auto n = x.name();
-        if (n == u"numFmt")
+        if (atRoot) {
+            rootScope = Declared(x);
+            mainNs = x.namespaceUri().toString();
+            atRoot = false;
+        } else if (n == u"dxfs" && x.namespaceUri() == mainNs) {
+            // The formats of conditional formats, kept whole for them.
+            while (x.readNextStartElement()) {
+                if (x.name() == u"dxf")
+                    dxfs.push_back(CopyElement(x, rootScope));
+                else
+                    x.skipCurrentElement();
+            }
+        } else if (n == u"numFmt")
             numFmts.insert(Attr(x, u"numFmtId").toInt(), Attr(x, u"formatCode"));
         else if (n == u"fonts")
             in = In::Fonts;
@@ -456,8 +548,52 @@ struct SheetParts {
     QString drawingId;
 };
 
+// The ranges of a list ("A1:B2 D4"), each within the sheet.
+void CheckRanges(const Xml& x, const QString& list) {
+    for (const QString& range : list.split(' ', Qt::SkipEmptyParts))
+        RangeRef(x, range);
+}
+
+// Conditional formats and data validations in the extensions of a sheet.
+bool KeptExtension(const QString& uri) {
+    return uri.compare(QLatin1String("{78C0D931-6437-407d-A8EE-F0AAD7539E65}"), Qt::CaseInsensitive) == 0 ||
+           uri.compare(QLatin1String("{CCE6A557-97BC-4b89-ADB6-D9C93CAAB3DF}"), Qt::CaseInsensitive) == 0;
+}
+
+// Filter, sort state, conditional formats and validations, kept as the template wrote them; the
+// references and format numbers in them are checked as any others.
+void CarrySheetElement(Xml& x, const Namespaces& rootScope, size_t dxfCount, CarriedSheetXml& carried) {
+    const QString name = x.name().toString();
+    const QString xml = CopyElement(
+        x, rootScope,
+        [&](const QXmlStreamReader& r) {
+            const auto n = r.name();
+            if (n == u"autoFilter") {
+                if (!carried.autoFilter) carried.autoFilter = RangeRef(x, Attr(r, u"ref"));
+            } else if (n == u"sortState" || n == u"sortCondition") {
+                RangeRef(x, Attr(r, u"ref"));
+            } else if (n == u"conditionalFormatting" || n == u"dataValidation") {
+                CheckRanges(x, Attr(r, u"sqref"));
+            }
+        },
+        [&](const QXmlStreamReader& r, const QXmlStreamAttribute& a) -> std::optional<QString> {
+            // A rule whose format is not in the template's list shows without one.
+            if (r.name() == u"cfRule" && a.name() == u"dxfId" && a.namespaceUri().isEmpty() &&
+                size_t(x.Whole(a.value().toString(), 0, 65535, "the format number")) >= dxfCount)
+                return std::nullopt;
+            return a.value().toString();
+        });
+    if (name == u"ext")
+        carried.extensions.push_back(xml);
+    else
+        carried.elements.push_back({name, xml});
+}
+
 void ReadSheet(Xml& x, SheetData& sheet, const std::vector<CellStyle>& xfs,
-               const std::vector<QString>& strings, const CellStyle& defaultStyle, SheetParts& parts) {
+               const std::vector<QString>& strings, const CellStyle& defaultStyle, size_t dxfCount,
+               SheetParts& parts) {
+    Namespaces rootScope;
+    bool atRoot = true;
     auto styleOf = [&](const QString& s) {
         if (s.isEmpty()) return defaultStyle;
         const size_t i = size_t(x.Whole(s, 0, 65535, "the style number"));
@@ -471,7 +607,20 @@ void ReadSheet(Xml& x, SheetData& sheet, const std::vector<CellStyle>& xfs,
     while (!x.atEnd()) {
         if (x.readNext() != QXmlStreamReader::StartElement) continue;
         const auto n = x.name();
-        if (n == u"col") {
+        if (atRoot) {
+            rootScope = Declared(x);
+            atRoot = false;
+        } else if (n == u"autoFilter" || n == u"sortState" || n == u"conditionalFormatting" ||
+                   n == u"dataValidations") {
+            CarrySheetElement(x, rootScope, dxfCount, sheet.carried);
+        } else if (n == u"customSheetViews") {
+            x.skipCurrentElement(); // views of their own, with filters and panes not the sheet's
+        } else if (n == u"ext") {
+            if (KeptExtension(Attr(x, u"uri")))
+                CarrySheetElement(x, rootScope, dxfCount, sheet.carried);
+            else
+                x.skipCurrentElement();
+        } else if (n == u"col") {
             // In order and apart, as the format wants them: each column is visited once.
             const int min = x.Whole(Attr(x, u"min"), lastCol + 1, kMaxCols, "the column");
             const int max = x.Whole(Attr(x, u"max"), min, kMaxCols, "the column");
@@ -626,11 +775,9 @@ QByteArray UsablePicture(const QByteArray& data, const Xml& x, const QString& na
 }
 
 // The pictures of a drawing part: each with its anchor cell, offsets and size.
-void ReadPictures(Archive& zip, const QString& part, SheetData& sheet) {
-    const auto data = zip.Read(part);
-    if (!data) return;
+void ReadPictures(const QByteArray& data, Archive& zip, const QString& part, SheetData& sheet) {
     const auto rels = Relationships(zip, part);
-    Xml x(*data, zip.Path(), part);
+    Xml x(data, zip.Path(), part);
     Picture p;
     bool inFrom = false, inPic = false;
     double extCx = 0, extCy = 0;
@@ -730,6 +877,128 @@ void ReadPrintTitles(const Xml& x, const QString& formula, SheetData& sheet) {
     }
 }
 
+// Parts of the template kept as they are, each once, with every part they refer to.
+class Carrier {
+public:
+    Carrier(Archive& zip, WorkbookData& book) : zip_(zip), book_(book) {
+        static const QString typesPart = QStringLiteral("[Content_Types].xml");
+        const auto data = zip.Read(typesPart);
+        if (!data) return;
+        Xml x(*data, zip.Path(), typesPart);
+        ForEachElement(x, [&](QXmlStreamReader& r) {
+            if (r.name() == u"Default")
+                defaults_.insert(Attr(r, u"Extension").toLower(), Attr(r, u"ContentType"));
+            else if (r.name() == u"Override")
+                overrides_.insert(Attr(r, u"PartName").toLower(), Attr(r, u"ContentType"));
+        });
+    }
+
+    // The part's index in the book's carried parts; -1 when the template does not hold it.
+    int Part(const QString& name, int depth = 0) {
+        if (const auto it = index_.constFind(name); it != index_.constEnd()) return it.value();
+        // The part is written under a name made from its own: a path inside the package only.
+        const QStringList segments = name.split('/');
+        const bool plain = std::all_of(segments.begin(), segments.end(), [](const QString& seg) {
+            return !seg.isEmpty() && seg != u"." && seg != u".." && seg != u"_rels" && !seg.contains('\\') &&
+                   std::none_of(seg.begin(), seg.end(), [](QChar c) { return c.unicode() < 32; });
+        });
+        if (!plain || segments.size() < 2)
+            Fail(QStringLiteral("The template \"%1\" is refused: it refers to a part named \"%2\".")
+                     .arg(zip_.Path(), name));
+        if (depth > 16 || book_.carriedParts.size() >= 4096)
+            Fail(QStringLiteral("The template \"%1\" is refused: its charts refer to more parts than a "
+                                "workbook holds (at \"%2\").")
+                     .arg(zip_.Path(), name));
+        auto data = zip_.Read(name);
+        if (!data) return -1;
+        CarriedPart part;
+        part.name = name;
+        part.contentType = overrides_.value("/" + name.toLower());
+        if (part.contentType.isEmpty())
+            part.contentType = defaults_.value(QFileInfo(name).suffix().toLower());
+        if (part.contentType.endsWith(QLatin1String("xml")) || name.endsWith(QLatin1String(".xml"))) {
+            Xml x(*data, zip_.Path(), name);
+            while (!x.atEnd())
+                x.readNext();
+            x.Check();
+        }
+        part.data = std::move(*data);
+        const int index = int(book_.carriedParts.size());
+        index_.insert(name, index);
+        book_.carriedParts.push_back(std::move(part));
+        const auto rels = Relationships(zip_, name);
+        std::vector<CarriedRelationship> kept;
+        for (auto it = rels.constBegin(); it != rels.constEnd(); ++it)
+            if (auto r = Carry(it.key(), it.value(), depth)) kept.push_back(*r);
+        std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+        book_.carriedParts[size_t(index)].relationships = std::move(kept);
+        return index;
+    }
+
+    // A relationship to keep under the ID given; none when its part is missing.
+    std::optional<CarriedRelationship> Carry(const QString& id, const Relationship& r, int depth = 0) {
+        CarriedRelationship c;
+        c.id = id;
+        c.type = r.fullType;
+        if (r.external) {
+            c.external = true;
+            c.target = r.target;
+            return c;
+        }
+        c.part = Part(r.target, depth + 1);
+        if (c.part < 0) return std::nullopt;
+        return c;
+    }
+
+private:
+    Archive& zip_;
+    WorkbookData& book_;
+    QHash<QString, QString> defaults_, overrides_;
+    QHash<QString, int> index_;
+};
+
+// The objects of a drawing that are no pictures (charts, shapes, groups), kept as the template
+// wrote them; the pictures are read into the model. The IDs of their relationships are renamed so
+// that they stand beside those of the pictures the writer adds.
+void CarryDrawingObjects(const QByteArray& data, Archive& zip, const QString& part, Carrier& carrier,
+                         CarriedSheetXml& carried) {
+    const auto rels = Relationships(zip, part);
+    Xml x(data, zip.Path(), part);
+    Namespaces rootScope;
+    int depth = 0, lastId = 0;
+    while (!x.atEnd()) {
+        const auto token = x.readNext();
+        if (token == QXmlStreamReader::EndElement) --depth;
+        if (token != QXmlStreamReader::StartElement) continue;
+        if (depth++ == 0) {
+            rootScope = Declared(x);
+            continue;
+        }
+        // A child of the drawing: an anchor, or alternatives of one.
+        bool picture = false;
+        std::vector<std::pair<QString, QString>> renamed; // template's ID, ours
+        const QString xml = CopyElement(
+            x, rootScope, [&](const QXmlStreamReader& r) { picture = picture || r.name() == u"blip"; },
+            [&](const QXmlStreamReader&, const QXmlStreamAttribute& a) -> std::optional<QString> {
+                const QString id = a.value().toString();
+                if (a.namespaceUri() != kRelationshipsNs) return id;
+                for (const auto& [from, to] : renamed)
+                    if (from == id) return to;
+                const QString ours = QStringLiteral("rIdKv%1").arg(++lastId);
+                renamed.emplace_back(id, ours);
+                return ours;
+            });
+        --depth; // the copy read up to the element's end
+        if (picture) continue;
+        carried.anchors.push_back(xml);
+        for (const auto& [from, to] : renamed) {
+            if (!rels.contains(from)) continue;
+            if (auto r = carrier.Carry(to, rels.value(from))) carried.anchorRelationships.push_back(*r);
+        }
+    }
+    x.Check();
+}
+
 bool IsOldBinaryFormat(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
@@ -758,7 +1027,7 @@ WorkbookData ReadWorkbook(const QString& Path) {
     WorkbookData book;
     book.sheets.clear();
     struct SheetEntry {
-        QString name, id;
+        QString name, id, state;
         bool hidden;
     };
     std::vector<SheetEntry> entries;
@@ -774,8 +1043,9 @@ WorkbookData ReadWorkbook(const QString& Path) {
             if (x.readNext() != QXmlStreamReader::StartElement) continue;
             if (x.name() == u"sheet") {
                 if (entries.size() >= 4096) x.Refuse(QStringLiteral("more sheets than a workbook can"));
-                entries.push_back({Attr(x, u"name"), Attr(x, u"id"),
-                                   !Attr(x, u"state").isEmpty() && Attr(x, u"state") != u"visible"});
+                const QString state = Attr(x, u"state");
+                entries.push_back({Attr(x, u"name"), Attr(x, u"id"), state == u"visible" ? QString() : state,
+                                   !state.isEmpty() && state != u"visible"});
             } else if (x.name() == u"definedName") {
                 const QString local = Attr(x, u"localSheetId");
                 const int sheet = local.isEmpty() ? -1 : x.Whole(local, 0, 4095, "the sheet number");
@@ -792,13 +1062,21 @@ WorkbookData ReadWorkbook(const QString& Path) {
     static const QString stylesPart = QStringLiteral("xl/styles.xml");
     if (const auto styles = zip.Read(stylesPart)) {
         Xml x(*styles, Path, stylesPart);
-        xfs = ReadStyles(x, book);
+        xfs = ReadStyles(x, book, book.differentialFormats);
     }
     if (!xfs.empty()) book.defaultStyle = xfs.front();
     const auto strings = ReadSharedStrings(zip);
 
+    Carrier carrier(zip, book);
+    for (const Relationship& r : bookRels)
+        if (r.type == u"theme" && !r.external) book.themePart = carrier.Part(r.target);
     for (const SheetEntry& e : entries) {
-        // Chart sheets and other kinds have no cells of their own to keep.
+        if (bookRels.contains(e.id) && bookRels.value(e.id).type == u"chartsheet") {
+            const int part = carrier.Part(bookRels.value(e.id).target);
+            if (part >= 0) book.chartSheets.push_back({e.name, e.state, int(book.sheets.size()), part});
+            continue;
+        }
+        // Other kinds (dialog and macro sheets) are not kept.
         if (!bookRels.contains(e.id) || bookRels.value(e.id).type != u"worksheet") continue;
         const QString part = bookRels.value(e.id).target;
         const auto sheetXml = zip.Read(part);
@@ -808,10 +1086,15 @@ WorkbookData ReadWorkbook(const QString& Path) {
         sheet.hidden = e.hidden;
         SheetParts parts;
         Xml x(*sheetXml, Path, part);
-        ReadSheet(x, sheet, xfs, strings, book.defaultStyle, parts);
+        ReadSheet(x, sheet, xfs, strings, book.defaultStyle, book.differentialFormats.size(), parts);
         const auto sheetRels = Relationships(zip, part);
-        if (!parts.drawingId.isEmpty() && sheetRels.contains(parts.drawingId))
-            ReadPictures(zip, sheetRels.value(parts.drawingId).target, sheet);
+        if (!parts.drawingId.isEmpty() && sheetRels.contains(parts.drawingId)) {
+            const QString drawing = sheetRels.value(parts.drawingId).target;
+            if (const auto data = zip.Read(drawing)) {
+                ReadPictures(*data, zip, drawing, sheet);
+                CarryDrawingObjects(*data, zip, drawing, carrier, sheet.carried);
+            }
+        }
         for (const Relationship& r : sheetRels)
             if (r.type == u"comments") ReadComments(zip, r.target, sheet);
     }

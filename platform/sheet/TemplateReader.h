@@ -2,8 +2,9 @@
 // Reads a workbook or workbook template of the Office Open XML format (.xltx, .xlsx, .xlsm) into
 // the model: every worksheet's cell values and formats, column widths, row heights, merged
 // ranges, pictures, comments, frozen panes, page setup with header, footer, print titles and
-// print area, and the workbook's defined names. Charts, chart sheets, filters and validations
-// are not kept.
+// print area, and the workbook's defined names. Charts, chart sheets, filters, sort states,
+// data validations, conditional formats and the theme are kept as the template's own parts and
+// XML.
 #include "platform/sheet/SheetModel.h"
 #include <QString>
 

@@ -1,5 +1,6 @@
 #include "XlsxWriter.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/sheet/CarriedParts.h"
 #include <QFile>
 #include <QHash>
 #include <QImage>
@@ -275,13 +276,12 @@ void WriteXlsx(const WorkbookData& Book, const QString& Path, FileKind Kind) {
         QFile::remove(Path);
         Fail(Path, e);
     }
-    if (Kind == FileKind::Template) {
-        try {
-            MarkAsTemplate(Path);
-        } catch (...) {
-            QFile::remove(Path);
-            throw;
-        }
+    try {
+        WriteCarried(Book, Path);
+        if (Kind == FileKind::Template) MarkAsTemplate(Path);
+    } catch (...) {
+        QFile::remove(Path);
+        throw;
     }
 }
 

@@ -11,6 +11,14 @@
 
 using namespace kvtest;
 
+// Failures show what openpyxl read, as JSON.
+void PrintTo(const QJsonArray& a, std::ostream* os) {
+    *os << QJsonDocument(a).toJson(QJsonDocument::Compact).toStdString();
+}
+void PrintTo(const QJsonObject& o, std::ostream* os) {
+    *os << QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
+
 namespace {
 
 // Runs the template tool; its standard output, or none after a failure (reported).
@@ -115,6 +123,51 @@ TEST_F(TemplateTest, EverythingTheTemplateHoldsReachesTheExportedFile) {
     const QJsonObject names = book["names"].toObject();
     EXPECT_EQ(names["Rates"].toString(), "Notes!$A$2");
     EXPECT_EQ(names["Header@0"].toString().remove('\''), "Week!$A$1:$I$1");
+    EXPECT_EQ(names["Hours@2"].toString().remove('\''), "Notes!$C$2:$C$5") << "numbered among all sheets";
+
+    // Charts, the chart sheet in its place, the filter, the validation and the conditional formats.
+    EXPECT_EQ(book["sheetnames"].toArray(), (QJsonArray{"Week", "Trend", "Notes"}));
+    const QJsonArray weekCharts = week["charts"].toArray();
+    ASSERT_EQ(weekCharts.size(), 1);
+    EXPECT_EQ(weekCharts[0]["type"].toString(), "BarChart");
+    EXPECT_EQ(weekCharts[0]["series"].toArray(), (QJsonArray{"'Notes'!$C$2:$C$5"}));
+    EXPECT_EQ(weekCharts[0]["anchor"].toInt(-1), 10) << "column K";
+    EXPECT_TRUE(book["pngSizes"].toArray().contains(QJsonArray{8, 8})) << "the picture beside the chart";
+    EXPECT_EQ(book["themes"].toArray(), Read(rich)["themes"].toArray())
+        << "the template's theme, for the charts";
+    const QJsonArray notesCharts = notes["charts"].toArray();
+    ASSERT_EQ(notesCharts.size(), 1) << "on a sheet without pictures";
+    EXPECT_EQ(notesCharts[0]["type"].toString(), "PieChart");
+    EXPECT_EQ(notesCharts[0]["series"].toArray(), (QJsonArray{"'Notes'!$C$2:$C$5"}));
+    EXPECT_EQ(notesCharts[0]["anchor"].toInt(-1), 4) << "column E";
+    const QJsonArray chartSheets = book["chartsheets"].toArray();
+    ASSERT_EQ(chartSheets.size(), 1);
+    EXPECT_EQ(chartSheets[0]["title"].toString(), "Trend");
+    const QJsonArray trend = chartSheets[0]["charts"].toArray();
+    ASSERT_EQ(trend.size(), 1);
+    EXPECT_EQ(trend[0]["type"].toString(), "LineChart");
+    EXPECT_EQ(trend[0]["series"].toArray(), (QJsonArray{"'Notes'!$C$2:$C$5"}));
+    EXPECT_EQ(week["autoFilter"].toString(), "K1:M20");
+    EXPECT_EQ(book["filterNames"].toArray().size(), 1);
+    EXPECT_TRUE(book["filterNames"][0].toString().contains("localSheetId=\"0\""))
+        << "the filter's hidden name";
+    EXPECT_TRUE(book["filterNames"][0].toString().contains("'Week'!$K$1:$M$20"));
+    EXPECT_EQ(week["validations"].toArray(),
+              (QJsonArray{QJsonObject{{"type", "list"}, {"formula1", "\"Yes,No\""}, {"sqref", "M2:M20"}}}));
+    const QJsonArray formats = notes["conditionalFormats"].toArray();
+    ASSERT_EQ(formats.size(), 2);
+    EXPECT_EQ(formats[0].toObject(), (QJsonObject{{"range", "C2:C5"},
+                                                  {"type", "cellIs"},
+                                                  {"operator", "greaterThan"},
+                                                  {"formula", QJsonArray{"7"}},
+                                                  {"fill", "FFFF0000"},
+                                                  {"colors", QJsonArray{}}}));
+    EXPECT_EQ(formats[1].toObject(), (QJsonObject{{"range", "A2:A9"},
+                                                  {"type", "colorScale"},
+                                                  {"operator", QJsonValue::Null},
+                                                  {"formula", QJsonArray{}},
+                                                  {"fill", QJsonValue::Null},
+                                                  {"colors", QJsonArray{"FFF8696B", "FF63BE7B"}}}));
 }
 
 TEST_F(TemplateTest, APictureQtReadsIsTurnedIntoPng) {
@@ -183,6 +236,15 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"MergedRangePastTheSheet", "xl/worksheets/sheet1.xml",
                     "%1<sheetData/><mergeCells><mergeCell ref=\"A1:XFE2\"/></mergeCells></worksheet>",
                     "XFE2\" outside the sheet"},
+        RefusedCase{"ValidationRangePastTheSheet", "xl/worksheets/sheet1.xml",
+                    "%1<sheetData/><dataValidations count=\"1\"><dataValidation type=\"list\" "
+                    "sqref=\"M2:M9 A1:XFE2\"><formula1>\"a\"</formula1></dataValidation></dataValidations>"
+                    "</worksheet>",
+                    "XFE2\" outside the sheet"},
+        RefusedCase{"MalformedChart", "xl/charts/chart1.xml",
+                    "<c:chartSpace xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">"
+                    "<c:chart></c:chartSpace>",
+                    "not well-formed XML (line 1"},
         RefusedCase{"EmfPicture", "", "\x01\x00\x00\x00\x6c\x00\x00\x00 EMF", "cannot be read"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -228,7 +290,9 @@ TEST_F(TemplateTest, WhatATemplateUnpacksToIsCappedAndNeverAllocatedByItsDeclare
         box = ExportFrom(bomb);
     }
     EXPECT_LT(t.elapsed(), 20000);
-    if (kPlainAllocator) EXPECT_LT(PeakKilobytes() - before, 200 * 1024) << "peak memory grew, in KB";
+    if (kPlainAllocator) {
+        EXPECT_LT(PeakKilobytes() - before, 200 * 1024) << "peak memory grew, in KB";
+    }
     EXPECT_TRUE(box.startsWith("Error 1004: ")) << box.toStdString();
     EXPECT_TRUE(box.contains("\"" + bomb +
                              "\" is refused: its part \"xl/worksheets/sheet1.xml\" unpacks to more "

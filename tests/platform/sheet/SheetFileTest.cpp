@@ -182,6 +182,54 @@ TEST(SheetFile, TheShippedTemplateIsATemplateAndReads) {
     EXPECT_FALSE(types.contains("spreadsheetml.sheet.main+xml"));
 }
 
+// What a template keeps as its own parts and XML comes back whole when the workbook written from
+// it is taken as a template in turn: charts byte for byte, at their places.
+TEST(SheetFile, ChartsFiltersAndFormatsOfATemplateSurviveAnotherGeneration) {
+    kvtest::TempEnv env;
+    const WorkbookData first = ReadWorkbook(QStringLiteral(KV_CHART_TEMPLATE));
+    ASSERT_EQ(first.sheets.size(), 1u);
+    const CarriedSheetXml& kept = first.sheets[0].carried;
+    std::vector<QString> names;
+    for (const CarriedElement& e : kept.elements)
+        names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<QString>{"autoFilter", "conditionalFormatting", "dataValidations"}));
+    ASSERT_TRUE(kept.autoFilter);
+    EXPECT_EQ(*kept.autoFilter, (MergedRange{1, 1, 3, 2}));
+    ASSERT_EQ(first.chartSheets.size(), 1u);
+    EXPECT_EQ(first.chartSheets[0].name, "Trend");
+    EXPECT_EQ(first.chartSheets[0].position, 1);
+    EXPECT_EQ(first.differentialFormats.size(), 1u);
+
+    const QString path = env.Path("second.xltx");
+    WriteXlsx(first, path, FileKind::Template);
+    const WorkbookData second = ReadWorkbook(path);
+    ASSERT_EQ(second.sheets.size(), 1u);
+    const CarriedSheetXml& again = second.sheets[0].carried;
+    ASSERT_EQ(again.elements.size(), kept.elements.size());
+    for (size_t i = 0; i < kept.elements.size(); ++i)
+        EXPECT_EQ(again.elements[i].name, kept.elements[i].name);
+    EXPECT_EQ(again.autoFilter, kept.autoFilter);
+    EXPECT_EQ(second.differentialFormats.size(), first.differentialFormats.size());
+    ASSERT_EQ(second.chartSheets.size(), 1u);
+    EXPECT_EQ(second.chartSheets[0].name, "Trend");
+    EXPECT_EQ(second.chartSheets[0].position, 1);
+
+    // Each chart, from the sheet's drawing and from the chart sheet's, is the template's own.
+    auto chartsOf = [](const WorkbookData& book) {
+        std::vector<QByteArray> charts;
+        for (const CarriedRelationship& r : book.sheets[0].carried.anchorRelationships)
+            charts.push_back(book.carriedParts.at(size_t(r.part)).data);
+        const CarriedPart& chartSheet = book.carriedParts.at(size_t(book.chartSheets[0].part));
+        const CarriedPart& drawing = book.carriedParts.at(size_t(chartSheet.relationships.at(0).part));
+        charts.push_back(book.carriedParts.at(size_t(drawing.relationships.at(0).part)).data);
+        return charts;
+    };
+    const auto charts = chartsOf(first);
+    ASSERT_EQ(charts.size(), 2u);
+    EXPECT_TRUE(charts[0].contains("<barChart>"));
+    EXPECT_EQ(chartsOf(second), charts);
+}
+
 struct Refused {
     const char* name;
     QByteArray content; // null: no file at all
