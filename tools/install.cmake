@@ -4,11 +4,13 @@
 # links, so the tree works under any prefix and from a DESTDIR staging area once moved.
 # The programs and their files alone, without the tests and benchmarks (the run command's build).
 add_custom_target(kv_programs)
-add_dependencies(kv_programs kalvendo actsim tolvik _zorvel kv_resources kv_template kv_manual)
+add_dependencies(kv_programs kalvendo kalvendo_output actsim tolvik _zorvel kv_resources kv_template kv_manual)
 
 set(KV_INSTALL_PROGRAM_FOLDER "lib/kalvendo" CACHE STRING "The program folder, relative to the prefix")
 
 install(TARGETS kalvendo actsim tolvik _zorvel RUNTIME DESTINATION ${KV_INSTALL_PROGRAM_FOLDER})
+# Kalvendo's export and printing, which it loads from its program folder when first used.
+install(TARGETS kalvendo_output LIBRARY DESTINATION ${KV_INSTALL_PROGRAM_FOLDER})
 install(FILES ${KV_PROGRAM_FOLDER_FILES} DESTINATION ${KV_INSTALL_PROGRAM_FOLDER})
 
 # Relative links, so that a staged tree can be moved as a whole.

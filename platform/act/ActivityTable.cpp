@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace act {
 
@@ -65,7 +66,7 @@ void ReadNumbers(const Stmt& st, ActivityTable::Row& r) {
     r.priority = st.Int(5);
     r.start = st.Double(7);
     r.end = st.Double(8);
-    r.duration = st.Int(9);
+    r.duration = st.Int64(9);
     r.leadTime = st.Int(10);
     r.priv = st.Int(11);
     r.color = st.Int(12);
@@ -844,6 +845,9 @@ QVariant ActivityTable::Read(const Row& r, int field) {
     case fldActyEnd:
         return QVariant::fromValue(rt::DateTime(r.end));
     case fldActyDuration:
+        // A Long as ACT! gives it; a number beyond one stays whole, for the reader to refuse.
+        if (r.duration >= std::numeric_limits<int>::min() && r.duration <= std::numeric_limits<int>::max())
+            return static_cast<int>(r.duration);
         return r.duration;
     case fldActyLeadTime:
         return r.leadTime;

@@ -164,7 +164,9 @@ public:
         int alarm = 0, type = 0, priority = 1;
         QString regarding;
         double start = 0, end = 0;
-        int duration = 0, leadTime = 0, priv = 0, color = 0;
+        // As stored, also where no Long holds it: never cut to another number that would be shown.
+        long long duration = 0;
+        int leadTime = 0, priv = 0, color = 0;
         QString scheduledFor, group, contact;
         int contactCount = 0, cleared = 0;
         QString details;

@@ -73,10 +73,10 @@ void Session::Open(const QString& path) {
     emit ActiveTabChanged();
     try {
         ResetLookup();
-    } catch (const rt::RuntimeError& e) {
+    } catch (const Refusal& r) {
         // Damage the opening did not see: stay up without a database.
         Close();
-        refuse(e.Description());
+        refuse(r.Text());
     }
 }
 
@@ -129,7 +129,13 @@ void Session::CreateLookup(const QString& contactIDs) {
 void Session::ResetLookup() {
     RequireOpen();
     const QString keep = CurrentContactID();
-    lookup_ = store_.Contacts();
+    std::vector<ContactInfo> contacts;
+    try {
+        contacts = store_.Contacts();
+    } catch (const rt::RuntimeError& e) {
+        FailRead(e.Description());
+    }
+    lookup_ = std::move(contacts);
     current_ = -1;
     emit LookupChanged();
     int index = lookup_.empty() ? -1 : 0;
@@ -176,7 +182,13 @@ void Session::ReloadRows() {
     rows_.clear();
     const QString contact = CurrentContactID();
     if (store_.IsOpen() && !contact.isEmpty()) {
-        for (ActivityInfo& a : store_.ActivitiesOf(contact))
+        std::vector<ActivityInfo> listed;
+        try {
+            listed = store_.ActivitiesOf(contact);
+        } catch (const rt::RuntimeError& e) {
+            FailRead(e.Description());
+        }
+        for (ActivityInfo& a : listed)
             if (PassesFilter(a, filter_)) rows_.push_back(std::move(a));
         std::stable_sort(rows_.begin(), rows_.end(), [](const ActivityInfo& x, const ActivityInfo& y) {
             return x.start != y.start ? x.start < y.start : x.id < y.id;
@@ -187,6 +199,24 @@ void Session::ReloadRows() {
         if (!selectedID.isEmpty() && rows_[i].id == selectedID) selected_ = i;
     emit RowsChanged();
     emit SelectionChanged();
+}
+
+void Session::ReloadActivities() {
+    try {
+        ReloadRows();
+    } catch (const Refusal&) {
+        // Told through ReadFailed.
+    }
+}
+
+// Rows read before are not shown as if they were still in the file, nor can a command act on them.
+void Session::FailRead(const QString& why) {
+    rows_.clear();
+    selected_ = -1;
+    emit RowsChanged();
+    emit SelectionChanged();
+    emit ReadFailed(why);
+    throw Refusal(why);
 }
 
 QString Session::Field(int column, int row) const {

@@ -69,8 +69,9 @@ public:
     QString Field(int column, int row) const;
     int SelectedRow() const { return selected_; }
     void SelectRow(int row, bool select);
-    // Lists the Activities tab again after a write to the database.
-    void ReloadActivities() { ReloadRows(); }
+    // Lists the Activities tab again after a write to the database; a failure is told through
+    // ReadFailed only, as nobody waits for an answer here.
+    void ReloadActivities();
 
 signals:
     void DatabaseOpened();
@@ -80,11 +81,15 @@ signals:
     void ActiveTabChanged();
     void RowsChanged();
     void SelectionChanged();
+    // A read of the open database failed (the file was deleted, moved or replaced since it was
+    // opened, or is damaged); the Activities tab now lists nothing.
+    void ReadFailed(const QString& text);
 
 private:
     void RequireOpen() const;
     void SetCurrent(int index);
     void ReloadRows();
+    [[noreturn]] void FailRead(const QString& why);
 
     Store store_;
     QString openProblem_;

@@ -36,6 +36,8 @@ bool Store::IsOpen() const {
 std::vector<ContactInfo> Store::Contacts() {
     std::vector<ContactInfo> out;
     if (!IsOpen()) return out;
+    // Raises when the file at the path is no longer the one opened: its contacts are gone.
+    act::ActDatabase::ReadSnapshot snapshot(d_->db);
     auto table = d_->db.Contact();
     for (table->MoveFirst(); !table->isEOF(); table->MoveNext()) {
         out.push_back({table->Data(act::fldContID).toString(), table->Data(act::fldContName).toString(),
@@ -52,6 +54,7 @@ std::vector<ContactInfo> Store::Contacts() {
 std::vector<ActivityInfo> Store::ActivitiesOf(const QString& contactID) {
     std::vector<ActivityInfo> out;
     if (!IsOpen() || contactID.isEmpty()) return out;
+    act::ActDatabase::ReadSnapshot snapshot(d_->db);
     auto table = d_->db.Activity();
     for (table->MoveFirst(); !table->isEOF(); table->MoveNext()) {
         bool listed = table->Data(act::fldActyContact).toString() == contactID;

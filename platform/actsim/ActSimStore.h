@@ -45,6 +45,8 @@ public:
     bool IsOpen() const;
     QString Path() const { return path_; }
 
+    // The two lists below read one snapshot of the file each and raise rt::RuntimeError (440)
+    // when the file at the path is no longer the one opened (deleted, moved or replaced).
     // Every contact, in the order the contact list shows them (by name).
     std::vector<ContactInfo> Contacts();
     // The activities that have the contact among their contacts.

@@ -119,8 +119,15 @@ MainWindow::MainWindow(Session& session, Service* service, QWidget* parent)
     connect(&session_, &Session::RowsChanged, this, &MainWindow::FillActivities);
     connect(&session_, &Session::SelectionChanged, this, &MainWindow::ShowSelection);
 
+    connect(&session_, &Session::ReadFailed, this, &MainWindow::ShowNote);
+
     connect(contactList_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (!updating_ && item) session_.GotoIndex(contactList_->indexOfTopLevelItem(item));
+        if (updating_ || !item) return;
+        try {
+            session_.GotoIndex(contactList_->indexOfTopLevelItem(item));
+        } catch (const Refusal& r) {
+            rt::MsgBox(r.Text(), rt::vbExclamation, "ACT!");
+        }
     });
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
         if (!updating_ && session_.IsOpen()) session_.SetActiveTab(tabs_->tabText(index));
@@ -152,7 +159,9 @@ void MainWindow::AddPreferencesMenu() {
         bool on = false;
         try {
             on = session_.IsOpen() && RemovesClearedActivities(session_.Data().Database());
-        } catch (const Refusal&) {
+        } catch (const Refusal& r) {
+            removeCleared->setEnabled(false);
+            ShowNote(r.Text());
         }
         removeCleared->setChecked(on);
     });

@@ -107,7 +107,11 @@ void WriteActivity(act::ActDatabase& db, const QString& id, const ActivityValues
 }
 
 bool RemovesClearedActivities(act::ActDatabase& db) {
-    return Guarded([&] { return db.StandInSetting(kRemoveCleared) == QLatin1String("1"); });
+    return Guarded([&] {
+        // Checks that the file at the path is still the one opened.
+        act::ActDatabase::ReadSnapshot snapshot(db);
+        return db.StandInSetting(kRemoveCleared) == QLatin1String("1");
+    });
 }
 
 void SetRemovesClearedActivities(act::ActDatabase& db, bool remove) {

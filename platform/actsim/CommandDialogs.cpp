@@ -3,7 +3,9 @@
 #include "ActivityDialog.h"
 #include "ClearActivityDialog.h"
 #include "SendActivityDialog.h"
+#include "platform/act/ActDatabase.h"
 #include "platform/act/app/ActBus.h"
+#include "platform/runtime/RuntimeError.h"
 
 namespace actsim {
 
@@ -61,7 +63,14 @@ void CommandDialogs::Open(int command, std::function<void()> closed) {
     if (!session_.IsOpen()) throw Refusal(QStringLiteral("No database is open"));
     if (dialog_)
         throw Refusal(QStringLiteral("ACT! is busy: the dialog \"%1\" is open").arg(dialog_->windowTitle()));
-    CommandDialog* dialog = Make(command);
+    CommandDialog* dialog = nullptr;
+    try {
+        // What the dialog shows comes from the file as it is now, and from no file that has gone.
+        act::ActDatabase::ReadSnapshot snapshot(session_.Data().Database());
+        dialog = Make(command);
+    } catch (const rt::RuntimeError& e) {
+        throw Refusal(e.Description());
+    }
     dialog_ = dialog;
     command_ = command;
     connect(dialog, &QDialog::finished, this, [this, dialog, closed = std::move(closed)](int result) {

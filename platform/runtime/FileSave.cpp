@@ -114,6 +114,11 @@ void RemoveStale(const QByteArray& folder, const QByteArray& prefix) {
     ::closedir(dir);
 }
 
+std::function<void(const QString&)>& BeforeRename() {
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
 // The temporary file's outcome: saved, or not possible here (write in place), or failed.
 enum class Outcome { Saved, NotHere, Failed };
 
@@ -159,10 +164,18 @@ Outcome SaveByRename(const QByteArray& path, const QByteArray& folder, const QBy
         result = Failed(QStringLiteral("cannot write the file"), errno);
         return Outcome::Failed;
     }
+    // A second descriptor keeps the lock past the close until the file is in place: another
+    // program's clean-up in between would take the finished file away.
+    const Fd locked(::dup(fd.get()));
+    if (locked.get() < 0) {
+        result = Failed(QStringLiteral("cannot write the file"), errno);
+        return Outcome::Failed;
+    }
     if (::fsync(fd.get()) != 0 || !fd.Close()) {
         result = Failed(QStringLiteral("cannot flush the file"), errno);
         return Outcome::Failed;
     }
+    if (BeforeRename()) BeforeRename()(QFile::decodeName(temp));
     if (::rename(temp.constData(), path.constData()) != 0) {
         const int err = errno;
         if (old && (err == EACCES || err == EPERM)) return Outcome::NotHere;
@@ -208,6 +221,10 @@ FileSaveResult SaveWholeFile(const QString& path, const QByteArray& bytes) {
         if (SaveByRename(native, folder, bytes, &st, result) != Outcome::NotHere) return result;
     }
     return SaveInPlace(native, bytes);
+}
+
+void SetBeforeRenameHookForTesting(std::function<void(const QString& temp)> hook) {
+    BeforeRename() = std::move(hook);
 }
 
 void RemoveStaleTempFiles(const QString& path) {

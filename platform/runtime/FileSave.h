@@ -15,6 +15,7 @@
 // - the folder is not writable although the file is (a program folder the user cannot write).
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace rt {
 
@@ -35,5 +36,9 @@ FileSaveResult SaveWholeFile(const QString& path, const QByteArray& bytes);
 
 // The same clean-up alone, for a program's start.
 void RemoveStaleTempFiles(const QString& path);
+
+// For tests: called in each save through a temporary file once it is written and flushed, just
+// before it is put in place, with its path; an empty function removes the hook.
+void SetBeforeRenameHookForTesting(std::function<void(const QString& temp)> hook);
 
 } // namespace rt

@@ -16,6 +16,8 @@ QString ErrorText(int number) {
         return QStringLiteral("Division by zero");
     case 13:
         return QStringLiteral("Type mismatch");
+    case 48:
+        return QStringLiteral("Error in loading DLL");
     case 52:
         return QStringLiteral("Bad file name or number");
     case 53:

@@ -12,6 +12,7 @@ enum ErrNo : int {
     errSubscript = 9,     // "Subscript out of range"
     errDivByZero = 11,    // "Division by zero"
     errTypeMismatch = 13, // "Type mismatch"
+    errLoadingLib = 48,   // "Error in loading DLL"
     errFileNotFound = 53, // "File not found"
     errObjectNotSet = 91, // "Object variable or With block variable not set"
     errAutomation = 440,  // "Automation error"

@@ -1,5 +1,6 @@
 // The main window as it stands before start-up: its controls and menus under their names and
 // captions, and their design-time state.
+#include "mainwindow/LoadedOutput.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/modResizeComboDropdownHeight.h"
 #include "platform/grid/FlexGrid.h"
@@ -21,6 +22,9 @@ namespace {
 
 class MainWindowControlsTest : public ::testing::Test {
 protected:
+    // The export's code is linked into this program (the module's loading: LoadedOutputTest).
+    MainWindowControlsTest() { UseLinkedOutput(kvOutputEntries()); }
+    ~MainWindowControlsTest() override { UseLinkedOutput(nullptr); }
     kvtest::TempEnv env;
     frmMain main;
 };

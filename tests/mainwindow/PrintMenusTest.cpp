@@ -1,5 +1,6 @@
 // The File menu's "Page Setup..." and "Print..." open their dialogs modally, owned by no window, as
 // every other dialog of the window is.
+#include "mainwindow/LoadedOutput.h"
 #include "mainwindow/frmMain.h"
 #include "tests/output/PrintFixture.h"
 #include <QAction>
@@ -10,6 +11,8 @@ namespace {
 
 class PrintMenusTest : public kvtest::PrintFixture {
 protected:
+    PrintMenusTest() { UseLinkedOutput(kvOutputEntries()); }
+    ~PrintMenusTest() override { UseLinkedOutput(nullptr); }
     // Triggers the item and returns the title of the modal dialog it opened (closed unanswered).
     QString ModalTitleOf(QAction* item) {
         QString title;

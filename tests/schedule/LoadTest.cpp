@@ -793,6 +793,9 @@ TEST_F(LoadTest, ARowWhoseDurationNoNumberHoldsIsNamedOnceAndLeftOutAndTheRestIs
         AddActivity({.user = ann, .contact = c, .start = At(kMonday, 10, 0), .regarding = "Long"});
     const QString negative =
         AddActivity({.user = ann, .contact = c, .start = At(kMonday + 1, 8, 0), .regarding = "Neg"});
+    // 2^32 + 100: cut to 32 bits it would be a plausible 100 minutes.
+    const QString wraps =
+        AddActivity({.user = ann, .contact = c, .start = At(kMonday + 2, 8, 0), .regarding = "Wraps"});
     const QString series = AddActivity({.user = ann,
                                         .contact = c,
                                         .start = At(kMonday, 14, 0),
@@ -805,8 +808,10 @@ TEST_F(LoadTest, ARowWhoseDurationNoNumberHoldsIsNamedOnceAndLeftOutAndTheRestIs
                                             .recurring = act::recurDaily});
     {
         auto conn = act::detail::Connection::Open(dbPath, false);
-        for (const auto& [id, minutes] :
-             {std::pair{tooLong, 3000000000.0}, {negative, -2147483648.0}, {series, 1e12}})
+        for (const auto& [id, minutes] : {std::pair{tooLong, 3000000000.0},
+                                          {negative, -2147483648.0},
+                                          {wraps, 4294967396.0},
+                                          {series, 1e12}})
             conn->Prepare("UPDATE activity SET duration = ?1 WHERE uid = ?2")
                 .Bind(1, minutes)
                 .Bind(2, id)
@@ -825,18 +830,18 @@ TEST_F(LoadTest, ARowWhoseDurationNoNumberHoldsIsNamedOnceAndLeftOutAndTheRestIs
         if (named.back() == "Long") longBox = call.prompt;
     }
     named.sort();
-    EXPECT_EQ(named, (QStringList{"Daily", "Long", "Neg"}));
-    EXPECT_TRUE(longBox.contains("duration")) << longBox.toStdString();
+    EXPECT_EQ(named, (QStringList{"Daily", "Long", "Neg", "Wraps"}));
+    EXPECT_TRUE(longBox.contains("duration of 3000000000 minutes")) << longBox.toStdString();
     EXPECT_TRUE(gGridIDs.contains(fine));
     EXPECT_TRUE(gGridIDs.contains(goodSeries));
-    for (const QString& bad : {tooLong, negative, series})
+    for (const QString& bad : {tooLong, negative, wraps, series})
         EXPECT_FALSE(Shown().contains(bad)) << bad.toStdString();
 
     // The quick refresh of the damaged activity leaves it out as well, with the same box.
     gActActivity->Goto(tooLong);
     Refresh_Activity(main, tooLong, false);
-    ASSERT_EQ(boxes.Count(), 4);
-    EXPECT_EQ(boxes.Calls()[3].prompt, longBox);
+    ASSERT_EQ(boxes.Count(), 5);
+    EXPECT_EQ(boxes.Calls()[4].prompt, longBox);
     EXPECT_FALSE(gGridIDs.contains(tooLong));
     EXPECT_TRUE(gGridIDs.contains(fine));
 }

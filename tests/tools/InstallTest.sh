@@ -39,6 +39,9 @@ if [ "${1:-}" = "--as-user" ]; then
     fail "Kalvendo shows a message at start"
   }
 
+  # The printing and workbook libraries come with the export's module, from the program folder.
+  mapped() { grep -q "$1" "/proc/$KALVENDO/maps"; }
+  ! mapped libcups && ! mapped kalvendo_output.so || fail "Kalvendo loaded the export and printing at start"
   echo "== this week, as the export writes it"
   keys Kalvendo ALT '{DOWN}' '{DOWN 2}' '~' # File, Export to Excel...
   wait_for 20 shown $'Kalvendo\tExport Settings' || fail "no Export Settings dialog"
@@ -49,6 +52,8 @@ if [ "${1:-}" = "--as-user" ]; then
   echo "exported: $file"
   [ "$(dirname "$file")" = "$HOME/Documents" ] && [ -f "$file" ] || fail "the export is not in the documents folder"
   wait_for 20 not_shown $'Kalvendo\tExport Settings' || fail "the export did not end"
+  mapped "$(dirname "$(realpath "$(command -v kalvendo)")")/kalvendo_output.so" ||
+    fail "the export's module is not the program folder's"
   read -r from to < <(basename "$file" | sed -n 's/^Kalvendo \([0-9-]*\) to \([0-9-]*\)\.xlsx$/\1 \2/p')
   today=$(date +%F)
   [ -n "${from:-}" ] && [[ ! "$today" < "$from" ]] && [[ ! "$today" > "$to" ]] ||
@@ -122,7 +127,7 @@ cmake --install "$BUILD" --prefix "$PREFIX" >"$T/install.log" || {
 DESTDIR=$T/stage cmake --install "$BUILD" --prefix /opt/kalvendo >"$T/stage.log" || fail "the staged install failed"
 layout() { (cd "$1" && find . \( -type f -o -type l \) -printf '%p %l\n' | sort); }
 diff <(layout "$PREFIX") <(layout "$T/stage/opt/kalvendo") || fail "DESTDIR gives another tree"
-for f in bin/kalvendo bin/actsim lib/kalvendo/tolvik lib/kalvendo/_zorvel lib/kalvendo/kalvendo_manual.pdf \
+for f in bin/kalvendo bin/actsim lib/kalvendo/kalvendo_output.so lib/kalvendo/tolvik lib/kalvendo/_zorvel lib/kalvendo/kalvendo_manual.pdf \
   lib/kalvendo/kalvendo_template.xltx lib/kalvendo/plus.gif lib/kalvendo/kalvendo.ico \
   share/applications/kalvendo.desktop share/icons/hicolor/32x32/apps/kalvendo.png; do
   [ -e "$PREFIX/$f" ] || fail "not installed: $f"

@@ -280,6 +280,39 @@ TEST(IdTextsTest, AnIdReadAgainIsTheSameTextAndEveryTextIsWhatItsBytesSpell) {
     EXPECT_TRUE(ids.Text(QByteArrayView()).isNull()); // NULL
 }
 
+// A duration no Long holds, written by another program, reads as the number stored (for the load
+// to refuse), never as another number cut from it; a write of the record's other fields keeps it.
+TEST_F(DatabaseTest, ADurationBeyondALongReadsAsStoredAndStaysSo) {
+    auto t = db_.Activity();
+    const QString id = t->Data(fldActyID).toString();
+    const struct {
+        double minutes;
+        bool real; // stored as a floating-point number
+    } cases[] = {{4294967396.0, false},  {4294967396.0, true}, {3000000000.0, true},
+                 {-4294967236.0, false}, {1e12, true},         {90, false}};
+    for (const auto& c : cases) {
+        const auto conn = detail::Connection::Open(path_, false);
+        auto stored = [&] {
+            auto st = conn->Prepare("SELECT duration FROM activity WHERE uid = ?1");
+            st.Bind(1, id).Step();
+            return st.Double(0);
+        };
+        {
+            auto set = conn->Prepare("UPDATE activity SET duration = ?1 WHERE uid = ?2");
+            c.real ? set.Bind(1, c.minutes) : set.Bind(1, static_cast<long long>(c.minutes));
+            set.Bind(2, id).Run();
+        }
+        ASSERT_TRUE(t->Goto(id));
+        EXPECT_EQ(t->Data(fldActyDuration).toDouble(), c.minutes) << c.minutes;
+        t->Edit();
+        t->SetData(fldActyRegarding, QStringLiteral("edited"));
+        t->Update();
+        EXPECT_EQ(stored(), c.minutes) << c.minutes;
+    }
+    ASSERT_TRUE(t->Goto(id));
+    EXPECT_EQ(t->Data(fldActyDuration).typeId(), QMetaType::Int); // a Long where one holds it
+}
+
 namespace {
 
 // What a read or write says once the file under the open database is gone or another one.

@@ -10,11 +10,13 @@
 #include "tests/support/ActSimFixture.h"
 #include "tests/support/TestSupport.h"
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -149,6 +151,34 @@ TEST(ActSimE2E, LookupsNarrowTheCurrentOneAndGotoStaysInside) {
     EXPECT_EQ(view->Goto(outside), outside);
     view->CreateLookup(a + outside);
     EXPECT_EQ(view->GetCount(), 2);
+}
+
+// Kalvendo's requests that make ACT! read its file again are answered with why it cannot.
+TEST(ActSimE2E, ReadsAfterTheDatabaseFileWasDeletedAnswerWhy) {
+    ActSim sim;
+    ASSERT_TRUE(sim.Start());
+    const DemoContent demo(sim.DatabasePath());
+    act::AppObject app;
+    auto view = app.Views()->Create(1, "CV");
+    auto tab = view->Activities();
+    ASSERT_TRUE(QFile::remove(sim.DatabasePath()));
+
+    const QString gone = "The ACT! database '" + sim.DatabasePath() + "' has been deleted, moved or replaced";
+    const std::pair<const char*, std::function<void()>> reads[] = {
+        {"reset lookup", [&] { app.Command(act::actCmdResetLookup); }},
+        {"goto", [&] { view->Goto(demo.BusiestContact()); }},
+        {"filter", [&] { tab->SetFilter(0xFE, "1", ""); }},
+    };
+    for (const auto& [what, read] : reads) {
+        try {
+            read();
+            ADD_FAILURE() << what << " answered";
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.Number(), rt::errAutomation) << what;
+            EXPECT_TRUE(e.Description().contains(gone)) << what << ": " << e.Description().toStdString();
+        }
+    }
+    EXPECT_EQ(tab->GetRowCount(), 0);
 }
 
 TEST(ActSimE2E, LookupTakesAListOfThousandsOfIds) {

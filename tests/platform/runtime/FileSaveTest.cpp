@@ -217,4 +217,27 @@ TEST_F(FileSaveTest, StaleTemporaryFilesOfTheSameFileGoAndThoseInUseStay) {
     }
 }
 
+// Another program's clean-up at the worst moment, the new content written and flushed but not
+// yet in place, leaves the running save's temporary file alone.
+TEST_F(FileSaveTest, ACleanUpDuringASaveLeavesItsTemporaryFile) {
+    int hooked = 0;
+    QString target;
+    rt::SetBeforeRenameHookForTesting([&](const QString& temp) {
+        ++hooked;
+        EXPECT_TRUE(QFile::exists(temp));
+        rt::RemoveStaleTempFiles(target);
+        EXPECT_TRUE(QFile::exists(temp)) << "removed while the save ran";
+    });
+    kvtest::AtScopeEnd noHook([] { rt::SetBeforeRenameHookForTesting({}); });
+    for (const bool existing : {true, false}) {
+        target = Path(existing ? "Kalvendo.ini" : "New.ini");
+        if (existing) Make(target, "old", 0644);
+        const rt::FileSaveResult saved = rt::SaveWholeFile(target, "new");
+        EXPECT_TRUE(saved) << saved.error.toStdString();
+        EXPECT_EQ(ReadAll(target), "new");
+    }
+    EXPECT_EQ(hooked, 2);
+    EXPECT_EQ(Names(dir.path()), (QStringList{"Kalvendo.ini", "New.ini"}));
+}
+
 } // namespace
