@@ -16,6 +16,10 @@ namespace {
 
 using namespace kvtest;
 
+// Tolvik looks for the dialog and pauses after every string it types; on a machine busy with other
+// tests the filling can take many times its usual few seconds.
+constexpr int kTolvikMs = 60000;
+
 class TolvikRoadTest : public HandOverTest {
 protected:
     void StartWithTolvik() {
@@ -75,7 +79,7 @@ TEST_F(TolvikRoadTest, TolvikFillsActsScheduleDialogAndTheGridShowsTheNewActivit
                     return hooks::Field("Priority") == "High" && hooks::Field("SelectUsers") == "1" &&
                            hooks::Focused() == "Regarding" && HandedOver();
                 },
-                20000);
+                kTolvikMs);
             EXPECT_TRUE(filled);
             EXPECT_EQ(hooks::Field("Type"), "Meeting");
             EXPECT_EQ(hooks::Field("Date"), rt::Format(cell.DateDay(), "Short Date"));
@@ -135,7 +139,7 @@ TEST_F(TolvikRoadTest, AfterTheFillingTheFirstKeyTypedReplacesTheRegarding) {
     QString typed;
     DialogDriver driver(act::actCmdSchedule, [&] {
         const bool filled = QTest::qWaitFor(
-            [&] { return hooks::Focused() == "Regarding" && HandedOver() && !TolvikRuns(); }, 20000);
+            [&] { return hooks::Focused() == "Regarding" && HandedOver() && !TolvikRuns(); }, kTolvikMs);
         EXPECT_TRUE(filled);
         EXPECT_EQ(hooks::Selected(), "Handed over") << "Tolvik's last keys select the whole regarding";
         input.Key("x", true);
@@ -172,7 +176,7 @@ TEST_F(TolvikRoadTest, EditRecurringSettingsEndsOnTheRecurringTabWithNothingChan
 
     reg.SaveSetting("Activity", "RecurringEdit", "1");
     DialogDriver driver(act::actCmdEdit, [&] {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return hooks::Tab() == "Recurring" && HandedOver(); }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hooks::Tab() == "Recurring" && HandedOver(); }, kTolvikMs));
         EXPECT_EQ(hooks::Tab(), "Recurring");
         EXPECT_EQ(hooks::Field("Regarding"), regarding);
         EXPECT_EQ(hooks::Field("Duration"), duration);
