@@ -18,6 +18,7 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -92,6 +93,21 @@ QString Range(QDate first, QDate last) {
            rt::Format(rt::DateTime::FromDate(last), "Short Date");
 }
 
+// A started stand-in, what its demo file holds, and its contact view: what most requests need.
+class ActSimView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sim.Start()) << sim.Output().toStdString();
+        demo = std::make_unique<const DemoContent>(sim.DatabasePath());
+        app = std::make_unique<act::AppObject>();
+        view = app->Views()->Create(1, "CV");
+    }
+    ActSim sim;
+    std::unique_ptr<const DemoContent> demo;
+    std::unique_ptr<act::AppObject> app;
+    std::shared_ptr<act::ContactView> view;
+};
+
 TEST(ActSimE2E, AttachesAndServesTheApplicationObject) {
     ActSim sim;
     ASSERT_TRUE(sim.Start()) << sim.Output().toStdString();
@@ -126,15 +142,10 @@ TEST(ActSimE2E, CommandsWithoutADialogAnswerAnErrorNotSilence) {
     }
 }
 
-TEST(ActSimE2E, LookupsNarrowTheCurrentOneAndGotoStaysInside) {
-    ActSim sim;
-    ASSERT_TRUE(sim.Start());
-    const DemoContent demo(sim.DatabasePath());
-    ASSERT_GE(demo.contacts.size(), 10);
-    act::AppObject app;
-    auto view = app.Views()->Create(1, "CV");
-    const QString a = demo.contacts[1], b = demo.contacts[4], c = demo.contacts[7],
-                  outside = demo.contacts[9];
+TEST_F(ActSimView, LookupsNarrowTheCurrentOneAndGotoStaysInside) {
+    ASSERT_GE(demo->contacts.size(), 10);
+    const QString a = demo->contacts[1], b = demo->contacts[4], c = demo->contacts[7],
+                  outside = demo->contacts[9];
 
     view->CreateLookup(a + b + c + a); // a twice: one contact
     EXPECT_EQ(view->GetCount(), 3);
@@ -146,27 +157,22 @@ TEST(ActSimE2E, LookupsNarrowTheCurrentOneAndGotoStaysInside) {
     view->CreateLookup(a + outside);
     EXPECT_EQ(view->GetCount(), 1);
     // ...until the lookup is reset to every contact.
-    app.Command(act::actCmdResetLookup);
-    EXPECT_EQ(view->GetCount(), demo.contacts.size());
+    app->Command(act::actCmdResetLookup);
+    EXPECT_EQ(view->GetCount(), demo->contacts.size());
     EXPECT_EQ(view->Goto(outside), outside);
     view->CreateLookup(a + outside);
     EXPECT_EQ(view->GetCount(), 2);
 }
 
 // Kalvendo's requests that make ACT! read its file again are answered with why it cannot.
-TEST(ActSimE2E, ReadsAfterTheDatabaseFileWasDeletedAnswerWhy) {
-    ActSim sim;
-    ASSERT_TRUE(sim.Start());
-    const DemoContent demo(sim.DatabasePath());
-    act::AppObject app;
-    auto view = app.Views()->Create(1, "CV");
+TEST_F(ActSimView, ReadsAfterTheDatabaseFileWasDeletedAnswerWhy) {
     auto tab = view->Activities();
     ASSERT_TRUE(QFile::remove(sim.DatabasePath()));
 
     const QString gone = "The ACT! database '" + sim.DatabasePath() + "' has been deleted, moved or replaced";
     const std::pair<const char*, std::function<void()>> reads[] = {
-        {"reset lookup", [&] { app.Command(act::actCmdResetLookup); }},
-        {"goto", [&] { view->Goto(demo.BusiestContact()); }},
+        {"reset lookup", [&] { app->Command(act::actCmdResetLookup); }},
+        {"goto", [&] { view->Goto(demo->BusiestContact()); }},
         {"filter", [&] { tab->SetFilter(0xFE, "1", ""); }},
     };
     for (const auto& [what, read] : reads) {
@@ -181,19 +187,14 @@ TEST(ActSimE2E, ReadsAfterTheDatabaseFileWasDeletedAnswerWhy) {
     EXPECT_EQ(tab->GetRowCount(), 0);
 }
 
-TEST(ActSimE2E, LookupTakesAListOfThousandsOfIds) {
-    ActSim sim;
-    ASSERT_TRUE(sim.Start());
-    const DemoContent demo(sim.DatabasePath());
-    act::AppObject app;
-    auto view = app.Views()->Create(1, "CV");
+TEST_F(ActSimView, LookupTakesAListOfThousandsOfIds) {
     // Every other contact, among thousands of IDs that name no contact.
     QString ids;
     int wanted = 0;
     for (int i = 0; i < 4000; ++i) {
         const int c = i / 8;
-        if (i % 8 == 0 && c < demo.contacts.size() && c % 2 == 0) {
-            ids += demo.contacts[c];
+        if (i % 8 == 0 && c < demo->contacts.size() && c % 2 == 0) {
+            ids += demo->contacts[c];
             ++wanted;
         } else {
             ids += QStringLiteral("X%1").arg(i, 11, 10, QLatin1Char('0'));
@@ -201,17 +202,12 @@ TEST(ActSimE2E, LookupTakesAListOfThousandsOfIds) {
     }
     view->CreateLookup(ids);
     EXPECT_EQ(view->GetCount(), wanted);
-    EXPECT_EQ(view->Goto(demo.contacts[2]), demo.contacts[2]);
+    EXPECT_EQ(view->Goto(demo->contacts[2]), demo->contacts[2]);
 }
 
-TEST(ActSimE2E, IdListsAreReadAtTwelveCharacterBoundaries) {
-    ActSim sim;
-    ASSERT_TRUE(sim.Start());
-    const DemoContent demo(sim.DatabasePath());
-    act::AppObject app;
-    auto view = app.Views()->Create(1, "CV");
+TEST_F(ActSimView, IdListsAreReadAtTwelveCharacterBoundaries) {
     // Two IDs that are no contact, whose halves spell a real contact's ID across their border.
-    const QString x = demo.contacts[5];
+    const QString x = demo->contacts[5];
     const QString straddling = "######" + x.left(6) + x.mid(6) + "######";
     ASSERT_TRUE(straddling.contains(x));
     view->CreateLookup(straddling);
@@ -219,12 +215,12 @@ TEST(ActSimE2E, IdListsAreReadAtTwelveCharacterBoundaries) {
     EXPECT_EQ(view->Goto(x), "");
 
     // The same for the scheduled-for users of the Activities tab.
-    app.Command(act::actCmdResetLookup);
-    const QString contact = demo.BusiestContact();
+    app->Command(act::actCmdResetLookup);
+    const QString contact = demo->BusiestContact();
     ASSERT_EQ(view->Goto(contact), contact);
     auto tab = view->Activities();
     QString user;
-    for (const auto& act : demo.activities)
+    for (const auto& act : demo->activities)
         if (act.contacts.contains(contact) && !act.cleared) user = act.user;
     ASSERT_FALSE(user.isEmpty());
     tab->SetFilter(0xFC, "1", user);
@@ -233,20 +229,15 @@ TEST(ActSimE2E, IdListsAreReadAtTwelveCharacterBoundaries) {
     EXPECT_EQ(tab->GetRowCount(), 0);
 }
 
-TEST(ActSimE2E, ActivitiesTabListsWhatItsFilterAsksFor) {
-    ActSim sim;
-    ASSERT_TRUE(sim.Start());
-    const DemoContent demo(sim.DatabasePath());
-    act::AppObject app;
-    auto view = app.Views()->Create(1, "CV");
-    const QString contact = demo.BusiestContact();
+TEST_F(ActSimView, ActivitiesTabListsWhatItsFilterAsksFor) {
+    const QString contact = demo->BusiestContact();
     ASSERT_EQ(view->Goto(contact), contact);
     view->SetActiveTab("Activities");
     auto tab = view->Activities();
 
     // The user with the most activities of this contact.
     QHash<QString, int> perUser;
-    for (const auto& a : demo.activities)
+    for (const auto& a : demo->activities)
         if (a.contacts.contains(contact)) ++perUser[a.user];
     QString user = perUser.begin().key();
     for (auto it = perUser.begin(); it != perUser.end(); ++it)
@@ -274,7 +265,7 @@ TEST(ActSimE2E, ActivitiesTabListsWhatItsFilterAsksFor) {
         SCOPED_TRACE(QStringLiteral("flags %1 range %2").arg(c.flags, 0, 16).arg(c.range).toStdString());
         tab->SetFilter(c.flags, c.range, c.users);
         QSet<QString> expected;
-        for (const auto& a : demo.activities)
+        for (const auto& a : demo->activities)
             if (a.contacts.contains(contact) && c.wanted(a)) expected << a.id;
         const QStringList rows = Rows(*tab);
         EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()), expected);
