@@ -489,8 +489,10 @@ void CarryStyles(Package& pkg, const std::vector<QString>& dxfs) {
 
 } // namespace
 
-void WriteCarried(const WorkbookData& Book, const QString& Path) {
-    const bool any = !Book.chartSheets.empty() || !Book.differentialFormats.empty() || Book.themePart >= 0 ||
+void WriteCarried(const WorkbookData& Book, const QString& Path, FileKind Kind) {
+    const bool asTemplate = Kind == FileKind::Template;
+    const bool any = asTemplate || !Book.chartSheets.empty() || !Book.differentialFormats.empty() ||
+                     Book.themePart >= 0 ||
                      std::any_of(Book.sheets.begin(), Book.sheets.end(),
                                  [](const SheetData& s) { return !s.carried.Empty(); });
     if (!any) return;
@@ -540,7 +542,11 @@ void WriteCarried(const WorkbookData& Book, const QString& Path) {
     if (!Book.differentialFormats.empty()) CarryStyles(pkg, Book.differentialFormats);
 
     static const QString typesPart = QStringLiteral("[Content_Types].xml");
-    const QString typesXml = pkg.Text(typesPart);
+    QString typesXml = pkg.Text(typesPart);
+    // A template differs from a workbook only by the content type of its workbook part.
+    if (asTemplate)
+        typesXml.replace(QLatin1String("spreadsheetml.sheet.main+xml"),
+                         QLatin1String("spreadsheetml.template.main+xml"));
     const auto typeEls = Scan(typesXml, pkg, typesPart);
     pkg.Put(typesPart, Apply(typesXml, {{typeEls.front().closeStart, typeEls.front().closeStart, types}}));
     pkg.Close();

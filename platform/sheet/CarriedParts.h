@@ -3,12 +3,14 @@
 // own parts and XML (SheetModel.h: charts, chart sheets, filters, sort states, data validations,
 // conditional formats), where the file format wants each of them.
 #include "platform/sheet/SheetModel.h"
+#include "platform/sheet/XlsxWriter.h"
 #include <QString>
 
 namespace sheet {
 
-// Rewrites the package at Path; nothing to do when the book keeps nothing of the kind. Raises
-// error 1004 naming the file when the package cannot be rewritten; the file is unchanged then.
-void WriteCarried(const WorkbookData& Book, const QString& Path);
+// Rewrites the package at Path, and marks it as a template when Kind says so; nothing to do for a
+// workbook when the book keeps nothing of the kind. Raises error 1004 naming the file when the
+// package cannot be rewritten; the file is unchanged then.
+void WriteCarried(const WorkbookData& Book, const QString& Path, FileKind Kind);
 
 } // namespace sheet

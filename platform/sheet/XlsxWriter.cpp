@@ -6,7 +6,6 @@
 #include <QImage>
 #include <cmath>
 #include <xlsxwriter.h>
-#include <zip.h>
 
 namespace sheet {
 
@@ -217,36 +216,6 @@ void WriteSheet(lxw_workbook* wb, const QString& path, const SheetData& sd, Form
     }
 }
 
-// A template differs from a workbook only by the content type of its workbook part.
-void MarkAsTemplate(const QString& path) {
-    static const char* kTypes = "[Content_Types].xml";
-    int error = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), 0, &error);
-    if (!z) rt::Raise(1004, QStringLiteral("The template \"%1\" could not be reopened.").arg(path));
-    QByteArray types;
-    if (zip_file_t* f = zip_fopen(z, kTypes, 0)) {
-        char buf[4096];
-        zip_int64_t n;
-        while ((n = zip_fread(f, buf, sizeof buf)) > 0)
-            types.append(buf, static_cast<qsizetype>(n));
-        zip_fclose(f);
-    }
-    types.replace("spreadsheetml.sheet.main+xml", "spreadsheetml.template.main+xml");
-    // libzip keeps the buffer until zip_close, so it must outlive the archive's changes.
-    zip_source_t* src = zip_source_buffer(z, types.constData(), zip_uint64_t(types.size()), 0);
-    const zip_int64_t index = zip_name_locate(z, kTypes, 0);
-    const bool ok = src && index >= 0 && zip_file_replace(z, zip_uint64_t(index), src, 0) == 0;
-    if (!ok) {
-        if (src) zip_source_free(src);
-        zip_discard(z);
-        rt::Raise(1004, QStringLiteral("The template \"%1\" could not be marked as a template.").arg(path));
-    }
-    if (zip_close(z) != 0) {
-        zip_discard(z);
-        rt::Raise(1004, QStringLiteral("The template \"%1\" could not be written.").arg(path));
-    }
-}
-
 } // namespace
 
 void WriteXlsx(const WorkbookData& Book, const QString& Path, FileKind Kind) {
@@ -277,8 +246,7 @@ void WriteXlsx(const WorkbookData& Book, const QString& Path, FileKind Kind) {
         Fail(Path, e);
     }
     try {
-        WriteCarried(Book, Path);
-        if (Kind == FileKind::Template) MarkAsTemplate(Path);
+        WriteCarried(Book, Path, Kind);
     } catch (...) {
         QFile::remove(Path);
         throw;
