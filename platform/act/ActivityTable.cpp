@@ -7,6 +7,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -106,6 +107,111 @@ void ReadTexts(const Stmt& st, ActivityTable::Row& r, RepeatedTexts& repeated) {
     r.group = repeated.Text(st, 14);
     r.contact = st.IdText(15);
     r.details = st.Text(18);
+}
+
+// The texts a record of a list keeps as bytes until asked for, by their bit in Row::pending.
+enum : std::uint8_t { kUidText = 1, kRegardingText = 2, kContactText = 4, kDetailsText = 8, kEveryText = 15 };
+constexpr int kStoredColumns[] = {1, 6, 15, 18};
+constexpr std::uint32_t kNullText = 0xffffffffu; // the length of a NULL column
+
+std::uint8_t TextBit(int field) {
+    switch (field) {
+    case fldActyID:
+        return kUidText;
+    case fldActyRegarding:
+        return kRegardingText;
+    case fldActyContact:
+        return kContactText;
+    case fldActyDetails:
+        return kDetailsText;
+    default:
+        return 0;
+    }
+}
+
+// The bytes of the four texts, each after its length, in blocks that never move: a list's rows
+// point into them for as long as the list lives.
+class StoredTexts {
+public:
+    const char* Keep(const Stmt& st) {
+        QByteArrayView texts[4];
+        size_t size = 0;
+        for (int k = 0; k < 4; ++k) {
+            texts[k] = st.Utf8(kStoredColumns[k]);
+            size += sizeof(std::uint32_t) + static_cast<size_t>(texts[k].size());
+        }
+        char* at = Room(size);
+        char* p = at;
+        for (const QByteArrayView& t : texts) {
+            const std::uint32_t n = t.isNull() ? kNullText : static_cast<std::uint32_t>(t.size());
+            std::memcpy(p, &n, sizeof n);
+            p += sizeof n;
+            if (!t.isEmpty()) std::memcpy(p, t.data(), static_cast<size_t>(t.size()));
+            p += t.size();
+        }
+        return at;
+    }
+    // The same bytes, kept here, of a record of another store.
+    const char* Keep(const char* stored) {
+        size_t size = 0;
+        for (int k = 0; k < 4; ++k) {
+            std::uint32_t n;
+            std::memcpy(&n, stored + size, sizeof n);
+            size += sizeof n + (n == kNullText ? 0 : n);
+        }
+        char* at = Room(size);
+        std::memcpy(at, stored, size);
+        return at;
+    }
+
+private:
+    static constexpr size_t kBlock = 64 * 1024;
+    char* Room(size_t size) {
+        // Not zeroed: every byte handed out is written at once.
+        if (size > kBlock / 4) return blocks_.emplace_back(new char[size]).get();
+        if (!block_ || used_ + size > kBlock) {
+            block_ = blocks_.emplace_back(new char[kBlock]).get();
+            used_ = 0;
+        }
+        char* at = block_ + used_;
+        used_ += size;
+        return at;
+    }
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* block_ = nullptr; // the block being filled
+    size_t used_ = 0;
+};
+
+// Makes the texts of `which` that the record still holds as bytes, as ReadTexts makes them.
+void MakeTexts(const ActivityTable::Row& row, std::uint8_t which, detail::IdTexts& ids) {
+    which &= row.pending;
+    if (!which) return;
+    // The records of a list are not const; what the list hands out is.
+    auto& r = const_cast<ActivityTable::Row&>(row);
+    const char* p = r.stored;
+    for (int k = 0; k < 4; ++k) {
+        std::uint32_t n;
+        std::memcpy(&n, p, sizeof n);
+        p += sizeof n;
+        const QByteArrayView bytes = n == kNullText ? QByteArrayView() : QByteArrayView(p, n);
+        if (n != kNullText) p += n;
+        if (!(which & (1u << k))) continue;
+        switch (k) {
+        case 0:
+            r.uid = ids.Text(bytes);
+            break;
+        case 1:
+            r.regarding = QString::fromUtf8(bytes);
+            break;
+        case 2:
+            r.contact = ids.Text(bytes);
+            break;
+        default:
+            r.details = QString::fromUtf8(bytes);
+            break;
+        }
+    }
+    r.pending &= static_cast<std::uint8_t>(~which);
 }
 
 ActivityTable::Row ReadRow(const Stmt& st, RepeatedTexts& repeated) {
@@ -258,16 +364,43 @@ struct detail::ScopedRows {
     std::shared_ptr<const ScopedListing> listing; // shared with the table's kept list
 };
 
+// The records of a list, allocated together, with the bytes of the texts they keep for later.
+struct detail::RowStore {
+    std::vector<ActivityTable::Row> rows;
+    StoredTexts texts;
+    size_t dropped = 0; // records let go of whose texts' bytes are still kept
+
+    // Reads the record `st` stands on, keeping the texts for later but the uid where `uidNow`.
+    ActivityTable::Row& Add(const Stmt& st, RepeatedTexts& repeated, bool uidNow) {
+        ActivityTable::Row& r = rows.emplace_back();
+        ReadNumbers(st, r);
+        KeepTexts(st, r, repeated, uidNow);
+        return r;
+    }
+    void KeepTexts(const Stmt& st, ActivityTable::Row& r, RepeatedTexts& repeated, bool uidNow) {
+        r.scheduledFor = repeated.Text(st, 13);
+        r.group = repeated.Text(st, 14);
+        if (uidNow) r.uid = st.IdText(1);
+        r.stored = texts.Keep(st);
+        r.pending = uidNow ? kEveryText & ~kUidText : kEveryText;
+    }
+    // A record of another store, its texts kept here.
+    void Take(const ActivityTable::Row& from) {
+        ActivityTable::Row& r = rows.emplace_back(from);
+        if (r.pending) r.stored = texts.Keep(from.stored);
+    }
+};
+
 // The series of a scoped list read inside a snapshot the caller holds: their records and
 // exception dates, read all at once in that snapshot when the first is needed.
 struct detail::ScopedSeries {
     long long serial; // the snapshot the list was read in
     std::pair<double, double> scope;
-    std::shared_ptr<std::vector<ActivityTable::Row>> rows; // null until read
-    std::vector<std::pair<long long, size_t>> byRid;       // where each record is in rows
-    std::vector<std::pair<long long, double>> exceptions;  // by rid and day
-    bool asked = false;                                    // a record or its dates were asked for
-    std::pair<long long, long long> generation{-1, -1};    // the file's, when the records were read
+    std::shared_ptr<RowStore> rows;                       // null until read
+    std::vector<std::pair<long long, size_t>> byRid;      // where each record is in rows
+    std::vector<std::pair<long long, double>> exceptions; // by rid and day
+    bool asked = false;                                   // a record or its dates were asked for
+    std::pair<long long, long long> generation{-1, -1};   // the file's, when the records were read
     // The series of the table's list before (another week), whose records this one takes where
     // nobody has written to the file since they were read: it is let go of once this one is read.
     std::shared_ptr<ScopedSeries> before;
@@ -483,8 +616,9 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
         lastSeries_.reset();
         conn.scopedRows.reset();
         // Whole records, allocated together; the entries share them.
-        auto rows = std::make_shared<std::vector<Row>>();
-        rows->reserve(scopedRowsRead_ + scopedRowsRead_ / 4);
+        auto store = std::make_shared<detail::RowStore>();
+        auto& rows = store->rows;
+        rows.reserve(scopedRowsRead_ + scopedRowsRead_ / 4);
         RepeatedTexts repeated;
         const auto scope = *filters_.scope;
         const auto readRows = [&](const char* sql) {
@@ -495,13 +629,13 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
                     .Bind(4, filters_.hiddenPriorities)
                     .Bind(5, filters_.hideCleared ? 1 : 0);
             while (st.Step()) {
-                Row& r = rows->emplace_back();
+                Row& r = rows.emplace_back();
                 ReadNumbers(st, r);
                 if (!filters_.Passes(ItemOfRow(r))) {
-                    rows->pop_back();
+                    rows.pop_back();
                     continue;
                 }
-                ReadTexts(st, r, repeated);
+                store->KeepTexts(st, r, repeated, true);
             }
         };
         readRows(kSelectScopedSingles);
@@ -521,7 +655,9 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
             lastSeries_ = series;
             if (wanted && series->Read(conn)) {
                 for (const auto& [rid, at] : series->byRid) {
-                    IndexItem it = ItemOfRow((*series->rows)[at]);
+                    const Row& r = series->rows->rows[at];
+                    MakeTexts(r, kUidText, conn.idTexts);
+                    IndexItem it = ItemOfRow(r);
                     if (filters_.Passes(it)) seriesItems.push_back(std::move(it));
                 }
             } else {
@@ -535,13 +671,13 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
         } else {
             readRows(kSelectScopedSeriesWhole);
         }
-        scopedRowsRead_ = rows->size();
+        scopedRowsRead_ = rows.size();
         std::vector<IndexItem> listed;
-        listed.reserve(rows->size() + seriesItems.size());
+        listed.reserve(rows.size() + seriesItems.size());
         list.reserve(listed.capacity());
-        for (const Row& r : *rows) {
+        for (const Row& r : rows) {
             listed.push_back(ItemOfRow(r));
-            list.push_back(Entry{r.rid, r.uid, r.created, r.recType, std::shared_ptr<const Row>(rows, &r),
+            list.push_back(Entry{r.rid, r.uid, r.created, r.recType, std::shared_ptr<const Row>(store, &r),
                                  nullptr, false});
         }
         for (IndexItem& it : seriesItems) {
@@ -587,13 +723,27 @@ bool detail::ScopedSeries::Read(Connection& conn) {
     if (rows) return true;
     const std::shared_ptr<ScopedSeries> earlier = std::move(before);
     if (!conn.InReadSnapshot(serial)) return false;
-    auto read = std::make_shared<std::vector<ActivityTable::Row>>();
+    auto read = std::make_shared<RowStore>();
     RepeatedTexts repeated;
     generation = conn.Generation();
     // Most series that reach one week reach the next too: those read for the week before are
     // taken from it while nobody has written since, and only the others are read.
     bool taken = false;
     if (earlier && earlier->rows && earlier->generation == generation) {
+        // Where nobody else holds the records before (the lists that handed them out are gone),
+        // they are kept where they are and the others dropped, rather than copied: two weeks'
+        // records at once are megabytes at a large scale.
+        const RowStore& from = *earlier->rows;
+        const bool own = earlier.use_count() == 1 && earlier->rows.use_count() == 1;
+        std::vector<bool> kept;
+        if (own) {
+            read = earlier->rows;
+            kept.assign(from.rows.size(), false);
+        } else {
+            // Room for those taken and for as many others as are read one by one (see below).
+            read->rows.reserve(from.rows.size() + from.rows.size() / 8 + 16);
+        }
+        size_t matched = 0;
         std::vector<long long> missing;
         auto st = conn.Prepare(kSelectScopedSeriesRids);
         st.Bind(1, scope.first).Bind(2, scope.second);
@@ -605,29 +755,55 @@ bool detail::ScopedSeries::Read(Connection& conn) {
                 missing.push_back(rid);
                 continue;
             }
-            byRid.emplace_back(rid, read->size());
-            read->push_back((*earlier->rows)[it->second]);
+            ++matched;
+            if (own) {
+                kept[it->second] = true;
+            } else {
+                byRid.emplace_back(rid, read->rows.size());
+                read->Take(from.rows[it->second]);
+            }
             for (auto e = std::lower_bound(earlier->exceptions.begin(), earlier->exceptions.end(),
                                            std::make_pair(rid, -HUGE_VAL));
                  e != earlier->exceptions.end() && e->first == rid; ++e)
                 exceptions.push_back(*e);
         }
         // Each one missing costs a statement or two: past a few, one pass over them all is cheaper.
-        taken = missing.size() <= read->size() / 8;
+        taken = missing.size() <= matched / 8;
+        if (taken && own) {
+            auto& rows = read->rows;
+            size_t to = 0;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                if (!kept[i]) continue;
+                if (to != i) rows[to] = std::move(rows[i]);
+                byRid.emplace_back(rows[to].rid, to);
+                ++to;
+            }
+            read->dropped += rows.size() - to;
+            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(to), rows.end());
+            rows.reserve(to + missing.size());
+            // The bytes of the texts of those dropped go once they are a quarter of those kept.
+            if (read->dropped * 4 > rows.size()) {
+                StoredTexts texts;
+                for (auto& r : rows)
+                    if (r.pending) r.stored = texts.Keep(r.stored);
+                read->texts = std::move(texts);
+                read->dropped = 0;
+            }
+        }
         if (taken) {
             for (const long long rid : missing) {
                 auto row = conn.Prepare(kSelectByRid);
                 row.Bind(1, rid);
                 if (!row.Step()) continue;
-                byRid.emplace_back(rid, read->size());
-                read->push_back(ReadRow(row, repeated));
+                byRid.emplace_back(rid, read->rows.size());
+                read->Add(row, repeated, false);
                 auto days = conn.Prepare(kSelectExceptionDays);
                 days.Bind(1, rid);
                 while (days.Step())
                     exceptions.emplace_back(rid, days.Double(0));
             }
         } else {
-            read->clear();
+            read = std::make_shared<RowStore>();
             byRid.clear();
             exceptions.clear();
         }
@@ -637,9 +813,9 @@ bool detail::ScopedSeries::Read(Connection& conn) {
         st.Bind(1, scope.first).Bind(2, scope.second);
         while (st.Step()) {
             const long long rid = st.Int64(0);
-            if (read->empty() || read->back().rid != rid) {
-                byRid.emplace_back(rid, read->size());
-                read->push_back(ReadRow(st, repeated));
+            if (read->rows.empty() || read->rows.back().rid != rid) {
+                byRid.emplace_back(rid, read->rows.size());
+                read->Add(st, repeated, false);
             }
             if (!st.IsNull(kScopedSeriesDay)) exceptions.emplace_back(rid, st.Double(kScopedSeriesDay));
         }
@@ -660,7 +836,7 @@ std::shared_ptr<const ActivityTable::Row> detail::ScopedSeries::Row(Connection& 
     if (!Read(conn)) return nullptr;
     const auto it = std::lower_bound(byRid.begin(), byRid.end(), std::make_pair(rid, size_t{0}));
     if (it == byRid.end() || it->first != rid) return nullptr;
-    return std::shared_ptr<const ActivityTable::Row>(rows, &(*rows)[it->second]);
+    return std::shared_ptr<const ActivityTable::Row>(rows, &rows->rows[it->second]);
 }
 
 std::optional<std::vector<double>> detail::ScopedSeries::ExceptionDays(Connection& conn, long long rid) {
@@ -878,7 +1054,7 @@ QVariant ActivityTable::Read(const Row& r, int field) {
 
 QVariant ActivityTable::Data(int field) {
     static const Row empty;
-    Live(conn_);
+    auto& conn = Live(conn_);
     if (mode_ != Mode::None) return Read(edit_, field);
     Entry* e = cursor_.Current();
     // The list answers the two fields that a walk over every record reads.
@@ -889,6 +1065,7 @@ QVariant ActivityTable::Data(int field) {
         Read(empty, field); // an unknown field raises here too
         return QVariant();
     }
+    if (r->pending) MakeTexts(*r, TextBit(field), conn.idTexts);
     return Read(*r, field);
 }
 
@@ -960,7 +1137,10 @@ void ActivityTable::SetData(int field, const QVariant& value) {
 
 void ActivityTable::Edit() {
     CancelEdit();
-    edit_ = CurrentOrRaise();
+    const Row& current = CurrentOrRaise();
+    MakeTexts(current, kEveryText, Live(conn_).idTexts);
+    edit_ = current;
+    edit_.stored = nullptr; // the list's bytes are not the edit's
     mode_ = Mode::Edit;
     written_.clear();
     recurrenceWritten_ = false;

@@ -36,6 +36,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,6 +47,7 @@ namespace detail {
 class Connection;
 class ActivityMemberships;
 struct ScopedSeries;
+struct RowStore;
 struct ScopedListing;
 } // namespace detail
 
@@ -158,21 +160,24 @@ public:
 
     // A whole record.
     struct Row {
+        // Eight-byte members first, then the texts, then the four-byte ones: no padding between.
         long long rid = 0;
-        QString uid;
         double created = 0;
-        int alarm = 0, type = 0, priority = 1;
-        QString regarding;
         double start = 0, end = 0;
         // As stored, also where no Long holds it: never cut to another number that would be shown.
         long long duration = 0;
-        int leadTime = 0, priv = 0, color = 0;
-        QString scheduledFor, group, contact;
-        int contactCount = 0, cleared = 0;
-        QString details;
-        int recType = 0, recFreq = 1;
         double recUntil = 0; // 0: open-ended
+        QString uid, regarding, scheduledFor, group, contact, details;
+        // A record read with a list keeps some of its texts (the bits of `pending`: uid,
+        // regarding, contact, details) as the file's bytes at `stored` until one is first asked
+        // for: most are never asked for. The bytes belong to the list's store.
+        const char* stored = nullptr;
+        int alarm = 0, type = 0, priority = 1;
+        int leadTime = 0, priv = 0, color = 0;
+        int contactCount = 0, cleared = 0;
+        int recType = 0, recFreq = 1;
         int recDow = 0, recDom = 0, recWom = 0;
+        std::uint8_t pending = 0;
     };
     // A record of the cursor's list: what the list holds of every record (the ID and created
     // stamp that the quick refresh reads of all of them, and whether it recurs); the whole record

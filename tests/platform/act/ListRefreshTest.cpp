@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 
 using namespace act;
 
@@ -643,6 +644,44 @@ TEST_F(ListRefreshTest, TheNextWeeksSeriesAreTakenFromTheWeekBeforeUntilAWrite) 
     EXPECT_EQ(again.whole, fresh(From()));
     EXPECT_TRUE(again.whole.at(changed).startsWith(QStringLiteral("Changed|")));
     EXPECT_EQ(week(From() + 14).whole, fresh(From() + 14));
+}
+
+// Week after week inside one connection, the series carried from each week's list into the next
+// keep their records and texts as the file holds them, also those whose texts were never asked for
+// before, while series end and others begin on the way.
+TEST_F(ListRefreshTest, SeriesCarriedFromWeekToWeekKeepTheirTextsAsTheFileHoldsThem) {
+    auto conn = detail::Connection::Open(path_, false);
+    ActivityTable table(conn);
+    const auto fresh = [&](rt::DateTime from) {
+        ActDatabase db;
+        db.OpenEx(path_);
+        auto f = db.Activity();
+        f->SetDateScope(from, from + 6);
+        return SeriesWhole(*f);
+    };
+    std::set<QString> seen;
+    size_t compared = 0;
+    // Forward and back again: series end on the way out and come back on the way home.
+    for (int step = 0; step < 80; ++step) {
+        const int w = step < 40 ? step : 79 - step;
+        const rt::DateTime from = From() + 7 * w;
+        detail::ReadTransaction snapshot(*conn);
+        table.Rebuild();
+        table.SetDateScope(from, from + 6);
+        if (step != 39 && step != 59 && step != 79) {
+            // The load's walk: the series' records, but none of their texts.
+            for (; !table.isEOF(); table.MoveNext())
+                if (table.isRecurring()) EXPECT_GT(table.Data(fldActyStart).value<rt::DateTime>().Value(), 0);
+            continue;
+        }
+        const auto whole = SeriesWhole(table);
+        EXPECT_EQ(whole, fresh(from)) << "week " << w << " of step " << step;
+        for (const auto& [id, fields] : whole)
+            seen.insert(id);
+        compared += whole.size();
+    }
+    EXPECT_GE(compared, 8u) << "the fixture should have series in the weeks compared";
+    EXPECT_GE(seen.size(), 4u) << "the fixture should have series ending and beginning on the way";
 }
 
 // The quick refresh's sets of records by filters hold one ID of every record a list let through:
