@@ -11,6 +11,7 @@
 #include "schedule/ScheduleState.h"
 #include "schedule/SlotTimes.h"
 #include "schedule/clsMsgSchedCell.h"
+#include <QHash>
 #include <algorithm>
 #include <charconv>
 #include <optional>
@@ -73,16 +74,57 @@ QString NumberPair(int a, char16_t separator, int b) {
     return pair;
 }
 
-// An empty colour text draws as black (0).
-std::int32_t ColorOf(const QString& text) {
-    return text.isEmpty() ? 0 : rt::CLng(text);
+// The texts that are no number's decimal form, kept once each for as long as the program runs:
+// the load files numbers only.
+struct OtherCellTexts {
+    std::vector<QString> texts;
+    QHash<QString, std::int32_t> index;
+};
+
+OtherCellTexts& OtherTexts() {
+    static OtherCellTexts others;
+    return others;
 }
 
-// Whether a flag's text is the number 1, as Add_toGridID reads it (rt::Val): the texts a load
-// files are "1" and "0", told apart without parsing.
-bool IsOneText(const QString& text) {
-    if (text == QLatin1StringView("1")) return true;
-    return text != QLatin1StringView("0") && rt::Val(text) == 1.0;
+// The number whose decimal form (as QString::number writes it) `text` is.
+std::optional<std::int32_t> DecimalNumber(const QString& text) {
+    const qsizetype n = text.size();
+    if (n == 0 || n > 11) return std::nullopt;
+    const bool negative = text.front() == u'-';
+    const qsizetype first = negative ? 1 : 0;
+    if (first == n || (text[first] == u'0' && (n - first > 1 || negative))) return std::nullopt;
+    long long value = 0;
+    for (qsizetype i = first; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return std::nullopt;
+        value = value * 10 + (c - u'0');
+    }
+    if (negative) value = -value;
+    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+// rt::CLng of the text, without making it where it is a number.
+std::int32_t LongOf(const CellText& text) {
+    if (const auto n = text.Number()) return *n;
+    return rt::CLng(QString(text));
+}
+
+// rt::CInt of the text, likewise: a number beyond an Integer raises as its text would.
+int IntOf(const CellText& text) {
+    if (const auto n = text.Number(); n && *n >= -32768 && *n <= 32767) return *n;
+    return rt::CInt(QString(text));
+}
+
+// An empty colour text draws as black (0).
+std::int32_t ColorOf(const CellText& text) {
+    return text.isEmpty() ? 0 : LongOf(text);
+}
+
+// Whether a flag's text is the number 1, as Add_toGridID reads it (rt::Val).
+bool IsOneText(const CellText& text) {
+    if (const auto n = text.Number()) return *n == 1;
+    return rt::Val(QString(text)) == 1.0;
 }
 
 // The in-use records of `cells` in the order they are drawn: by sort text, by character code,
@@ -108,6 +150,46 @@ std::vector<int> DrawingOrder(const std::vector<clsMsgSchedSlot::SlotCell>& cell
 }
 
 } // namespace
+
+CellText::CellText(const QString& text) {
+    if (text.isNull()) return;
+    if (text.isEmpty()) {
+        kind_ = Kind::Empty;
+    } else if (const auto n = DecimalNumber(text)) {
+        kind_ = Kind::Number;
+        value_ = *n;
+    } else {
+        auto& others = OtherTexts();
+        auto it = others.index.constFind(text);
+        if (it == others.index.constEnd()) {
+            it = others.index.insert(text, static_cast<std::int32_t>(others.texts.size()));
+            others.texts.push_back(text);
+        }
+        kind_ = Kind::Other;
+        value_ = *it;
+    }
+}
+
+CellText::operator QString() const {
+    // The flags and type codes a load files, made once.
+    static const QString kSmall[] = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                                     QStringLiteral("3")};
+    switch (kind_) {
+    case Kind::Null:
+        return QString();
+    case Kind::Empty:
+        return QStringLiteral("");
+    case Kind::Number:
+        return value_ >= 0 && value_ <= 3 ? kSmall[value_] : QString::number(value_);
+    case Kind::Other:
+        return OtherTexts().texts[static_cast<size_t>(value_)];
+    }
+    return QString();
+}
+
+bool CellText::isEmpty() const {
+    return kind_ == Kind::Null || kind_ == Kind::Empty;
+}
 
 void clsMsgSchedSlot::Initialize(int TimeSlot, int DayCol) {
     int line = 0;
@@ -314,7 +396,7 @@ QString clsMsgSchedSlot::Write_To_Grid(grid::FlexGrid& Grid, const QString& Sele
             line = 60;
             step([&] {
                 Grid.SetCellAlignment(grid::flexAlignLeftTop);
-                if (!c.BackColor.isEmpty()) Grid.SetCellBackColor(rt::CLng(c.BackColor));
+                if (!c.BackColor.isEmpty()) Grid.SetCellBackColor(LongOf(c.BackColor));
                 Grid.SetCellForeColor(ColorOf(c.ForeColor));
             });
             if (!c.ForeColor.isEmpty()) resumeNext = true;
@@ -324,20 +406,18 @@ QString clsMsgSchedSlot::Write_To_Grid(grid::FlexGrid& Grid, const QString& Sele
                 if (gShowIcons) {
                     step([&] {
                         if (!plusShown)
-                            Grid.SetCellPicture(ActivityPicture(rt::CInt(c.ActivityType),
-                                                                c.Recurring == QLatin1StringView("1"),
-                                                                c.HasDetails == QLatin1StringView("1")));
+                            Grid.SetCellPicture(ActivityPicture(IntOf(c.ActivityType), c.Recurring.Is(1),
+                                                                c.HasDetails.Is(1)));
                     });
                     step([&] { Grid.SetCellPictureAlignment(grid::flexAlignLeftTop); });
                     step([&] {
                         c.Text = kIconGap + TrimBlanks(c.Text);
-                        const int type = rt::CInt(c.ActivityType);
-                        Module1::Add_toGridID(
-                            row, col, {.IconIndex = c.Recurring == QLatin1StringView("1") ? type + 3 : type});
+                        const int type = IntOf(c.ActivityType);
+                        Module1::Add_toGridID(row, col, {.IconIndex = c.Recurring.Is(1) ? type + 3 : type});
                     });
                 }
                 line = 80;
-                step([&] { Grid.SetCellFontStrikeThrough(c.Cleared == QLatin1StringView("1")); });
+                step([&] { Grid.SetCellFontStrikeThrough(c.Cleared.Is(1)); });
                 step([&] { Grid.SetText(plusShown ? kIconGap + c.Text : c.Text); });
             }
 
@@ -358,7 +438,7 @@ QString clsMsgSchedSlot::Write_To_Grid(grid::FlexGrid& Grid, const QString& Sele
             if (c.ActivityID == SelectActivityID) result = NumberPair(row, u',', col);
 
             line = 110;
-            if (c.Cleared != QLatin1StringView("1") && c.Span >= 1) {
+            if (!c.Cleared.Is(1) && c.Span >= 1) {
                 for (int k = 1; k <= c.Span; ++k) {
                     step([&] {
                         const int r = row + k * gRowsPerSlot;
@@ -366,7 +446,10 @@ QString clsMsgSchedSlot::Write_To_Grid(grid::FlexGrid& Grid, const QString& Sele
                         gSpanList += u',';
                         AppendNumber(gSpanList, col);
                         gSpanList += u',';
-                        gSpanList += c.ForeColor;
+                        if (const auto fore = c.ForeColor.Number())
+                            AppendNumber(gSpanList, *fore);
+                        else
+                            gSpanList += QString(c.ForeColor);
                         gSpanList += u'|';
                         clsMsgSchedCell& continued = gCells(r, col);
                         continued.SetDependsOnActivity(c.ActivityID);

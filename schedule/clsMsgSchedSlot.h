@@ -5,6 +5,8 @@
 #include "platform/runtime/DateTime.h"
 #include "schedule/OutermostScope.h"
 #include <QString>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 struct PassPictures;
@@ -13,22 +15,45 @@ namespace grid {
 class FlexGrid;
 }
 
+// A short text of a filed activity (a flag, a type code, a colour): nearly always the decimal
+// form of a number, and then held as that number, so that a busy week's records stay small. Any
+// other text is held as it is. Reads as the text it was made of.
+class CellText {
+public:
+    CellText() = default;
+    CellText(const QString& text); // NOLINT: stands for the text wherever one is given
+    operator QString() const;      // NOLINT
+    bool isEmpty() const;
+    // The number whose decimal form the text is, if it is one.
+    std::optional<std::int32_t> Number() const {
+        return kind_ == Kind::Number ? std::optional(value_) : std::nullopt;
+    }
+    bool Is(std::int32_t n) const { return kind_ == Kind::Number && value_ == n; }
+    friend bool operator==(const CellText& a, QLatin1StringView b) { return QString(a) == b; }
+    friend bool operator==(const CellText& a, const char* b) { return a == QLatin1StringView(b); }
+
+private:
+    enum class Kind : std::uint8_t { Null, Empty, Number, Other };
+    std::int32_t value_ = 0; // the number, or where the other text is kept
+    Kind kind_ = Kind::Null;
+};
+
 class clsMsgSchedSlot {
 public:
-    // One activity of the slot; all texts, as the activity loading hands them over.
+    // One activity of the slot, as the activity loading hands it over.
     struct SlotCell {
         bool InUse = false; // a freed record keeps its texts but is skipped
         QString ActivityID;
         QString ContactID;
-        QString Recurring;    // "1" or "0"
-        QString Cleared;      // "1" or "0"
-        QString BackColor;    // decimal, or empty for none
-        QString ForeColor;    // decimal
-        QString ActivityType; // "1" call, "2" meeting, "3" to-do
+        CellText Recurring;    // "1" or "0"
+        CellText Cleared;      // "1" or "0"
+        CellText BackColor;    // decimal, or empty for none
+        CellText ForeColor;    // decimal
+        CellText ActivityType; // "1" call, "2" meeting, "3" to-do
         QString Text;
-        QString SortText;   // user name, "||", start, text
-        QString HasDetails; // "1" or "0"
-        int Span = 0;       // following slots the activity runs into
+        QString SortText;    // user name, "||", start, text
+        CellText HasDetails; // "1" or "0"
+        int Span = 0;        // following slots the activity runs into
     };
 
     void Initialize(int TimeSlot, int DayCol);

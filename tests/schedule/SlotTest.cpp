@@ -202,6 +202,42 @@ TEST_F(SlotTest, ActivitiesWithTheSameSortTextKeepTheOrderTheyWereFiledIn) {
     }
 }
 
+// The short texts of a record (flags, type, colours) read back exactly as they were filed, those
+// that are a number's decimal form and those that only look like one alike.
+TEST_F(SlotTest, TheRecordsShortTextsReadBackAsFiled) {
+    Shape(1, 4, 1);
+    const QString texts[] = {QString(),
+                             QStringLiteral(""),
+                             "0",
+                             "1",
+                             "3",
+                             "16711680",
+                             "-5",
+                             "01",
+                             "-0",
+                             "+1",
+                             " 1",
+                             "1.0",
+                             "2147483647",
+                             "2147483648",
+                             "-2147483648",
+                             "-2147483649",
+                             "99999999999999999",
+                             "x"};
+    for (const QString& text : texts) {
+        clsMsgSchedSlot& slot = gSlots(0, 1);
+        slot.ClearCells();
+        slot.SetCell("A", "C", text, text, text, text, text, "Text", "Ann||Text", text, 0);
+        const auto& c = slot.SlotCells().front();
+        for (const QString read : {QString(c.Recurring), QString(c.Cleared), QString(c.BackColor),
+                                   QString(c.ForeColor), QString(c.ActivityType), QString(c.HasDetails)}) {
+            EXPECT_EQ(read, text) << "'" << text.toStdString() << "'";
+            EXPECT_EQ(read.isNull(), text.isNull()) << "'" << text.toStdString() << "'";
+        }
+        EXPECT_EQ(c.ForeColor.isEmpty(), text.isEmpty()) << "'" << text.toStdString() << "'";
+    }
+}
+
 // The record reads a flag as the number 1 (rt::Val), the icon as the text "1".
 TEST_F(SlotTest, TheRecordReadsFlagsAsNumbersTheIconAsText) {
     Shape(1, 4, 1);
