@@ -588,8 +588,17 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
     // A list of the same snapshot whose filters let through all this one does (the series scan
     // after the full load's walk) serves without reading the file again.
     const auto& kept = conn.scopedRows;
-    if (held && kept && kept->serial == conn.readSerial && filters_.Within(kept->filters)) {
+    if (held && kept && kept->serial == conn.readSerial && filters_ == kept->filters) {
+        // The same list again: its entries, without a second copy of what the filters test.
+        shared = kept->listing;
+        list = shared->entries;
+    } else if (held && kept && kept->serial == conn.readSerial && filters_.Within(kept->filters)) {
         const auto& from = *kept->listing;
+        size_t passing = 0;
+        for (const IndexItem& it : from.items)
+            passing += filters_.Passes(it) ? 1 : 0;
+        list.reserve(passing);
+        narrowed.reserve(passing);
         for (size_t i = 0; i < from.entries.size(); ++i) {
             if (!filters_.Passes(from.items[i])) continue;
             list.push_back(from.entries[i]);
@@ -690,17 +699,25 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
             order[i] = i;
         std::sort(order.begin(), order.end(),
                   [&](unsigned a, unsigned b) { return list[a].rid < list[b].rid; });
-        std::vector<Entry> sorted;
-        std::vector<IndexItem> sortedItems;
-        sorted.reserve(list.size());
-        sortedItems.reserve(list.size());
-        for (const unsigned i : order) {
-            sorted.push_back(std::move(list[i]));
-            sortedItems.push_back(std::move(listed[i]));
+        // Put in that order where they are, cycle by cycle, rather than into copies of both.
+        for (unsigned i = 0; i < order.size(); ++i) {
+            if (order[i] == i) continue;
+            Entry entry = std::move(list[i]);
+            IndexItem item = std::move(listed[i]);
+            unsigned to = i;
+            while (order[to] != i) {
+                const unsigned from = order[to];
+                list[to] = std::move(list[from]);
+                listed[to] = std::move(listed[from]);
+                order[to] = to;
+                to = from;
+            }
+            list[to] = std::move(entry);
+            listed[to] = std::move(item);
+            order[to] = to;
         }
-        list = sorted;
-        shared = std::make_shared<const detail::ScopedListing>(
-            detail::ScopedListing{std::move(sorted), std::move(sortedItems)});
+        shared =
+            std::make_shared<const detail::ScopedListing>(detail::ScopedListing{list, std::move(listed)});
         if (held)
             conn.scopedRows =
                 std::make_shared<detail::ScopedRows>(detail::ScopedRows{conn.readSerial, filters_, shared});
