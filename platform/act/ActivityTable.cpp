@@ -353,9 +353,23 @@ struct detail::ActivityIndex {
     std::vector<ActivityItem> items;
 };
 
+// A list read whole: what the filters test of each entry, in table order, and where each one's
+// record is (a row of `store`, or one of `series`), from which its entry is made again.
 struct detail::ScopedListing {
-    std::vector<ActivityTable::Entry> entries;
-    std::vector<ActivityItem> items; // what the filters test of each entry
+    static constexpr std::uint32_t kInSeries = UINT32_MAX;
+    std::vector<ActivityItem> items;
+    std::vector<std::uint32_t> rowOf;
+    std::shared_ptr<RowStore> store;
+    std::shared_ptr<ScopedSeries> series;
+
+    ActivityTable::Entry EntryAt(size_t i) const;
+    std::vector<ActivityTable::Entry> Entries() const {
+        std::vector<ActivityTable::Entry> entries;
+        entries.reserve(items.size());
+        for (size_t i = 0; i < items.size(); ++i)
+            entries.push_back(EntryAt(i));
+        return entries;
+    }
 };
 
 struct detail::ScopedRows {
@@ -390,6 +404,15 @@ struct detail::RowStore {
         if (r.pending) r.stored = texts.Keep(from.stored);
     }
 };
+
+ActivityTable::Entry detail::ScopedListing::EntryAt(size_t i) const {
+    const ActivityItem& it = items[i];
+    if (rowOf[i] == kInSeries) return {it.rid, it.uid, it.created, nullptr, series, it.recType, false};
+    return {it.rid,     it.uid,
+            it.created, std::shared_ptr<const ActivityTable::Row>(store, &store->rows[rowOf[i]]),
+            nullptr,    it.recType,
+            false};
+}
 
 // The series of a scoped list read inside a snapshot the caller holds: their records and
 // exception dates, read all at once in that snapshot when the first is needed.
@@ -569,7 +592,7 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadList() {
     list.reserve(conn.activityIndex->items.size());
     for (const auto& it : conn.activityIndex->items) {
         if (filters_.Passes(it))
-            list.push_back(Entry{it.rid, it.uid, it.created, it.recType, nullptr, nullptr, false});
+            list.push_back(Entry{it.rid, it.uid, it.created, nullptr, nullptr, it.recType, false});
     }
     return list;
 }
@@ -591,7 +614,7 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
     if (held && kept && kept->serial == conn.readSerial && filters_ == kept->filters) {
         // The same list again: its entries, without a second copy of what the filters test.
         shared = kept->listing;
-        list = shared->entries;
+        list = shared->Entries();
     } else if (held && kept && kept->serial == conn.readSerial && filters_.Within(kept->filters)) {
         const auto& from = *kept->listing;
         size_t passing = 0;
@@ -599,16 +622,16 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
             passing += filters_.Passes(it) ? 1 : 0;
         list.reserve(passing);
         narrowed.reserve(passing);
-        for (size_t i = 0; i < from.entries.size(); ++i) {
+        for (size_t i = 0; i < from.items.size(); ++i) {
             if (!filters_.Passes(from.items[i])) continue;
-            list.push_back(from.entries[i]);
+            list.push_back(from.EntryAt(i));
             narrowed.push_back(from.items[i]);
         }
     } else if (keptList_ && !conn.Writing() && keptList_->held == held && keptList_->filters == filters_ &&
                keptList_->generation == conn.Generation()) {
         // Nobody has written since the same list was read: the records are those read then.
         shared = keptList_->listing;
-        list = shared->entries;
+        list = shared->Entries();
         if (const auto& series = keptList_->series) {
             series->serial = conn.readSerial;
             lastSeries_ = series;
@@ -686,11 +709,11 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
         list.reserve(listed.capacity());
         for (const Row& r : rows) {
             listed.push_back(ItemOfRow(r));
-            list.push_back(Entry{r.rid, r.uid, r.created, r.recType, std::shared_ptr<const Row>(store, &r),
-                                 nullptr, false});
+            list.push_back(Entry{r.rid, r.uid, r.created, std::shared_ptr<const Row>(store, &r), nullptr,
+                                 r.recType, false});
         }
         for (IndexItem& it : seriesItems) {
-            list.push_back(Entry{it.rid, it.uid, it.created, it.recType, nullptr, series, false});
+            list.push_back(Entry{it.rid, it.uid, it.created, nullptr, series, it.recType, false});
             listed.push_back(std::move(it));
         }
         // Table order; the items follow their entries.
@@ -716,8 +739,13 @@ std::vector<ActivityTable::Entry> ActivityTable::LoadScopedList(Connection& conn
             listed[to] = std::move(item);
             order[to] = to;
         }
-        shared =
-            std::make_shared<const detail::ScopedListing>(detail::ScopedListing{list, std::move(listed)});
+        std::vector<std::uint32_t> rowOf;
+        rowOf.reserve(list.size());
+        for (const Entry& e : list)
+            rowOf.push_back(e.full ? static_cast<std::uint32_t>(e.full.get() - rows.data())
+                                   : detail::ScopedListing::kInSeries);
+        shared = std::make_shared<const detail::ScopedListing>(
+            detail::ScopedListing{std::move(listed), std::move(rowOf), store, series});
         if (held)
             conn.scopedRows =
                 std::make_shared<detail::ScopedRows>(detail::ScopedRows{conn.readSerial, filters_, shared});
@@ -985,7 +1013,7 @@ void ActivityTable::ClearClearedFilter() {
 }
 
 ActivityTable::Entry ActivityTable::EntryOf(Row row) {
-    Entry e{row.rid, row.uid, row.created, row.recType, nullptr, nullptr, false};
+    Entry e{row.rid, row.uid, row.created, nullptr, nullptr, row.recType, false};
     e.full = std::make_shared<const Row>(std::move(row));
     return e;
 }

@@ -186,10 +186,10 @@ public:
         long long rid = 0;
         QString uid;
         double created = 0;
-        int recType = 0;
         std::shared_ptr<const Row> full;
         // A series of a scoped list whose record is read with the list's other series.
         std::shared_ptr<detail::ScopedSeries> series;
+        int recType = 0;   // last, with `gone`: a week's lists hold tens of thousands of entries
         bool gone = false; // deleted since the list was read
     };
 
