@@ -89,6 +89,10 @@ OtherCellTexts& OtherTexts() {
 // The number whose decimal form (as QString::number writes it) `text` is.
 std::optional<std::int32_t> DecimalNumber(const QString& text) {
     const qsizetype n = text.size();
+    if (n == 1) {
+        const char16_t c = text.front().unicode();
+        return c >= u'0' && c <= u'9' ? std::optional<std::int32_t>(c - u'0') : std::nullopt;
+    }
     if (n == 0 || n > 11) return std::nullopt;
     const bool negative = text.front() == u'-';
     const qsizetype first = negative ? 1 : 0;

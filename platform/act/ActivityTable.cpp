@@ -114,21 +114,6 @@ enum : std::uint8_t { kUidText = 1, kRegardingText = 2, kContactText = 4, kDetai
 constexpr int kStoredColumns[] = {1, 6, 15, 18};
 constexpr std::uint32_t kNullText = 0xffffffffu; // the length of a NULL column
 
-std::uint8_t TextBit(int field) {
-    switch (field) {
-    case fldActyID:
-        return kUidText;
-    case fldActyRegarding:
-        return kRegardingText;
-    case fldActyContact:
-        return kContactText;
-    case fldActyDetails:
-        return kDetailsText;
-    default:
-        return 0;
-    }
-}
-
 // The bytes of the four texts, each after its length, in blocks that never move: a list's rows
 // point into them for as long as the list lives.
 class StoredTexts {
@@ -1047,10 +1032,14 @@ void ActivityTable::StandOnFresh(long long rid) {
     if (auto fresh = Fetch(kSelectByRid, nullptr, rid)) cursor_.StandOn(EntryOf(std::move(*fresh)));
 }
 
-QVariant ActivityTable::Read(const Row& r, int field) {
+QVariant ActivityTable::Read(const Row& r, int field, detail::IdTexts* ids) {
+    const auto made = [&](std::uint8_t text) -> const Row& {
+        if (ids && (r.pending & text)) MakeTexts(r, text, *ids);
+        return r;
+    };
     switch (field) {
     case fldActyID:
-        return r.uid;
+        return made(kUidText).uid;
     case fldActyCreated:
         return QVariant::fromValue(rt::DateTime(r.created));
     case fldActyAlarm:
@@ -1060,7 +1049,7 @@ QVariant ActivityTable::Read(const Row& r, int field) {
     case fldActyPriority:
         return r.priority;
     case fldActyRegarding:
-        return r.regarding;
+        return made(kRegardingText).regarding;
     case fldActyStart:
         return QVariant::fromValue(rt::DateTime(r.start));
     case fldActyEnd:
@@ -1081,11 +1070,11 @@ QVariant ActivityTable::Read(const Row& r, int field) {
     case fldActyGroup:
         return r.group;
     case fldActyContact:
-        return r.contact;
+        return made(kContactText).contact;
     case fldActyCleared:
         return r.cleared;
     case fldActyDetails:
-        return r.details;
+        return made(kDetailsText).details;
     case fldActyContactCount:
         return r.contactCount;
     case fldActySeriesLength:
@@ -1110,8 +1099,7 @@ QVariant ActivityTable::Data(int field) {
         Read(empty, field); // an unknown field raises here too
         return QVariant();
     }
-    if (r->pending) MakeTexts(*r, TextBit(field), conn.idTexts);
-    return Read(*r, field);
+    return Read(*r, field, &conn.idTexts);
 }
 
 QVariant ActivityTable::Data(const QString& field) {

@@ -48,6 +48,7 @@ class Connection;
 class ActivityMemberships;
 struct ScopedSeries;
 struct RowStore;
+class IdTexts;
 struct ScopedListing;
 } // namespace detail
 
@@ -209,7 +210,8 @@ private:
     void StandOnFresh(long long rid);
     void AfterContactsWritten(long long rid);
     void WriteContacts(long long rid, const QStringList& ids, bool replace);
-    static QVariant Read(const Row& r, int field);
+    // `ids`: where the texts a list's record keeps as bytes are made when read (null: none kept).
+    static QVariant Read(const Row& r, int field, detail::IdTexts* ids = nullptr);
 
     std::shared_ptr<detail::Connection> conn_;
     detail::Cursor<Entry> cursor_;

@@ -229,8 +229,8 @@ TEST_F(SlotTest, TheRecordsShortTextsReadBackAsFiled) {
         slot.ClearCells();
         slot.SetCell("A", "C", text, text, text, text, text, "Text", "Ann||Text", text, 0);
         const auto& c = slot.SlotCells().front();
-        for (const QString read : {QString(c.Recurring), QString(c.Cleared), QString(c.BackColor),
-                                   QString(c.ForeColor), QString(c.ActivityType), QString(c.HasDetails)}) {
+        for (const QString& read : {QString(c.Recurring), QString(c.Cleared), QString(c.BackColor),
+                                    QString(c.ForeColor), QString(c.ActivityType), QString(c.HasDetails)}) {
             EXPECT_EQ(read, text) << "'" << text.toStdString() << "'";
             EXPECT_EQ(read.isNull(), text.isNull()) << "'" << text.toStdString() << "'";
         }

@@ -670,8 +670,11 @@ TEST_F(ListRefreshTest, SeriesCarriedFromWeekToWeekKeepTheirTextsAsTheFileHoldsT
         table.SetDateScope(from, from + 6);
         if (step != 39 && step != 59 && step != 79) {
             // The load's walk: the series' records, but none of their texts.
-            for (; !table.isEOF(); table.MoveNext())
-                if (table.isRecurring()) EXPECT_GT(table.Data(fldActyStart).value<rt::DateTime>().Value(), 0);
+            for (; !table.isEOF(); table.MoveNext()) {
+                if (table.isRecurring()) {
+                    EXPECT_GT(table.Data(fldActyStart).value<rt::DateTime>().Value(), 0);
+                }
+            }
             continue;
         }
         const auto whole = SeriesWhole(table);
