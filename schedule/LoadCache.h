@@ -71,6 +71,7 @@ public:
         for (const auto& [f, v] : values_)
             if (f == field) return v;
         QString v = read(field);
+        if (values_.empty()) values_.reserve(8);
         values_.emplace_back(field, v);
         return v;
     }
