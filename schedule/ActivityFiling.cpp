@@ -318,8 +318,8 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID,
 
             line = 70;
             if (value.isEmpty()) continue;
-            text.parts.append({newLine == QLatin1String("1") ? QLatin1String("\r") : QLatin1String(", "), label,
-                               std::move(value)});
+            text.parts.append({newLine == QLatin1String("1") ? QLatin1String("\r") : QLatin1String(", "),
+                               label, std::move(value)});
         }
         QString joined = text.Joined();
         if (cached && contactOnly) {

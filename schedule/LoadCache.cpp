@@ -192,7 +192,8 @@ QString DayOrTimeText(rt::DateTime d, TextForm form) {
         case TextForm::ShortDate:
             return gTexts.locale.toString(d.Date(), gTexts.patterns[0]);
         case TextForm::LongTime:
-            return gTexts.locale.toString(QTime(rt::Hour(d), rt::Minute(d), rt::Second(d)), gTexts.patterns[1]);
+            return gTexts.locale.toString(QTime(rt::Hour(d), rt::Minute(d), rt::Second(d)),
+                                          gTexts.patterns[1]);
         default:
             return rt::Format(d, pattern);
         }

@@ -116,7 +116,8 @@ namespace {
 
 ContactTable::Value StoredValue(const detail::Stmt& st, int col, int field) {
     const FieldList::Entry* e = FieldList::Find(field);
-    if (e && e->type == ftDate && st.ColumnType(col) == SQLITE_FLOAT) return {field, true, st.Double(col), {}};
+    if (e && e->type == ftDate && st.ColumnType(col) == SQLITE_FLOAT)
+        return {field, true, st.Double(col), {}};
     return {field, false, 0, st.Text(col)};
 }
 
@@ -245,9 +246,10 @@ void ContactTable::ReadTogether(const std::vector<int>& fields) {
 void ContactTable::ReadWindow(Row& r, const Window& w, detail::Stmt& st, int col, bool ready) {
     r.values.reserve(r.values.size() + w.fields.size());
     // Rows come in field order: the last field of the window ends it without a step past it. A
-    // record without any of them gives one row without a field.
-    for (; ready && !st.IsNull(col); ready = st.Step()) {
+    // record without any of them gives one row without a field, which reads as 0: below any window.
+    for (; ready; ready = st.Step()) {
         const int f = st.Int(col);
+        if (f < w.lo) break;
         if (std::binary_search(w.fields.begin(), w.fields.end(), f) && !Held(r, f))
             r.values.push_back(StoredValue(st, col + 1, f));
         if (f >= w.hi) break;
