@@ -264,6 +264,22 @@ struct FlexGrid::Impl {
         return c < fixedCols ? colLeft[std::size_t(c)] : colLeft[std::size_t(c)] + ColOffset();
     }
 
+    // Focus shows on the current cell alone (its dotted frame): a change of focus repaints that
+    // cell where it is in sight, not the whole grid. A window's activation moves the focus, and
+    // a large grid takes long to paint.
+    void RepaintCurrentCell() {
+        if (!redraw || !q->updatesEnabled() || !q->isVisible()) return;
+        if (row < fixedRows || col < fixedCols || row >= rows || col >= cols) return;
+        if (row < topRow || col < leftCol) return; // scrolled out of sight
+        EnsureLayout();
+        const QRect cell(ColPosPx(col), RowPosPx(row),
+                         colLeft[std::size_t(col) + 1] - colLeft[std::size_t(col)],
+                         rowTop[std::size_t(row) + 1] - rowTop[std::size_t(row)]);
+        const int fw = FixedWidth(), fh = FixedHeight();
+        const QRect scrolling(fw, fh, viewport.width() - fw, viewport.height() - fh);
+        q->update(cell & scrolling);
+    }
+
     // The run under a pixel as shown, or -1.
     static int HitRun(const std::vector<int>& edges, int fixed, int count, int first, int offset,
                       int fixedEnd, int p) {
@@ -905,14 +921,13 @@ void FlexGrid::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
 }
 
-void FlexGrid::focusInEvent(QFocusEvent* e) {
-    d->Repaint();
-    QWidget::focusInEvent(e);
+// Not QWidget's own handlers: they repaint the whole widget.
+void FlexGrid::focusInEvent(QFocusEvent*) {
+    d->RepaintCurrentCell();
 }
 
-void FlexGrid::focusOutEvent(QFocusEvent* e) {
-    d->Repaint();
-    QWidget::focusOutEvent(e);
+void FlexGrid::focusOutEvent(QFocusEvent*) {
+    d->RepaintCurrentCell();
 }
 
 void FlexGrid::paintEvent(QPaintEvent* e) {
