@@ -79,16 +79,18 @@ struct CellTextParts {
         qsizetype size = head.size();
         for (const Part& p : parts)
             size += p.separator.size() + (p.label.isEmpty() ? 0 : p.label.size() + 1) + p.value.size();
-        QString text;
-        text.reserve(size);
-        text += head;
+        QString text(size, Qt::Uninitialized);
+        QChar* out = text.data();
+        const auto put = [&](QStringView s) { out = std::copy(s.begin(), s.end(), out); };
+        put(head);
         for (const Part& p : parts) {
-            text += p.separator;
+            for (const char c : p.separator)
+                *out++ = QLatin1Char(c);
             if (!p.label.isEmpty()) {
-                text += p.label;
-                text += QLatin1Char(' ');
+                put(p.label);
+                *out++ = QLatin1Char(' ');
             }
-            text += p.value;
+            put(p.value);
         }
         return text;
     }
@@ -242,7 +244,7 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID,
         bool standing = false; // the contact table stands on the contact
         const auto lookUp = [&] {
             standing = true;
-            if (cached) contact.ReadTogether(ShownContactFields(daily));
+            if (cached && !ToldFieldsToReadTogether(contact)) contact.ReadTogether(ShownContactFields(daily));
             return standOnContact();
         };
         bool contactFound = false;

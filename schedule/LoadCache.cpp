@@ -23,6 +23,7 @@ struct LoadCache {
     std::optional<long long> textEpoch;  // that of the settings the contacts' texts are made of
     QString lastContact;                 // the one asked for last, and its fields: a series'
     ContactFields* lastFields = nullptr; // occurrences follow one another
+    const act::ContactTable* toldTogether = nullptr;
     QHash<rt::TextKey, QPixmap> pictures;
 };
 
@@ -178,6 +179,13 @@ ContactFields* CachedContactFields(act::ContactTable& table, const QString& cont
     gLoad->lastContact = contactID;
     gLoad->lastFields = fields.get();
     return fields.get();
+}
+
+bool ToldFieldsToReadTogether(const act::ContactTable& table) {
+    if (!gLoad) return false;
+    if (gLoad->toldTogether == &table) return true;
+    gLoad->toldTogether = &table;
+    return false;
 }
 
 QString DayOrTimeText(rt::DateTime d, TextForm form) {

@@ -88,6 +88,10 @@ private:
 // generation stays; its text while the view's fields and labels stay too.
 ContactFields* CachedContactFields(act::ContactTable& table, const QString& contactID, bool daily);
 
+// Whether `table` was told in this load already which contact fields to read together (never
+// outside a load); the first call of a load for a table answers no. Being told is for speed only.
+bool ToldFieldsToReadTogether(const act::ContactTable& table);
+
 // rt::Format(d, "Short Date"), "Long Time" or "hh:nn AMPM": within a load made once per day or
 // time of day, and kept for the next loads while the locale stays the same.
 enum class TextForm { ShortDate, LongTime, HourMinuteAmPm };
