@@ -131,8 +131,8 @@ ContactTable::Value* Held(ContactTable::Row& r, int field) {
     return nullptr;
 }
 
-// The text the file holds for a record ID equal to `id`: `id` itself where it is plain ASCII, as
-// the file's texts compare byte by byte.
+// Whether a record ID is plain ASCII: then the file's text that compares equal to it, byte by
+// byte, is the ID itself.
 bool IsAscii(const QString& id) {
     for (const QChar c : id)
         if (c.unicode() >= 0x80) return false;
