@@ -64,6 +64,38 @@ QString TypeText(int code) {
     return code >= 1 && code <= 3 ? kCodes[code - 1] : QString::number(code);
 }
 
+// A cell text as it is made: the main field, then the separator, label and value of each extra
+// field shown. Joined once, with one allocation; an error on the way leaves the parts made before.
+struct CellTextParts {
+    struct Part {
+        QLatin1String separator;
+        QString label, value;
+    };
+    QString head;
+    QVarLengthArray<Part, 6> parts;
+
+    QString Joined() const {
+        if (parts.isEmpty()) return head;
+        qsizetype size = head.size();
+        for (const Part& p : parts)
+            size += p.separator.size() + (p.label.isEmpty() ? 0 : p.label.size() + 1) + p.value.size();
+        QString text(size, Qt::Uninitialized);
+        QChar* out = text.data();
+        const auto put = [&](QStringView s) { out = std::copy(s.begin(), s.end(), out); };
+        put(head);
+        for (const Part& p : parts) {
+            for (const char c : p.separator)
+                *out++ = QLatin1Char(c);
+            if (!p.label.isEmpty()) {
+                put(p.label);
+                *out++ = QLatin1Char(' ');
+            }
+            put(p.value);
+        }
+        return text;
+    }
+};
+
 } // namespace
 
 std::optional<rt::DateTime> DateOf(const QVariant& value) {
@@ -190,7 +222,7 @@ void Treat_Activity(rt::DateTime Start, int Duration, bool Recurring) {
 
 QString GetContactInfo(const QString& ContactID, const QString& ActivityID,
                        std::optional<rt::DateTime> Start) {
-    QString text;
+    CellTextParts text;
     int line = 0;
     try {
         line = 10;
@@ -212,7 +244,7 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID,
         bool standing = false; // the contact table stands on the contact
         const auto lookUp = [&] {
             standing = true;
-            if (cached) contact.ReadTogether(ShownContactFields(daily));
+            if (cached && !ToldFieldsToReadTogether(contact)) contact.ReadTogether(ShownContactFields(daily));
             return standOnContact();
         };
         bool contactFound = false;
@@ -226,7 +258,7 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID,
         if (activity.Data(act::fldActyID).toString() != ActivityID) activity.Goto(ActivityID);
         const auto read = [&](int field) {
             if (!standing) lookUp();
-            return contact.Data(field).toString();
+            return contact.Text(field);
         };
         auto contactField = [&](int field) {
             if (!contactFound) return QString();
@@ -237,7 +269,7 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID,
         bool contactOnly = true;
 
         line = 30;
-        text = contactField(gMainFieldID);
+        text.head = contactField(gMainFieldID);
         for (int r = 0; r <= 5; ++r) {
             line = 40;
             ExtraField spare;
@@ -288,18 +320,19 @@ QString GetContactInfo(const QString& ContactID, const QString& ActivityID,
 
             line = 70;
             if (value.isEmpty()) continue;
-            text += newLine == QLatin1String("1") ? QLatin1String("\r") : QLatin1String(", ");
-            if (!label.isEmpty()) text += label % QLatin1Char(' ');
-            text += value;
+            text.parts.append({newLine == QLatin1String("1") ? QLatin1String("\r") : QLatin1String(", "),
+                               label, std::move(value)});
         }
+        QString joined = text.Joined();
         if (cached && contactOnly) {
-            cached->text = text;
+            cached->text = joined;
             cached->DropValues();
         }
+        return joined;
     } catch (...) {
         rt::ReportError({kForm, "Function", "GetContactInfo"}, line);
     }
-    return text;
+    return text.Joined();
 }
 
 QString Format_Phone(const QString& Text) {

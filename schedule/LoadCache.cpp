@@ -23,6 +23,7 @@ struct LoadCache {
     std::optional<long long> textEpoch;  // that of the settings the contacts' texts are made of
     QString lastContact;                 // the one asked for last, and its fields: a series'
     ContactFields* lastFields = nullptr; // occurrences follow one another
+    const act::ContactTable* toldTogether = nullptr;
     QHash<rt::TextKey, QPixmap> pictures;
 };
 
@@ -180,14 +181,34 @@ ContactFields* CachedContactFields(act::ContactTable& table, const QString& cont
     return fields.get();
 }
 
+bool ToldFieldsToReadTogether(const act::ContactTable& table) {
+    if (!gLoad) return false;
+    if (gLoad->toldTogether == &table) return true;
+    gLoad->toldTogether = &table;
+    return false;
+}
+
 QString DayOrTimeText(rt::DateTime d, TextForm form) {
     static constexpr const char* kForms[] = {"Short Date", "Long Time", "hh:nn AMPM"};
     const char* pattern = kForms[static_cast<int>(form)];
     if (!gLoad) return rt::Format(d, pattern);
-    // Keyed by what the form shows: the day, or the time of day rounded to the second.
+    // Keyed by what the form shows: the day, or the time of day rounded to the second. The two
+    // forms of the locale made straight from the patterns the load began with (rt::Format would
+    // work each out again), as rt::Format makes them.
+    const auto make = [&] {
+        switch (form) {
+        case TextForm::ShortDate:
+            return gTexts.locale.toString(d.Date(), gTexts.patterns[0]);
+        case TextForm::LongTime:
+            return gTexts.locale.toString(QTime(rt::Hour(d), rt::Minute(d), rt::Second(d)),
+                                          gTexts.patterns[1]);
+        default:
+            return rt::Format(d, pattern);
+        }
+    };
     const auto once = [&](auto& made, auto key) {
         if (const auto it = made.constFind(key); it != made.constEnd()) return *it;
-        return *made.insert(key, rt::Format(d, pattern));
+        return *made.insert(key, make());
     };
     if (form == TextForm::ShortDate) return once(gTexts.days, d.Date().toJulianDay());
     const int second = (rt::Hour(d) * 60 + rt::Minute(d)) * 60 + rt::Second(d);

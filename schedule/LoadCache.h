@@ -71,6 +71,7 @@ public:
         for (const auto& [f, v] : values_)
             if (f == field) return v;
         QString v = read(field);
+        if (values_.empty()) values_.reserve(8);
         values_.emplace_back(field, v);
         return v;
     }
@@ -86,6 +87,10 @@ private:
 // Its values and whether the contact was found are kept for the next loads while the file's
 // generation stays; its text while the view's fields and labels stay too.
 ContactFields* CachedContactFields(act::ContactTable& table, const QString& contactID, bool daily);
+
+// Whether `table` was told in this load already which contact fields to read together (never
+// outside a load); the first call of a load for a table answers no. Being told is for speed only.
+bool ToldFieldsToReadTogether(const act::ContactTable& table);
 
 // rt::Format(d, "Short Date"), "Long Time" or "hh:nn AMPM": within a load made once per day or
 // time of day, and kept for the next loads while the locale stays the same.

@@ -4,6 +4,7 @@
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
 #include <algorithm>
+#include <array>
 #include <sqlite3.h>
 
 namespace act {
@@ -60,7 +61,17 @@ const std::vector<FieldList::Entry>& FieldList::All() {
 }
 
 const FieldList::Entry* FieldList::Find(int fieldId) {
+    // By number for the low ones, which are all there are: every read of a field looks it up.
+    constexpr int kIndexed = 256;
+    static const auto index = [] {
+        std::array<const Entry*, kIndexed> entries{};
+        for (const auto& e : All())
+            if (e.id >= 0 && e.id < kIndexed && !entries[static_cast<size_t>(e.id)])
+                entries[static_cast<size_t>(e.id)] = &e;
+        return entries;
+    }();
     if (fieldId < 0) return nullptr;
+    if (fieldId < kIndexed) return index[static_cast<size_t>(fieldId)];
     for (const auto& e : All())
         if (e.id == fieldId) return &e;
     return nullptr;
@@ -103,11 +114,29 @@ bool FieldList::HasPopupList(int fieldId) const {
 
 namespace {
 
-QVariant StoredValue(const detail::Stmt& st, int col, int field) {
+ContactTable::Value StoredValue(const detail::Stmt& st, int col, int field) {
     const FieldList::Entry* e = FieldList::Find(field);
     if (e && e->type == ftDate && st.ColumnType(col) == SQLITE_FLOAT)
-        return QVariant::fromValue(rt::DateTime(st.Double(col)));
-    return st.Text(col);
+        return {field, true, st.Double(col), {}};
+    return {field, false, 0, st.Text(col)};
+}
+
+QVariant Boxed(const ContactTable::Value& v) {
+    return v.isDate ? QVariant::fromValue(rt::DateTime(v.date)) : QVariant(v.text);
+}
+
+ContactTable::Value* Held(ContactTable::Row& r, int field) {
+    for (auto& v : r.values)
+        if (v.field == field) return &v;
+    return nullptr;
+}
+
+// Whether a record ID is plain ASCII: then the file's text that compares equal to it, byte by
+// byte, is the ID itself.
+bool IsAscii(const QString& id) {
+    for (const QChar c : id)
+        if (c.unicode() >= 0x80) return false;
+    return true;
 }
 
 } // namespace
@@ -131,14 +160,28 @@ ContactTable::Generation ContactTable::FileGeneration() {
 
 bool ContactTable::Goto(const QString& id) {
     mode_ = Mode::None;
-    auto st = Live(conn_).Prepare("SELECT rid, uid FROM contact WHERE uid = ?1");
+    auto& conn = Live(conn_);
+    // The fields read together come with the record, those of the first window at least: one
+    // statement instead of two.
+    const Window* w = windows_.empty() ? nullptr : &windows_.front();
+    auto st = w ? conn.Prepare("SELECT c.rid, v.field, v.value FROM contact c LEFT JOIN contact_value v"
+                               " ON v.contact = c.rid AND v.field BETWEEN ?2 AND ?3 WHERE c.uid = ?1")
+                : conn.Prepare("SELECT rid FROM contact WHERE uid = ?1");
     st.Bind(1, id);
-    if (st.Step()) {
-        cursor_.StandOn(Row{st.Int64(0), st.Text(1), {}});
-        return true;
+    if (w) st.Bind(2, w->lo).Bind(3, w->hi);
+    if (!st.Step()) {
+        cursor_.SetEOF();
+        return false;
     }
-    cursor_.SetEOF();
-    return false;
+    Row row{st.Int64(0), id, {}};
+    if (w) ReadWindow(row, *w, st, 1, true);
+    if (!IsAscii(id)) {
+        auto uid = conn.Prepare("SELECT uid FROM contact WHERE rid = ?1");
+        uid.Bind(1, row.rid);
+        if (uid.Step()) row.uid = uid.Text(0);
+    }
+    cursor_.StandOn(std::move(row));
+    return true;
 }
 
 void ContactTable::MoveFirst() {
@@ -200,31 +243,38 @@ void ContactTable::ReadTogether(const std::vector<int>& fields) {
     }
 }
 
+void ContactTable::ReadWindow(Row& r, const Window& w, detail::Stmt& st, int col, bool ready) {
+    r.values.reserve(r.values.size() + w.fields.size());
+    // Rows come in field order: the last field of the window ends it without a step past it. A
+    // record without any of them gives one row without a field, which reads as 0: below any window.
+    for (; ready; ready = st.Step()) {
+        const int f = st.Int(col);
+        if (f < w.lo) break;
+        if (std::binary_search(w.fields.begin(), w.fields.end(), f) && !Held(r, f))
+            r.values.push_back(StoredValue(st, col + 1, f));
+        if (f >= w.hi) break;
+    }
+    for (const int f : w.fields)
+        if (!Held(r, f)) r.values.push_back({f, false, 0, QString()}); // never written
+}
+
 // A cell's text reads a few of a contact's many fields: those the caller named read together,
 // any other by itself.
-QVariant ContactTable::Value(Row& r, int field) {
-    if (const auto it = r.values.find(field); it != r.values.end()) return it->second;
+const ContactTable::Value& ContactTable::Stored(Row& r, int field) {
+    if (const Value* v = Held(r, field)) return *v;
     const auto w = std::find_if(windows_.begin(), windows_.end(),
                                 [&](const Window& w) { return w.lo <= field && field <= w.hi; });
     if (w == windows_.end() || !std::binary_search(w->fields.begin(), w->fields.end(), field)) {
         auto st = Live(conn_).Prepare("SELECT value FROM contact_value WHERE contact = ?1 AND field = ?2");
         st.Bind(1, r.rid).Bind(2, field);
-        QVariant value = st.Step() ? StoredValue(st, 0, field) : QVariant(QString());
-        r.values.emplace(field, value);
-        return value;
+        r.values.push_back(st.Step() ? StoredValue(st, 0, field) : Value{field, false, 0, QString()});
+        return r.values.back();
     }
     auto st = Live(conn_).Prepare(
         "SELECT field, value FROM contact_value WHERE contact = ?1 AND field BETWEEN ?2 AND ?3");
     st.Bind(1, r.rid).Bind(2, w->lo).Bind(3, w->hi);
-    // Rows come in field order: the last field of the window ends it without a step past it.
-    for (int f = w->lo - 1; f < w->hi && st.Step();) {
-        f = st.Int(0);
-        if (std::binary_search(w->fields.begin(), w->fields.end(), f))
-            r.values.emplace(f, StoredValue(st, 1, f));
-    }
-    for (const int f : w->fields)
-        r.values.emplace(f, QString()); // never written
-    return r.values.find(field)->second;
+    ReadWindow(r, *w, st, 0, st.Step());
+    return *Held(r, field);
 }
 
 QVariant ContactTable::Data(int field) {
@@ -237,7 +287,17 @@ QVariant ContactTable::Data(int field) {
     Row* r = Current();
     if (!r || field == 0) return QVariant();
     if (field == fldContID) return r->uid;
-    return Value(*r, field);
+    return Boxed(Stored(*r, field));
+}
+
+QString ContactTable::Text(int field) {
+    if (mode_ == Mode::None && field != fldContID && field != 0 && FieldList::Find(field)) {
+        if (Row* r = Current()) {
+            const Value& v = Stored(*r, field);
+            if (!v.isDate) return v.text;
+        }
+    }
+    return Data(field).toString();
 }
 
 QVariant ContactTable::Data(const QString& field) {

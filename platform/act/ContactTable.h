@@ -22,7 +22,8 @@ namespace act {
 
 namespace detail {
 class Connection;
-}
+class Stmt;
+} // namespace detail
 
 // The contact-field list: entries numbered from 0, some empty (ID -1); Count is the number of
 // real fields.
@@ -57,6 +58,8 @@ public:
 
     QVariant Data(int field);
     QVariant Data(const QString& field);
+    // Data(field).toString(), without boxing a stored text into a QVariant.
+    QString Text(int field);
     void SetData(int field, const QVariant& value);
 
     void Edit();
@@ -77,25 +80,38 @@ public:
 
     // The fields a caller goes on to read of each record it stands on. The first Data of one of
     // them reads it together with those of them near it in the list, with one statement (one
-    // seek, then a step per stored field between them) instead of one per field. Values are the
-    // same either way; fields the table does not have are left out here and raise in Data.
+    // seek, then a step per stored field between them) instead of one per field; Goto reads the
+    // first such window with the record itself. Values are the same either way; fields the table
+    // does not have are left out here and raise in Data.
     void ReadTogether(const std::vector<int>& fields);
 
+    // One field's value as stored: a date field's number, or a text.
+    struct Value {
+        int field = 0;
+        bool isDate = false;
+        double date = 0;
+        QString text;
+    };
     struct Row {
         long long rid = 0;
         QString uid;
-        std::map<int, QVariant> values; // the fields read so far, each when first asked for
+        std::vector<Value> values; // the fields read so far, each when first asked for: a few
     };
 
 private:
     enum class Mode { None, Edit, Add };
-    Row* Current();
-    QVariant Value(Row& r, int field);
     // Fields of ReadTogether read with one statement: from lo to hi, skipping few others.
     struct Window {
         int lo = 0, hi = 0;
         std::vector<int> fields; // ascending
     };
+    Row* Current();
+    // The record's value of a field of the list, read when first asked for. Valid until the next
+    // field is read.
+    const Value& Stored(Row& r, int field);
+    // Reads the fields of window w into r from the statement's rows: field and value in columns
+    // `col` and `col` + 1, in field order; `ready` whether the first row is stepped to.
+    void ReadWindow(Row& r, const Window& w, detail::Stmt& st, int col, bool ready);
 
     std::vector<int> together_;
     std::vector<Window> windows_;

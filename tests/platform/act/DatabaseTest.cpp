@@ -154,6 +154,57 @@ TEST_F(DatabaseTest, ContactFieldsReadTogetherReadAsFieldsReadAlone) {
     EXPECT_EQ(together->Data(28).toString(), QStringLiteral("Suite 9"));
 }
 
+// Goto reads the first window of the fields read together with the record itself: a record with
+// none of them stored, one whose ID is not plain ASCII and a missing one read as they read alone.
+TEST_F(DatabaseTest, GotoWithFieldsReadTogetherFindsWhatGotoAloneFinds) {
+    auto company = db_.Contact();
+    company->Add();
+    company->SetData(fldContCompany, QStringLiteral("Only A Company"));
+    const QString bare = company->Update(); // 25, 202 and 203 stored, nothing of 26 to 35
+    const QString wide = QStringLiteral("Zo\u00eb-Contact1");
+    {
+        auto raw = detail::Connection::Open(path_, false);
+        raw->Exec("INSERT INTO contact(uid) VALUES('Zo\xc3\xab-Contact1')");
+        raw->Exec("INSERT INTO contact_value(contact, field, value)"
+                  " SELECT rid, 26, 'Zo\xc3\xab Wide' FROM contact WHERE uid = 'Zo\xc3\xab-Contact1'");
+    }
+    struct Case {
+        const char* what;
+        QString id;
+        bool found;
+    };
+    const Case cases[] = {
+        {"no field of the window stored", bare, true},
+        {"an ID beyond ASCII", wide, true},
+        {"missing", QStringLiteral("NoSuchId0000"), false},
+        {"missing, beyond ASCII", QStringLiteral("No\u00dfuchId000"), false},
+    };
+    auto alone = db_.Contact();
+    auto together = db_.Contact();
+    together->ReadTogether({fldContName, fldContAddress1, fldContCity, fldContState, fldContPhone});
+    for (const Case& c : cases) {
+        ASSERT_TRUE(together->Goto(bare)); // a miss must leave it, too
+        EXPECT_EQ(together->Goto(c.id), c.found) << c.what;
+        EXPECT_EQ(alone->Goto(c.id), c.found) << c.what;
+        EXPECT_EQ(together->isEOF(), !c.found) << c.what;
+        for (int field : std::initializer_list<int>{fldContID, fldContCompany, fldContName, fldContAddress1,
+                                                    28, fldContCity, fldContPhone, fldContCreateDate}) {
+            const QVariant a = alone->Data(field), t = together->Data(field);
+            EXPECT_EQ(t.metaType(), a.metaType()) << c.what << " field " << field;
+            EXPECT_EQ(t, a) << c.what << " field " << field;
+            EXPECT_EQ(together->Text(field), a.toString()) << c.what << " field " << field;
+        }
+        if (c.found) {
+            EXPECT_EQ(together->Data(fldContID).toString(), c.id) << c.what;
+        }
+    }
+    ASSERT_TRUE(together->Goto(bare));
+    EXPECT_EQ(together->Text(fldContCompany), QStringLiteral("Only A Company"));
+    EXPECT_TRUE(together->Text(fldContName).isEmpty());
+    ASSERT_TRUE(together->Goto(wide));
+    EXPECT_EQ(together->Text(fldContName), QStringLiteral("Zo\u00eb Wide"));
+}
+
 TEST_F(DatabaseTest, GroupsAndUsers) {
     auto g = db_.Group();
     QStringList names;
