@@ -453,6 +453,15 @@ std::map<QString, QString> SeriesWhole(ActivityTable& t) {
     return whole;
 }
 
+// The series of the week from `from` as a connection opened now reads them.
+std::map<QString, QString> FreshSeries(const QString& path, rt::DateTime from) {
+    ActDatabase db;
+    db.OpenEx(path);
+    auto f = db.Activity();
+    f->SetDateScope(from, from + 6);
+    return SeriesWhole(*f);
+}
+
 } // namespace
 
 // Inside a snapshot the caller holds, a scoped list reads its series' records and exception dates
@@ -619,16 +628,9 @@ TEST_F(ListRefreshTest, TheNextWeeksSeriesAreTakenFromTheWeekBeforeUntilAWrite) 
         }
         return w;
     };
-    const auto fresh = [&](rt::DateTime from) {
-        ActDatabase db;
-        db.OpenEx(path_);
-        auto f = db.Activity();
-        f->SetDateScope(from, from + 6);
-        return SeriesWhole(*f);
-    };
     const Week first = week(From());
     const Week next = week(From() + 7);
-    EXPECT_EQ(next.whole, fresh(From() + 7));
+    EXPECT_EQ(next.whole, FreshSeries(path_, From() + 7));
     std::map<QString, const QChar*> inBoth, asFirst;
     for (const auto& [id, at] : next.at)
         if (first.at.count(id)) {
@@ -641,9 +643,9 @@ TEST_F(ListRefreshTest, TheNextWeeksSeriesAreTakenFromTheWeekBeforeUntilAWrite) 
     const QString changed = inBoth.begin()->first;
     Change({QStringLiteral("set %1 %2 Changed").arg(changed).arg(fldActyRegarding)});
     const Week again = week(From());
-    EXPECT_EQ(again.whole, fresh(From()));
+    EXPECT_EQ(again.whole, FreshSeries(path_, From()));
     EXPECT_TRUE(again.whole.at(changed).startsWith(QStringLiteral("Changed|")));
-    EXPECT_EQ(week(From() + 14).whole, fresh(From() + 14));
+    EXPECT_EQ(week(From() + 14).whole, FreshSeries(path_, From() + 14));
 }
 
 // Week after week inside one connection, the series carried from each week's list into the next
@@ -652,13 +654,6 @@ TEST_F(ListRefreshTest, TheNextWeeksSeriesAreTakenFromTheWeekBeforeUntilAWrite) 
 TEST_F(ListRefreshTest, SeriesCarriedFromWeekToWeekKeepTheirTextsAsTheFileHoldsThem) {
     auto conn = detail::Connection::Open(path_, false);
     ActivityTable table(conn);
-    const auto fresh = [&](rt::DateTime from) {
-        ActDatabase db;
-        db.OpenEx(path_);
-        auto f = db.Activity();
-        f->SetDateScope(from, from + 6);
-        return SeriesWhole(*f);
-    };
     std::set<QString> seen;
     size_t compared = 0;
     // Forward and back again: series end on the way out and come back on the way home.
@@ -678,7 +673,7 @@ TEST_F(ListRefreshTest, SeriesCarriedFromWeekToWeekKeepTheirTextsAsTheFileHoldsT
             continue;
         }
         const auto whole = SeriesWhole(table);
-        EXPECT_EQ(whole, fresh(from)) << "week " << w << " of step " << step;
+        EXPECT_EQ(whole, FreshSeries(path_, from)) << "week " << w << " of step " << step;
         for (const auto& [id, fields] : whole)
             seen.insert(id);
         compared += whole.size();
