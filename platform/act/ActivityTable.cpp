@@ -114,6 +114,18 @@ enum : std::uint8_t { kUidText = 1, kRegardingText = 2, kContactText = 4, kDetai
 constexpr int kStoredColumns[] = {1, 6, 15, 18};
 constexpr std::uint32_t kNullText = 0xffffffffu; // the length of a NULL column
 
+// The next of the texts kept at `p`, each after its length: its bytes (null for a NULL column),
+// and `p` moved past them.
+QByteArrayView NextStored(const char*& p) {
+    std::uint32_t n;
+    std::memcpy(&n, p, sizeof n);
+    p += sizeof n;
+    if (n == kNullText) return {};
+    const QByteArrayView bytes(p, n);
+    p += n;
+    return bytes;
+}
+
 // The bytes of the four texts, each after its length, in blocks that never move: a list's rows
 // point into them for as long as the list lives.
 class StoredTexts {
@@ -138,12 +150,10 @@ public:
     }
     // The same bytes, kept here, of a record of another store.
     const char* Keep(const char* stored) {
-        size_t size = 0;
-        for (int k = 0; k < 4; ++k) {
-            std::uint32_t n;
-            std::memcpy(&n, stored + size, sizeof n);
-            size += sizeof n + (n == kNullText ? 0 : n);
-        }
+        const char* end = stored;
+        for (int k = 0; k < 4; ++k)
+            NextStored(end);
+        const auto size = static_cast<size_t>(end - stored);
         char* at = Room(size);
         std::memcpy(at, stored, size);
         return at;
@@ -175,11 +185,7 @@ void MakeTexts(const ActivityTable::Row& row, std::uint8_t which, detail::IdText
     auto& r = const_cast<ActivityTable::Row&>(row);
     const char* p = r.stored;
     for (int k = 0; k < 4; ++k) {
-        std::uint32_t n;
-        std::memcpy(&n, p, sizeof n);
-        p += sizeof n;
-        const QByteArrayView bytes = n == kNullText ? QByteArrayView() : QByteArrayView(p, n);
-        if (n != kNullText) p += n;
+        const QByteArrayView bytes = NextStored(p);
         if (!(which & (1u << k))) continue;
         switch (k) {
         case 0:
