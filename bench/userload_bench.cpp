@@ -7,10 +7,11 @@
 //   window's thread (posted to its event loop), and the longest such release alone.
 // A yardstick is another fresh process, set up as the program is, that reads exactly the rows the
 // load files: the week's single activities that pass the filter, and the series that reach the
-// week with their exception dates; the second one with the shown fields of each row's contact
-// too. Through a connection with the load's settings (its page cache above all), on a copy of the
-// same file, week after week in the same order; for the refresh, the added row after the write.
-// Fresh processes take turns, --runs=N of each (default 5) per scale; medians.
+// week with their exception dates; the second one also the shown fields of each contact the
+// load's grid shows that week, each contact once, as the load reads them. Through a connection
+// with the load's settings (its page cache above all), on a copy of the same file, week after week
+// in the same order; for the refresh, the added row after the write. Fresh processes take turns,
+// --runs=N of each (default 5) per scale; medians.
 //
 //   userload_bench [--scales=10,100,300] [--runs=5] [--weeks=4] [--folder=DIR]
 //
@@ -40,6 +41,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <vector>
@@ -71,6 +73,28 @@ void CountFiled(int& singles, int& series) {
     series = static_cast<int>(recurring.size());
 }
 
+// The contacts of the grid's activities, each once, one ID a line, into `file`: what the yardstick
+// with contacts reads of the week. Returns how many, or -1 where the file could not be written.
+int WriteShownContacts(const QString& file) {
+    QSet<QString> seen;
+    QByteArray lines;
+    for (int i = 0; i <= gSlots.UBound(1); ++i)
+        for (int j = gFirstDayCol; j <= gSlots.UBound(2); ++j)
+            for (const auto& c : gSlots(i, j).SlotCells())
+                if (c.InUse && !c.ContactID.isEmpty() && !seen.contains(c.ContactID)) {
+                    seen.insert(c.ContactID);
+                    lines += c.ContactID.toUtf8() + '\n';
+                }
+    QFile out(file);
+    const bool written = out.open(QIODevice::WriteOnly) && out.write(lines) == lines.size() && out.flush();
+    return written ? static_cast<int>(seen.size()) : -1;
+}
+
+// The file of the week `n` weeks after the first (0 the first) in the folder of the shown contacts.
+QString ShownContactsFile(const QString& folder, int n) {
+    return QDir(folder).filePath(QStringLiteral("week%1.txt").arg(n));
+}
+
 // Another program adds one activity to the shown week, for the quick refresh to find: after the
 // moment `since`, as a user's addition between two refreshes is.
 QString AddElsewhere(act::ActivityTable& added, rt::DateTime since, rt::DateTime firstDay, int n,
@@ -89,7 +113,7 @@ constexpr int kRefreshes = 20;
 
 // ---- The load, in a fresh process ----
 
-int LoadChild(const QString& database, int weeks, bool firstOnly) {
+int LoadChild(const QString& database, int weeks, bool firstOnly, const QString& contacts) {
     kvbench::DemoWeek s(0, database, true);
     frmMainParts& main = s.main;
     QCoreApplication::sendPostedEvents(); // what start-up let go of, before anything else is timed
@@ -103,6 +127,11 @@ int LoadChild(const QString& database, int weeks, bool firstOnly) {
     Put("singles", singles);
     Put("series", series);
     std::printf("fields %s\n", qPrintable(ShownContactFields()));
+    if (!contacts.isEmpty()) {
+        const int shown = WriteShownContacts(ShownContactsFile(contacts, 0));
+        if (shown < 0) return 1;
+        Put("contacts", shown);
+    }
     const auto move = [&](int days) {
         // What the arrow buttons do, but for the window's own parts.
         Remove_Holidays(main);
@@ -118,6 +147,7 @@ int LoadChild(const QString& database, int weeks, bool firstOnly) {
         const auto t0 = Clock::now();
         move(gNbDays);
         Put("visit", MsSince(t0));
+        if (!contacts.isEmpty() && WriteShownContacts(ShownContactsFile(contacts, w)) < 0) return 1;
     }
     QCoreApplication::sendPostedEvents();
     move(-weeks * gNbDays);
@@ -193,7 +223,21 @@ int ReadAll(sqlite3_stmt* st, double first, double afterLast) {
     return rows;
 }
 
-int RawChild(const QString& given, double firstDay, int days, int weeks, const QString& fields) {
+// The contact IDs of a file of WriteShownContacts; none where it cannot be read.
+std::optional<std::vector<QByteArray>> ReadShownContacts(const QString& file) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) return std::nullopt;
+    std::vector<QByteArray> ids;
+    for (const QByteArray& line : in.readAll().split('\n'))
+        if (!line.isEmpty()) ids.push_back(line);
+    return ids;
+}
+
+// With `fields` (an SQL list of field numbers), after the rows the values of those fields of each
+// contact that `contacts` names for the week, read once each: one look-up by the contact's ID, as
+// an activity names its contact.
+int RawChild(const QString& given, double firstDay, int days, int weeks, const QString& fields,
+             const QString& contacts) {
     // A copy, as the load has: the refresh's figure writes to it.
     QTemporaryDir dir;
     const QString database = dir.filePath("demo.sqlite");
@@ -207,48 +251,63 @@ int RawChild(const QString& given, double firstDay, int days, int weeks, const Q
     for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
                                "PRAGMA foreign_keys=ON", act::detail::kReadCacheSize})
         sqlite3_exec(raw.db, pragma, nullptr, nullptr, nullptr);
-    // With `fields`, beside each row the values of its contact's shown fields too.
-    const QString contacts =
+    sqlite3_stmt* singles = raw.Prepare("SELECT * FROM activity a WHERE a.rec_type = 0 AND a.cleared = 0"
+                                        " AND a.start >= ?1 AND a.start < ?2");
+    sqlite3_stmt* series =
+        raw.Prepare("SELECT a.*, (SELECT group_concat(day) FROM activity_exception e WHERE e.acty = a.rid)"
+                    " FROM activity a WHERE a.rec_type <> 0 AND a.cleared = 0 AND a.start < ?2"
+                    " AND (a.rec_until = 0 OR a.rec_until >= ?1)");
+    sqlite3_stmt* contact =
         fields.isEmpty()
-            ? QString()
-            : QStringLiteral(", (SELECT group_concat(v.value, char(10)) FROM contact c JOIN contact_value v"
-                             " ON v.contact = c.rid WHERE c.uid = a.contact AND v.field IN (%1))")
-                  .arg(fields);
-    sqlite3_stmt* singles =
-        raw.Prepare(QStringLiteral("SELECT a.*%1 FROM activity a WHERE a.rec_type = 0 AND a.cleared = 0"
-                                   " AND a.start >= ?1 AND a.start < ?2")
-                        .arg(contacts));
-    sqlite3_stmt* series = raw.Prepare(
-        QStringLiteral(
-            "SELECT a.*%1, (SELECT group_concat(day) FROM activity_exception e WHERE e.acty = a.rid)"
-            " FROM activity a WHERE a.rec_type <> 0 AND a.cleared = 0 AND a.start < ?2"
-            " AND (a.rec_until = 0 OR a.rec_until >= ?1)")
-            .arg(contacts));
-    // Through the load's connection this is one snapshot too.
-    const auto week = [&](double first, int* nSingles = nullptr, int* nSeries = nullptr) {
+            ? nullptr
+            : raw.Prepare(QStringLiteral("SELECT v.field, v.value FROM contact c JOIN contact_value v"
+                                         " ON v.contact = c.rid WHERE c.uid = ?1 AND v.field IN (%1)")
+                              .arg(fields));
+    // The contacts of each week, 0 the first, read before the clock starts.
+    std::vector<std::vector<QByteArray>> shown;
+    for (int w = 0; contact && w <= weeks; ++w) {
+        auto ids = ReadShownContacts(ShownContactsFile(contacts, w));
+        if (!ids) return std::fprintf(stderr, "no contacts of week %d in %s\n", w, qPrintable(contacts)), 1;
+        shown.push_back(std::move(*ids));
+    }
+    const auto readContacts = [&](int w) {
+        if (!contact) return;
+        volatile int sink = 0;
+        for (const QByteArray& id : shown[static_cast<size_t>(w)]) {
+            sqlite3_bind_text(contact, 1, id.constData(), static_cast<int>(id.size()), SQLITE_STATIC);
+            while (sqlite3_step(contact) == SQLITE_ROW)
+                sink = sink + sqlite3_column_int(contact, 0) + sqlite3_column_bytes(contact, 1) +
+                       (sqlite3_column_text(contact, 1) ? 1 : 0);
+            sqlite3_reset(contact);
+        }
+    };
+    // Week `w` after the first; through the load's connection this is one snapshot too.
+    const auto week = [&](int w, int* nSingles = nullptr, int* nSeries = nullptr) {
+        const double first = firstDay + w * days;
         sqlite3_exec(raw.db, "BEGIN", nullptr, nullptr, nullptr);
         const int a = ReadAll(singles, first, first + days);
         const int b = ReadAll(series, first, first + days);
+        readContacts(w);
         sqlite3_exec(raw.db, "COMMIT", nullptr, nullptr, nullptr);
         if (nSingles) *nSingles = a;
         if (nSeries) *nSeries = b;
     };
     int nSingles = 0, nSeries = 0;
     auto t0 = Clock::now();
-    week(firstDay, &nSingles, &nSeries);
+    week(0, &nSingles, &nSeries);
     Put("first", MsSince(t0));
     Put("singles", nSingles);
     Put("series", nSeries);
     for (int w = 1; w <= weeks; ++w) {
         t0 = Clock::now();
-        week(firstDay + w * days);
+        week(w);
         Put("visit", MsSince(t0));
     }
-    week(firstDay);
+    week(0);
     std::vector<double> repeated;
     for (int k = 0; k < kRepeats; ++k) {
         t0 = Clock::now();
-        week(firstDay);
+        week(0);
         repeated.push_back(MsSince(t0));
     }
     Put("repeat", Median(repeated));
@@ -275,6 +334,7 @@ int RawChild(const QString& given, double firstDay, int days, int weeks, const Q
     sqlite3_finalize(byUid);
     sqlite3_finalize(singles);
     sqlite3_finalize(series);
+    sqlite3_finalize(contact);
     Put("peak", PeakMb());
     return 0;
 }
@@ -333,8 +393,11 @@ int Parent(const QStringList& args) {
         }
         Figures load, rows, withContacts;
         Texts texts;
+        // The contacts each week of the load showed, for the yardstick with contacts.
+        QTemporaryDir shown;
+        const QString contactsArg = "--contacts=" + shown.path();
         const QStringList loadArgs{"--child=load", "--database=" + database,
-                                   QStringLiteral("--weeks=%1").arg(weeks)};
+                                   QStringLiteral("--weeks=%1").arg(weeks), contactsArg};
         for (int k = 0; k < runs; ++k) {
             if (!RunChild(loadArgs, load, &texts)) return 1;
             // The rows to read come from what the load showed.
@@ -344,7 +407,7 @@ int Parent(const QStringList& args) {
                                       QStringLiteral("--first=%1").arg(load["week"][0], 0, 'f', 1),
                                       QStringLiteral("--days=%1").arg(load["days"][0])};
             if (!RunChild(rawArgs, rows) ||
-                !RunChild(rawArgs + QStringList{"--fields=" + texts.fields}, withContacts))
+                !RunChild(rawArgs + QStringList{"--fields=" + texts.fields, contactsArg}, withContacts))
                 return 1;
         }
         std::printf("\nScale %d: %s MB file; the week from %s, %d days; %d fresh processes of each kind\n",
@@ -354,9 +417,11 @@ int Parent(const QStringList& args) {
         std::printf(
             "  The load filed %d single activities and %d series. The yardsticks read %d singles (those that"
             " pass the filter; the filing leaves out the ones outside every slot) and %d series (those that"
-            " reach the week, with an occurrence in it or not)\n",
+            " reach the week, with an occurrence in it or not); the second also the shown fields of the %d"
+            " contacts the grid shows, each once\n",
             static_cast<int>(Median(load["singles"])), static_cast<int>(Median(load["series"])),
-            static_cast<int>(Median(rows["singles"])), static_cast<int>(Median(rows["series"])));
+            static_cast<int>(Median(rows["singles"])), static_cast<int>(Median(rows["series"])),
+            static_cast<int>(Median(load["contacts"])));
         Line("First load after opening, with recurrence", load["first"], rows["first"],
              withContacts["first"]);
         Line("First visit of another week (median of every visit)", load["visit"], rows["visit"],
@@ -388,9 +453,10 @@ int main(int argc, char** argv) {
     const QString child = Arg(args, "child");
     const QString database = Arg(args, "database");
     const int weeks = std::max(1, Arg(args, "weeks", "4").toInt());
-    if (child == "load") return LoadChild(database, weeks, args.contains("--first-only"));
+    if (child == "load")
+        return LoadChild(database, weeks, args.contains("--first-only"), Arg(args, "contacts"));
     if (child == "raw")
         return RawChild(database, Arg(args, "first").toDouble(), Arg(args, "days").toInt(), weeks,
-                        Arg(args, "fields"));
+                        Arg(args, "fields"), Arg(args, "contacts"));
     return Parent(args);
 }
