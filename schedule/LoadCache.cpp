@@ -193,15 +193,14 @@ QString DayOrTimeText(rt::DateTime d, TextForm form) {
     const char* pattern = kForms[static_cast<int>(form)];
     if (!gLoad) return rt::Format(d, pattern);
     // Keyed by what the form shows: the day, or the time of day rounded to the second. The two
-    // forms of the locale made straight from the patterns the load began with (rt::Format would
-    // work each out again), as rt::Format makes them.
+    // forms of the locale made from the patterns the load began with, as rt::Format makes them
+    // (which would work each pattern out again).
     const auto make = [&] {
         switch (form) {
         case TextForm::ShortDate:
-            return gTexts.locale.toString(d.Date(), gTexts.patterns[0]);
+            return rt::QtFormat(d, gTexts.locale, gTexts.patterns[0], true, false);
         case TextForm::LongTime:
-            return gTexts.locale.toString(QTime(rt::Hour(d), rt::Minute(d), rt::Second(d)),
-                                          gTexts.patterns[1]);
+            return rt::QtFormat(d, gTexts.locale, gTexts.patterns[1], false, true);
         default:
             return rt::Format(d, pattern);
         }

@@ -225,14 +225,14 @@ QString FormatPattern(DateTime d, const QString& f) {
     return out;
 }
 
-QString QtFormat(DateTime d, const QString& qtPattern, bool withDate, bool withTime) {
-    const QLocale loc = SystemLocale();
-    if (withDate && withTime) return loc.toString(d.ToQDateTime(), qtPattern);
-    if (withDate) return loc.toString(d.Date(), qtPattern);
-    // Seconds rounded as the classic runtime shows them.
-    return loc.toString(QTime(Hour(d), Minute(d), Second(d)), qtPattern);
-}
 } // namespace
+
+QString QtFormat(DateTime d, const QLocale& locale, const QString& qtPattern, bool withDate, bool withTime) {
+    if (withDate && withTime) return locale.toString(d.ToQDateTime(), qtPattern);
+    if (withDate) return locale.toString(d.Date(), qtPattern);
+    // Seconds rounded as the classic runtime shows them.
+    return locale.toString(QTime(Hour(d), Minute(d), Second(d)), qtPattern);
+}
 
 QLocale SystemLocale() {
     return LocaleOverride() ? *LocaleOverride() : QLocale::system();
@@ -265,9 +265,10 @@ QString PmDesignator() {
 
 QString Format(DateTime d, const QString& format) {
     const QString f = format.trimmed().toLower();
-    if (f == "short date") return QtFormat(d, ShortDatePattern(), true, false);
-    if (f == "long date") return QtFormat(d, SystemLocale().dateFormat(QLocale::LongFormat), true, false);
-    if (f == "long time") return QtFormat(d, LongTimePattern(), false, true);
+    if (f == "short date") return QtFormat(d, SystemLocale(), ShortDatePattern(), true, false);
+    if (f == "long date")
+        return QtFormat(d, SystemLocale(), SystemLocale().dateFormat(QLocale::LongFormat), true, false);
+    if (f == "long time") return QtFormat(d, SystemLocale(), LongTimePattern(), false, true);
     if (f == "medium time") return FormatPattern(d, "hh:nn AMPM");
     if (f == "short time") return FormatPattern(d, "hh:nn");
     if (f == "general date" || f.isEmpty()) return CStr(d);

@@ -17,6 +17,11 @@ QString LongTimePattern();
 QString AmDesignator();
 QString PmDesignator();
 
+// d in a Qt pattern of `locale`: with its date, its time of day or both; the time's seconds
+// rounded as Format shows them. Format's "Short Date" and "Long Time" are this with the system
+// locale and the patterns above.
+QString QtFormat(DateTime d, const QLocale& locale, const QString& qtPattern, bool withDate, bool withTime);
+
 // Format(d, "Short Date" | "Long Date" | "Long Time" | "Medium Time" | "Short Time" | "General Date")
 // or a pattern of the classic tokens: d dd ddd dddd m mm mmm mmmm yy yyyy h hh H HH n nn s ss,
 // AM/PM am/pm A/P a/p AMPM; "\x" and "..." are literals. An "m" after an hour is a minute.
