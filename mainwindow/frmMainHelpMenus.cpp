@@ -2,7 +2,9 @@
 #include "dialogs/frmIntegrate.h"
 #include "mainwindow/frmMain.h"
 #include "platform/runtime/ErrorBox.h"
+#include "platform/runtime/MsgBox.h"
 #include "platform/runtime/Shell.h"
+#include <QFileInfo>
 
 void frmMain::mnuIntegrate_Click() {
     int line = 0;
@@ -30,8 +32,17 @@ void frmMain::mnuUsers_Click() {
     int line = 0;
     try {
         line = 10;
-        // Not checked: a missing manual or no PDF viewer shows nothing.
-        rt::ShellOpen(rt::JoinPath(rt::ProgramFolder(), "kalvendo_manual.pdf"));
+        const QString manual = rt::JoinPath(rt::ProgramFolder(), "kalvendo_manual.pdf");
+        line = 20;
+        if (!QFileInfo(manual).isFile())
+            rt::MsgBox(QStringLiteral("The user's manual \"%1\" was not found.").arg(manual),
+                       rt::vbExclamation);
+        else if (!rt::ShellOpen(manual))
+            rt::MsgBox(
+                QStringLiteral("The user's manual \"%1\" could not be opened: no program for PDF files "
+                               "was found.")
+                    .arg(manual),
+                rt::vbExclamation);
     } catch (...) {
         rt::ReportError({"frmMain", "Sub", "mnuUsers_Click"}, line);
     }

@@ -13,16 +13,19 @@ install(TARGETS kalvendo actsim tolvik _zorvel RUNTIME DESTINATION ${KV_INSTALL_
 install(TARGETS kalvendo_output LIBRARY DESTINATION ${KV_INSTALL_PROGRAM_FOLDER})
 install(FILES ${KV_PROGRAM_FOLDER_FILES} DESTINATION ${KV_INSTALL_PROGRAM_FOLDER})
 
-# Relative links, so that a staged tree can be moved as a whole.
+# The commands on the PATH are relative links into the program folder, so that a staged tree can
+# be moved as a whole. They are made in the build tree and installed as links, which puts them in
+# install_manifest.txt with every other installed file (tools/uninstall.sh removes by it).
 file(RELATIVE_PATH kv_bin_to_programs /kv_prefix/bin /kv_prefix/${KV_INSTALL_PROGRAM_FOLDER})
+set(kv_command_links)
 foreach(command kalvendo actsim)
-  install(CODE "
-    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${command}\")
-    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
-    file(REMOVE \"\${link}\")
-    message(STATUS \"Installing: \${link} -> ${kv_bin_to_programs}/${command}\")
-    file(CREATE_LINK \"${kv_bin_to_programs}/${command}\" \"\${link}\" SYMBOLIC)")
+  set(link ${CMAKE_BINARY_DIR}/install-links/${command})
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-links)
+  file(REMOVE ${link})
+  file(CREATE_LINK ${kv_bin_to_programs}/${command} ${link} SYMBOLIC)
+  list(APPEND kv_command_links ${link})
 endforeach()
+install(FILES ${kv_command_links} DESTINATION bin)
 
 install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/kalvendo.desktop DESTINATION share/applications)
 foreach(size 16 32 48 64)

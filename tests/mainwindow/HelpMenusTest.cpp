@@ -19,33 +19,63 @@ namespace {
 
 using kvtest::MainWindowTest;
 
-// What the runtime would have opened or started, instead of doing it.
+// What the runtime would have opened or started, instead of doing it; OPENS says whether the
+// desktop had a program for it.
 struct ShellRecorder {
-    ShellRecorder()
-        : previous(rt::SetShellHandler([this](const QString& program, const QStringList& args) {
+    explicit ShellRecorder(bool opens = true)
+        : previous(rt::SetShellHandler([this, opens](const QString& program, const QStringList& args) {
               calls << (QStringList{program} + args);
-              return true;
+              return opens;
           })) {}
     ~ShellRecorder() { rt::SetShellHandler(previous); }
     QList<QStringList> calls;
     rt::ShellHandler previous;
 };
 
-TEST_F(MainWindowTest, UsersManualOpensThePdfOfTheProgramFolderAndNothingWhenItIsMissing) {
+// The menu item opens the program folder's manual, and says so by name when it cannot: the file
+// is missing, the desktop's opener fails, or there is no opener at all.
+TEST_F(MainWindowTest, UsersManualOpensThePdfOfTheProgramFolderAndSaysWhyWhenItCannot) {
     main = std::make_unique<frmMain>();
-    ShellRecorder shell;
-    main->mnuUsers->trigger();
-    EXPECT_TRUE(shell.calls.isEmpty());
-    EXPECT_EQ(boxes.Count(), 0);
+    const QString path = env.Path("kalvendo_manual.pdf");
+    {
+        ShellRecorder shell;
+        main->mnuUsers->trigger();
+        EXPECT_TRUE(shell.calls.isEmpty());
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Calls()[0].prompt,
+                  QStringLiteral("The user's manual \"%1\" was not found.").arg(path));
+    }
 
-    QFile manual(env.Path("kalvendo_manual.pdf"));
+    QFile manual(path);
     ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
     manual.write("%PDF-1.4\n");
     manual.close();
+    {
+        ShellRecorder shell;
+        main->mnuUsers->trigger();
+        ASSERT_EQ(shell.calls.size(), 1);
+        EXPECT_EQ(shell.calls[0].mid(1), QStringList{path});
+        EXPECT_EQ(boxes.Count(), 1) << "opened without a word";
+    }
+    const QString cannot =
+        QStringLiteral("The user's manual \"%1\" could not be opened: no program for PDF files was found.")
+            .arg(path);
+    {
+        ShellRecorder shell(false);
+        main->mnuUsers->trigger();
+        EXPECT_EQ(shell.calls.size(), 1);
+        ASSERT_EQ(boxes.Count(), 2);
+        EXPECT_EQ(boxes.Calls()[1].prompt, cannot);
+    }
+    // No handler and no opener on the PATH: the desktop has nothing to open it with.
+    const QByteArray path0 = qgetenv("PATH");
+    qputenv("PATH", env.Path("no-such-folder").toLocal8Bit());
+    const rt::ShellHandler none = rt::SetShellHandler({});
     main->mnuUsers->trigger();
-    ASSERT_EQ(shell.calls.size(), 1);
-    EXPECT_EQ(shell.calls[0].mid(1), QStringList{env.Path("kalvendo_manual.pdf")});
-    EXPECT_EQ(boxes.Count(), 0);
+    rt::SetShellHandler(none);
+    qputenv("PATH", path0);
+    ASSERT_EQ(boxes.Count(), 3);
+    EXPECT_EQ(boxes.Calls()[2].prompt, cannot);
 }
 
 // The dialog as the menu sets it up; a change and "&Close" with Yes restart ACT! through the

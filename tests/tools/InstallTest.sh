@@ -100,6 +100,7 @@ fi
 # ---- The installer's part. ----
 BUILD=$(realpath "$1")
 SELF=$(realpath "$0")
+UNINSTALL=$(realpath "$(dirname "$SELF")/../../tools/uninstall.sh")
 for tool in xvfb-run dbus-run-session setpriv; do
   command -v "$tool" >/dev/null || {
     echo "needs $tool"
@@ -124,9 +125,28 @@ cmake --install "$BUILD" --prefix "$PREFIX" >"$T/install.log" || {
   cat "$T/install.log"
   fail "cmake --install failed"
 }
-DESTDIR=$T/stage cmake --install "$BUILD" --prefix /opt/kalvendo >"$T/stage.log" || fail "the staged install failed"
+# The manifest of each install, kept where tools/uninstall.sh finds it (the next install
+# overwrites the build's own).
+mkdir -p "$T/installed" "$T/staged"
+cp "$BUILD/install_manifest.txt" "$T/installed/"
+# Every installed file and link is in the manifest, and the manifest names nothing else.
+diff <(find "$PREFIX" \( -type f -o -type l \) | sort) <(sort "$T/installed/install_manifest.txt") ||
+  fail "install_manifest.txt and the installed tree differ"
+DESTDIR=$T/stage cmake --install "$BUILD" --prefix /opt/kalvendo --strip >"$T/stage.log" || fail "the staged install failed"
+cp "$BUILD/install_manifest.txt" "$T/staged/"
 layout() { (cd "$1" && find . \( -type f -o -type l \) -printf '%p %l\n' | sort); }
 diff <(layout "$PREFIX") <(layout "$T/stage/opt/kalvendo") || fail "DESTDIR gives another tree"
+# --strip leaves no debugging information in the programs; the plain install keeps it.
+debug_sections() { readelf -S --wide "$1" | grep -c '\.debug_' || true; }
+for f in lib/kalvendo/kalvendo lib/kalvendo/kalvendo_output.so lib/kalvendo/tolvik; do
+  [ "$(debug_sections "$T/stage/opt/kalvendo/$f")" -eq 0 ] || fail "--strip left debugging information in $f"
+done
+[ "$(debug_sections "$PREFIX/lib/kalvendo/kalvendo")" -gt 0 ] || echo "note: this build has no debugging information"
+DESTDIR=$T/stage bash "$UNINSTALL" "$T/staged" >/dev/null || fail "uninstall.sh failed on the staged tree"
+[ -d "$T/stage/opt/kalvendo" ] && [ -z "$(find "$T/stage/opt/kalvendo" -mindepth 1)" ] || {
+  find "$T/stage/opt/kalvendo"
+  fail "uninstall.sh left files or folders, or took the prefix"
+}
 for f in bin/kalvendo bin/actsim lib/kalvendo/kalvendo_output.so lib/kalvendo/tolvik lib/kalvendo/_zorvel lib/kalvendo/kalvendo_manual.pdf \
   lib/kalvendo/kalvendo_template.xltx lib/kalvendo/plus.gif lib/kalvendo/kalvendo.ico \
   share/applications/kalvendo.desktop share/icons/hicolor/32x32/apps/kalvendo.png; do
@@ -169,4 +189,14 @@ diff "$T/before" "$T/after" || fail "something was written under the prefix"
 for f in Kalvendo.ini holidays.dat registry.sqlite; do
   [ "$(stat -c %u "$HOME_DIR/.config/kalvendo/$f")" = "${OWNER%%:*}" ] || fail "$f is not the user's"
 done
+
+echo "== tools/uninstall.sh"
+user_files() { (cd "$HOME_DIR" && find . -printf '%p %s %T@\n' | sort); }
+user_files >"$T/user-before"
+bash "$UNINSTALL" "$T/installed" || fail "uninstall.sh failed"
+[ -z "$(find "$PREFIX" -mindepth 1)" ] || {
+  find "$PREFIX" -mindepth 1
+  fail "uninstall.sh left files, links or folders under the prefix"
+}
+diff "$T/user-before" <(user_files) || fail "uninstall.sh touched the user's files"
 echo "PASS"
