@@ -6,13 +6,14 @@
 // byte-order mark is read and written in that encoding. Writes go through the runtime's
 // whole-file save (rt::SaveWholeFile): never torn, and a shared file keeps its owner and bits.
 //
-// Reads come from a parsed copy kept per file. The file is checked for changes (its stamp) at
-// the first read of each user action (BeginAction) and otherwise at most every 100 ms, not at
-// every read: a change made by another program is seen by the next action. The program's own
-// writes are seen at once.
+// Reads come from a parsed copy kept per file, for the last few files read (KeptFileCount). The
+// file is checked for changes (its stamp) at the first read of each user action (BeginAction) and
+// otherwise at most every 100 ms, not at every read: a change made by another program is seen by
+// the next action. The program's own writes are seen at once.
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -25,6 +26,9 @@ void BeginAction();
 // How long a checked copy is trusted within one action (100 ms); tests make it long, to show
 // that reads within an action do not look at the file.
 void SetRecheckIntervalForTesting(std::chrono::nanoseconds interval);
+// How many files have a parsed copy kept: the ones read last, never more than a few, however
+// many files a long run reads.
+size_t KeptFileCount();
 
 // The value (at most its first 998 characters), or Default (without its trailing blanks and at
 // most 998 characters) when the file, the section or the key is missing or the value is empty.
