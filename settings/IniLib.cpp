@@ -193,15 +193,12 @@ Doc Parse(const QByteArray& bytes) {
     const int n = int(d.lines.size());
     for (int i = 0; i < n; ++i) {
         const QStringView t = Trim(d.lines[size_t(i)]);
-        if (t.startsWith(QLatin1Char('['))) {
-            const qsizetype close = t.lastIndexOf(QLatin1Char(']'));
-            if (close > 0) {
-                if (!d.sections.empty()) d.sections.back().end = i;
-                d.sections.push_back({Trim(t.mid(1, close - 1)), i, n, {}, {}});
-                if (!d.index.contains(CiKey{d.sections.back().name}))
-                    d.index.insert(CiKey{d.sections.back().name}, int(d.sections.size() - 1));
-                continue;
-            }
+        if (const std::optional<QStringView> name = SectionOfLine(t)) {
+            if (!d.sections.empty()) d.sections.back().end = i;
+            d.sections.push_back({*name, i, n, {}, {}});
+            if (!d.index.contains(CiKey{d.sections.back().name}))
+                d.index.insert(CiKey{d.sections.back().name}, int(d.sections.size() - 1));
+            continue;
         }
         // Lines before the first section count for nothing.
         if (d.sections.empty() || t.isEmpty() || t.startsWith(QLatin1Char(';'))) continue;
@@ -427,6 +424,14 @@ bool Write(const QString& Section, const KeyValues& Values, bool Replace, const 
 
 QString LastWriteError() {
     return gLastWriteError;
+}
+
+std::optional<QStringView> SectionOfLine(QStringView line) {
+    const QStringView t = Trim(line);
+    if (!t.startsWith(QLatin1Char('['))) return std::nullopt;
+    const qsizetype close = t.lastIndexOf(QLatin1Char(']'));
+    if (close <= 0) return std::nullopt;
+    return Trim(t.mid(1, close - 1));
 }
 
 bool CanWriteKey(const QString& Key) {

@@ -41,6 +41,9 @@ bool WriteKeyValue(const QString& Section, const QString& Key, const QString& Va
 // Every write refuses such a name (false) and leaves the file as it was.
 bool CanWriteKey(const QString& Key);
 bool CanWriteSection(const QString& Section);
+// The name of the section that a line opens: "[", the name, "]", without the blanks around the
+// line and the name; what follows the last "]" does not count. None for any other line.
+std::optional<QStringView> SectionOfLine(QStringView line);
 // Keys and values of one section, in the order they are to be written.
 using KeyValues = std::vector<std::pair<QString, QString>>;
 // Writes several keys of one section in one save of the file, so that it holds either all of
