@@ -1,5 +1,4 @@
 #include "dialogs/frmHolidays.h"
-#include "dialogs/HolidaysFile.h"
 #include "dialogs/frmDescr.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/ErrorBox.h"
@@ -8,6 +7,7 @@
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/TextForms.h"
+#include "schedule/HolidaysFile.h"
 #include "schedule/MainWindowSeam.h"
 #include "schedule/ScheduleState.h"
 #include "settings/SectionWrite.h"
@@ -112,6 +112,7 @@ void frmHolidays::Form_Load() {
         if (modFolderFileExists::FileExists(gHolidaysFile)) {
             line = 20;
             const HolidaysFile::Contents file = HolidaysFile::Parse(HolidaysFile::ReadText(gHolidaysFile));
+            beforeHeader_ = file.beforeHeader;
             keptFirst_ = file.keptFirst;
             for (const HolidaysFile::Entry& e : file.holidays)
                 AddRow(lvwHol->topLevelItemCount(), e.date, e.description)
@@ -215,6 +216,7 @@ void frmHolidays::cmdDelete_Click() {
 
 QByteArray frmHolidays::FileBytes() const {
     HolidaysFile::Contents contents;
+    contents.beforeHeader = beforeHeader_;
     contents.keptFirst = keptFirst_;
     for (int i = 0; i < lvwHol->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = lvwHol->topLevelItem(i);

@@ -58,5 +58,6 @@ private:
     bool holidaysLoaded_ = false; // the list holds the file: only then may OK rewrite it
     bool unloaded_ = false;
     QSet<QString> knownDates_;
-    QStringList keptFirst_; // lines of the file that are no holiday, before the first one
+    QStringList beforeHeader_; // lines of the file that are no holiday, before its "[Holidays]"
+    QStringList keptFirst_;    // lines of the file that are no holiday, before the first one
 };

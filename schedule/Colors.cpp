@@ -5,13 +5,13 @@
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/TextForms.h"
 #include "schedule/GridLayout.h"
+#include "schedule/HolidaysFile.h"
 #include "schedule/Module1.h"
 #include "schedule/ScheduleState.h"
 #include "schedule/modColorOffSlot.h"
-#include "settings/Cp1252.h"
 #include "settings/SettingsKeys.h"
 #include "settings/modFolderFileExists.h"
-#include <QFile>
+#include <optional>
 
 namespace {
 
@@ -85,6 +85,7 @@ void Insert_Holidays(frmMainParts& Main) {
         line = 20;
         grid::FlexGrid& g = Main.Grid();
         const std::int32_t color3 = rt::CLng(gColor3);
+        std::optional<QString> file; // read at the first holiday shown, for the titles
         for (int c = gFirstDayCol; c < g.Cols(); ++c) {
             line = 30;
             const rt::DateTime d = DayOfCol(c);
@@ -95,9 +96,12 @@ void Insert_Holidays(frmMainParts& Main) {
                 Module1::Add_toGridID(r, c, {.BackColor = 3});
             }
             line = 50;
-            const QString title =
-                SettingsKeys::Read(SettingsKeys::Holiday, rt::Format(d, "Short Date"), gHolidaysFile);
-            Write_DayTitle(g, c, d, title);
+            // Read as Get_Holidays reads the dates, so that a holiday it lists has its title even
+            // in a file without the section line.
+            if (!file)
+                file = modFolderFileExists::FileExists(gHolidaysFile) ? HolidaysFile::ReadText(gHolidaysFile)
+                                                                      : QString();
+            Write_DayTitle(g, c, d, HolidaysFile::Description(*file, rt::Format(d, "Short Date")));
         }
     } catch (...) {
         rt::ReportError({kForm, "Sub", "Insert_Holidays"}, line);
@@ -111,17 +115,13 @@ QString Get_Holidays() {
         line = 10;
         if (!modFolderFileExists::FileExists(gHolidaysFile)) return result;
         line = 20;
-        QFile file(gHolidaysFile);
-        if (!file.open(QIODevice::ReadOnly)) rt::Raise(rt::errFileNotFound);
-        const QString text = cp1252::Decode(file.readAll());
+        const QString text = HolidaysFile::ReadText(gHolidaysFile);
         line = 30;
-        QStringList lines = text.split(QLatin1Char('\n'));
-        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast(); // the last line's end
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            QString holiday = lines[i];
-            if (holiday.endsWith(QLatin1Char('\r'))) holiday.chop(1);
-            const qsizetype eq = holiday.indexOf(QLatin1Char('='));
-            result += QLatin1Char('|') + (eq < 0 ? holiday : holiday.left(eq)) + QLatin1Char('|');
+        // Every line but the section line: a file may lack it or have a comment before it.
+        for (const HolidaysFile::Line& holiday : HolidaysFile::SplitLines(text)) {
+            if (holiday.text.isEmpty() || HolidaysFile::IsSectionLine(holiday.text)) continue;
+            const qsizetype eq = holiday.text.indexOf(QLatin1Char('='));
+            result += QLatin1Char('|') + (eq < 0 ? holiday.text : holiday.text.left(eq)) + QLatin1Char('|');
         }
     } catch (...) {
         rt::ReportError({kForm, "Function", "Get_Holidays"}, line);

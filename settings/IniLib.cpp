@@ -9,7 +9,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <atomic>
-#include <memory>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <time.h>
@@ -193,15 +193,12 @@ Doc Parse(const QByteArray& bytes) {
     const int n = int(d.lines.size());
     for (int i = 0; i < n; ++i) {
         const QStringView t = Trim(d.lines[size_t(i)]);
-        if (t.startsWith(QLatin1Char('['))) {
-            const qsizetype close = t.lastIndexOf(QLatin1Char(']'));
-            if (close > 0) {
-                if (!d.sections.empty()) d.sections.back().end = i;
-                d.sections.push_back({Trim(t.mid(1, close - 1)), i, n, {}, {}});
-                if (!d.index.contains(CiKey{d.sections.back().name}))
-                    d.index.insert(CiKey{d.sections.back().name}, int(d.sections.size() - 1));
-                continue;
-            }
+        if (const std::optional<QStringView> name = SectionOfLine(t)) {
+            if (!d.sections.empty()) d.sections.back().end = i;
+            d.sections.push_back({*name, i, n, {}, {}});
+            if (!d.index.contains(CiKey{d.sections.back().name}))
+                d.index.insert(CiKey{d.sections.back().name}, int(d.sections.size() - 1));
+            continue;
         }
         // Lines before the first section count for nothing.
         if (d.sections.empty() || t.isEmpty() || t.startsWith(QLatin1Char(';'))) continue;
@@ -230,6 +227,10 @@ std::int64_t MonotonicNs() {
 // Why the last write of this thread failed.
 thread_local QString gLastWriteError;
 
+// The program reads its settings file and now and then one other; a process that reads file after
+// file (the fuzz driver, a test) keeps only the last few.
+constexpr size_t kKeptFiles = 8;
+
 // One settings file as last read. While its time stamps are as recent as the clock tick it
 // was read in, an equal stamp proves nothing, so it is read again at the next check (and
 // re-parsed only when its bytes differ).
@@ -248,6 +249,8 @@ struct Cached {
 class Cache {
 public:
     std::mutex mutex;
+
+    size_t Kept() const { return order_.size(); }
 
     // The file as it is now when fresh is set (a write must start from what is on disk), else
     // as last checked within this action.
@@ -290,14 +293,22 @@ public:
     }
 
 private:
+    // The file's copy, now the most recently used; the least recently used one goes when more
+    // than kKeptFiles are kept. A file read again after that is read whole, as at its first read.
     Cached* Slot(const QString& path) {
-        auto& slot = entries_[path];
-        if (!slot) {
-            slot = std::make_unique<Cached>();
-            slot->path = path;
-            slot->native = QFile::encodeName(path);
+        if (const auto it = entries_.find(path); it != entries_.end()) {
+            order_.splice(order_.begin(), order_, it->second);
+            return &*it->second;
         }
-        return slot.get();
+        Cached& c = order_.emplace_front();
+        c.path = path;
+        c.native = QFile::encodeName(path);
+        entries_.emplace(path, order_.begin());
+        if (order_.size() > kKeptFiles) {
+            entries_.erase(order_.back().path);
+            order_.pop_back();
+        }
+        return &c;
     }
 
     static void Load(Cached& c) {
@@ -311,8 +322,9 @@ private:
         c.settled = snap.Settled();
     }
 
-    std::unordered_map<QString, std::unique_ptr<Cached>> entries_;
-    Cached* last_ = nullptr;
+    std::list<Cached> order_; // most recently used first
+    std::unordered_map<QString, std::list<Cached>::iterator> entries_;
+    Cached* last_ = nullptr; // order_.front()
 };
 
 Cache& TheCache() {
@@ -429,6 +441,14 @@ QString LastWriteError() {
     return gLastWriteError;
 }
 
+std::optional<QStringView> SectionOfLine(QStringView line) {
+    const QStringView t = Trim(line);
+    if (!t.startsWith(QLatin1Char('['))) return std::nullopt;
+    const qsizetype close = t.lastIndexOf(QLatin1Char(']'));
+    if (close <= 0) return std::nullopt;
+    return Trim(t.mid(1, close - 1));
+}
+
 bool CanWriteKey(const QString& Key) {
     const QStringView k = Trim(Key);
     return !k.isEmpty() && !k.startsWith(QLatin1Char('[')) && !k.startsWith(QLatin1Char(';')) &&
@@ -446,6 +466,12 @@ void BeginAction() {
 
 void SetRecheckIntervalForTesting(std::chrono::nanoseconds interval) {
     gRecheckNs.store(interval.count(), std::memory_order_relaxed);
+}
+
+size_t KeptFileCount() {
+    Cache& cache = TheCache();
+    std::lock_guard lock(cache.mutex);
+    return cache.Kept();
 }
 
 QString GetKeyValue(const QString& Section, const QString& Key, const QString& Default,

@@ -6,13 +6,14 @@
 // byte-order mark is read and written in that encoding. Writes go through the runtime's
 // whole-file save (rt::SaveWholeFile): never torn, and a shared file keeps its owner and bits.
 //
-// Reads come from a parsed copy kept per file. The file is checked for changes (its stamp) at
-// the first read of each user action (BeginAction) and otherwise at most every 100 ms, not at
-// every read: a change made by another program is seen by the next action. The program's own
-// writes are seen at once.
+// Reads come from a parsed copy kept per file, for the last few files read (KeptFileCount). The
+// file is checked for changes (its stamp) at the first read of each user action (BeginAction) and
+// otherwise at most every 100 ms, not at every read: a change made by another program is seen by
+// the next action. The program's own writes are seen at once.
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -25,6 +26,9 @@ void BeginAction();
 // How long a checked copy is trusted within one action (100 ms); tests make it long, to show
 // that reads within an action do not look at the file.
 void SetRecheckIntervalForTesting(std::chrono::nanoseconds interval);
+// How many files have a parsed copy kept: the ones read last, never more than a few, however
+// many files a long run reads.
+size_t KeptFileCount();
 
 // The value (at most its first 998 characters), or Default (without its trailing blanks and at
 // most 998 characters) when the file, the section or the key is missing or the value is empty.
@@ -41,6 +45,9 @@ bool WriteKeyValue(const QString& Section, const QString& Key, const QString& Va
 // Every write refuses such a name (false) and leaves the file as it was.
 bool CanWriteKey(const QString& Key);
 bool CanWriteSection(const QString& Section);
+// The name of the section that a line opens: "[", the name, "]", without the blanks around the
+// line and the name; what follows the last "]" does not count. None for any other line.
+std::optional<QStringView> SectionOfLine(QStringView line);
 // Keys and values of one section, in the order they are to be written.
 using KeyValues = std::vector<std::pair<QString, QString>>;
 // Writes several keys of one section in one save of the file, so that it holds either all of

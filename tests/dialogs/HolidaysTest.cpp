@@ -1,11 +1,11 @@
 // "Days Off": the weekly days off with the restart notice, [DaysOff] and the registry widths;
 // the holidays list (sorted insert, description, delete) and the holidays file it writes whole.
 #include "DaysOffFixture.h"
-#include "dialogs/HolidaysFile.h"
 #include "dialogs/frmDescr.h"
 #include "dialogs/frmHolidays.h"
 #include "platform/grid/FlexGrid.h"
 #include "schedule/Colors.h"
+#include "schedule/HolidaysFile.h"
 #include "settings/SettingsKeys.h"
 #include <QCheckBox>
 #include <QDateEdit>
@@ -254,6 +254,77 @@ TEST_F(HolidaysTest, EmptyLinesAreSkippedAndMalformedOnesReportedOnceAndKeptInPl
     EXPECT_EQ(HolidaysBytes(),
               cp1252::Encode("[Holidays]\r\nnote at the top\r\nno equals here\r\n" + Short(2024, 7, 4) +
                              "=Fourth\r\n" + Short(2024, 12, 25) + "=Christmas\r\n"));
+}
+
+// Only the section line "[Holidays]" is passed over, wherever it stands: a first line that is a
+// comment or a holiday is read like any other, keeps its place when the dialog saves, and the
+// file gets one section line, never two. The grid's list reads the same holidays.
+TEST_F(HolidaysTest, TheFirstLineIsReadUnlessItIsTheSectionLine) {
+    const QString eve = Short(2024, 1, 16) + "=Eve", mid = Short(2024, 1, 17) + "=Midweek",
+                  xmas = Short(2024, 12, 25) + "=Christmas";
+    // The grid's list: each line's text before "=" (the whole line without one) between bars.
+    const auto list = [](const QStringList& lines) {
+        QString out;
+        for (const QString& line : lines)
+            out += "|" + line.section('=', 0, 0) + "|";
+        return out;
+    };
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QStringList lines;    // what the file holds but its section line
+        const char* reported; // the end of the report box; nullptr: no box
+        QString saved;        // after Eve was added
+    };
+    const Case cases[] = {
+        {"the section line first",
+         cp1252::Encode("[Holidays]\r\n" + mid + "\r\n" + xmas + "\r\n"),
+         {mid, xmas},
+         nullptr,
+         "[Holidays]\r\n" + eve + "\r\n" + mid + "\r\n" + xmas + "\r\n"},
+        {"a comment before the section line",
+         cp1252::Encode("; ours\r\n[Holidays]\r\n" + mid + "\r\n" + xmas + "\r\n"),
+         {"; ours", mid, xmas},
+         "\n1: ; ours",
+         "; ours\r\n[Holidays]\r\n" + eve + "\r\n" + mid + "\r\n" + xmas + "\r\n"},
+        {"no section line, a holiday first",
+         cp1252::Encode(mid + "\r\nno equals\r\n" + xmas + "\r\n"),
+         {mid, "no equals", xmas},
+         "\n2: no equals",
+         "[Holidays]\r\n" + eve + "\r\n" + mid + "\r\nno equals\r\n" + xmas + "\r\n"},
+        {"the section line behind a UTF-8 byte-order mark",
+         "\xEF\xBB\xBF" + cp1252::Encode("[Holidays]\n" + mid + "\n" + xmas),
+         {mid, xmas},
+         nullptr,
+         "[Holidays]\r\n" + eve + "\r\n" + mid + "\r\n" + xmas + "\r\n"},
+        {"the section line twice",
+         cp1252::Encode("[Holidays]\r\n [holidays] \r\n" + mid + "\r\n" + xmas),
+         {mid, xmas},
+         nullptr,
+         "[Holidays]\r\n" + eve + "\r\n" + mid + "\r\n" + xmas + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteHolidaysFile(c.file);
+        EXPECT_EQ(Get_Holidays(), list(c.lines)) << "the grid's list";
+        const int before = boxes.Count();
+        frmHolidays dlg(seam);
+        EXPECT_EQ(Rows(dlg), c.lines.filter("="));
+        if (c.reported) {
+            ASSERT_EQ(boxes.Count(), before + 1);
+            EXPECT_TRUE(boxes.Calls().back().prompt.endsWith(c.reported))
+                << boxes.Calls().back().prompt.toStdString();
+        } else {
+            EXPECT_EQ(boxes.Count(), before) << "nothing to report";
+        }
+        Add(dlg, QDate(2024, 1, 16), "Eve");
+        dlg.cmdOK->click();
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(HolidaysBytes(), cp1252::Encode(c.saved));
+        QStringList saved = c.saved.split("\r\n", Qt::SkipEmptyParts);
+        saved.removeAll("[Holidays]");
+        EXPECT_EQ(gHolidayList, list(saved)) << "renewed from the saved file";
+    }
 }
 
 // Rows whose date is no date in the short date form: reported with the lines without "=", kept

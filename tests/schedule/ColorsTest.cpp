@@ -121,6 +121,39 @@ TEST_F(ColorsTest, HolidayColumnsArePaintedAndNamedByTheirOwnDate) {
     EXPECT_EQ(grid->TextMatrix(0, col), "All Saints");
 }
 
+// The grid reads a holiday on any line but the section line, and titles its column, also in a
+// file without that line or with a comment before it.
+TEST_F(ColorsTest, AHolidayOnTheFirstLineIsPaintedAndTitled) {
+    const QString mid = rt::Format(DateSerial(2024, 1, 17), "Short Date");
+    const QString fri = rt::Format(DateSerial(2024, 1, 19), "Short Date");
+    struct Case {
+        const char* what;
+        QByteArray file;
+    };
+    const Case cases[] = {
+        {"the section line first",
+         cp1252::Encode("[Holidays]\r\n" + mid + "=Midweek\r\n" + fri + "= Friday \r\n")},
+        {"no section line", cp1252::Encode(mid + "=Midweek\r\n" + fri + "= Friday \r\n")},
+        {"a comment first",
+         cp1252::Encode("; ours\r\n[Holidays]\r\n" + mid + "=Midweek\n" + fri + "= Friday")},
+        {"the section line twice",
+         cp1252::Encode("[Holidays]\r\n[Holidays]\r\n" + mid + "=Midweek\r\n" + fri + "= Friday")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteHolidays(c.file);
+        EXPECT_TRUE(gHolidayList.endsWith("|" + mid + "||" + fri + "|")) << gHolidayList.toStdString();
+        EXPECT_FALSE(gHolidayList.contains("[")) << "the section line is no holiday";
+        Build(7, DateSerial(2024, 1, 17));
+        for (const auto& [day, title] :
+             {std::pair{DateSerial(2024, 1, 17), "Midweek"}, std::pair{DateSerial(2024, 1, 19), "Friday"}}) {
+            const int col = GetDayCol(day);
+            EXPECT_EQ(grid->TextMatrix(0, col), title);
+            EXPECT_EQ(BackAt(1, col), kOff);
+        }
+    }
+}
+
 TEST_F(ColorsTest, InactiveRangesMarkTheSlotsThatStartInThem) {
     // Slots 8:00 .. 16:00; Monday 8:00-9:59 and 13:00-14:00, Wednesday 15:00 to the end.
     WriteSetting("Off", "Monday", "8:00:00 AM|9:59:00 AM,1:00:00 PM|2:00:00 PM");

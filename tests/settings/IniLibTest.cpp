@@ -308,6 +308,39 @@ TEST_F(IniLibTest, AlternatingWritersAlwaysReadTheLatestValue) {
     }
 }
 
+TEST_F(IniLibTest, OnlyTheFilesReadLastAreKeptAndChangesAreSeenAsBefore) {
+    // A run that reads file after file, as the fuzz driver does, while the settings file is in use.
+    WriteBytes(gSettingsFile, "[S]\r\nK=in use\r\n");
+    ASSERT_EQ(GetKeyValue("S", "K"), "in use");
+    size_t mostKept = 0;
+    for (int i = 0; i < 200; ++i) {
+        const QString file = env.Path(QString("round%1.ini").arg(i));
+        WriteBytes(file, "[S]\r\nK=" + QByteArray::number(i) + "\r\n");
+        ASSERT_EQ(GetKeyValue("S", "K", "", file), QString::number(i));
+        ASSERT_TRUE(WriteKeyValue("S", "W", "written", file));
+        ASSERT_EQ(GetKeyValue("S", "W", "", file), "written");
+        ASSERT_EQ(GetKeyValue("S", "K"), "in use");
+        mostKept = std::max(mostKept, KeptFileCount());
+    }
+    EXPECT_LE(mostKept, 8u);
+
+    // The file in use is still the kept copy: within the action nothing looks at the file.
+    WriteBytes(gSettingsFile, "[S]\r\nK=by another\r\n");
+    EXPECT_EQ(GetKeyValue("S", "K"), "in use");
+    BeginAction();
+    EXPECT_EQ(GetKeyValue("S", "K"), "by another");
+
+    // A file whose copy went is read again whole, with what another program wrote meanwhile.
+    const QString first = env.Path("round0.ini");
+    EXPECT_EQ(ReadBytes(first), "[S]\r\nK=0\r\nW=written\r\n");
+    WriteBytes(first, "[S]\r\nK=changed\r\n");
+    BeginAction();
+    EXPECT_EQ(GetKeyValue("S", "K", "", first), "changed");
+    EXPECT_EQ(GetKeyValue("S", "W", "gone", first), "gone");
+    EXPECT_LE(KeptFileCount(), 8u);
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
 TEST_F(IniLibTest, KeyListHoldsOnlyNameValueLinesUpToAnEmptyName) {
     WriteBytes(gSettingsFile, "[Colors]\r\n"
                               ";comment\r\n"
