@@ -419,6 +419,56 @@ TEST_F(RescheduleTest, AnOccurrenceOffItsSlotsStartDroppedGoesToTheDropSlotsStar
     EXPECT_EQ(PlacementOf(copies[0]), Expected(day + to.DateTime().TimePart().Value(), 30));
 }
 
+// Its end date changed through "Edit Recurring Settings...": the occurrence the user cleared stays
+// cleared and the one moved shows once, at its new time.
+TEST_F(RescheduleTest, EditRecurringSettingsKeepsTheOccurrencesClearedOrMoved) {
+    WriteIni("Filter", "ShowCleared", "1");
+    ASSERT_NO_FATAL_FAILURE(Prepare());
+    WatchStarts(); // Tolvik, which would switch the dialog to its Recurring tab
+    db.SetStandInSetting("RemoveClearedActivities", "0");
+    const rt::DateTime cleared = gFirstDate + 1.0, moved = gFirstDate + 2.0;
+    {
+        DialogDriver driver(act::actCmdClear, [] { hooks::Press("OK"); });
+        ASSERT_NO_FATAL_FAILURE(Choose(main->mnupopClear, CellOf(series, cleared)));
+        ASSERT_TRUE(driver.Opened());
+    }
+    {
+        const clsMsgSchedCell from = CellOf(series, moved);
+        AnswerChoice instance(0);
+        main->Reschedule(from, Target(from, moved, 2));
+        ASSERT_TRUE(instance.shown);
+    }
+    const QStringList copies = Copies();
+    ASSERT_EQ(copies.size(), 2);
+    auto t = db.Activity();
+    ASSERT_TRUE(t->Goto(copies[0]));
+    const bool firstCleared = t->Data(act::fldActyCleared).toInt() == 1;
+    const QString clearedCopy = copies[firstCleared ? 0 : 1], movedCopy = copies[firstCleared ? 1 : 0];
+    const std::vector<double> exceptions{cleared.Value(), moved.Value()};
+    ASSERT_EQ(Series().exceptionDays, exceptions);
+    ASSERT_EQ(boxes.Count(), 0);
+
+    DialogDriver driver(act::actCmdEdit, [&] {
+        hooks::Set("Until", rt::Format(gFirstDate + 4.0, "Short Date"));
+        hooks::Press("OK");
+    });
+    ASSERT_NO_FATAL_FAILURE(Choose(main->mnuPopRecurring, CellOf(series, gFirstDate + 3.0)));
+    ASSERT_TRUE(driver.Opened());
+    ASSERT_EQ(boxes.Count(), 0);
+    ASSERT_TRUE(t->Goto(series));
+    EXPECT_EQ(t->GetRecurringUntilDate(), gFirstDate + 4.0);
+    EXPECT_EQ(Series().exceptionDays, exceptions);
+    // The grid, loaded again: the series ends a day earlier and skips the two days.
+    EXPECT_EQ(CellsShowing(series, gFirstDate + 5.0), 0);
+    for (int d : {0, 3, 4})
+        EXPECT_EQ(CellsShowing(series, gFirstDate + d), 1) << d;
+    EXPECT_EQ(CellsShowing(series, cleared), 0);
+    EXPECT_EQ(CellsShowing(series, moved), 0);
+    EXPECT_EQ(CellsShowing(clearedCopy, cleared), 1);
+    EXPECT_TRUE(CellOf(clearedCopy, cleared).Cleared());
+    EXPECT_EQ(CellsShowing(movedCopy, moved), 1);
+}
+
 TEST_F(RescheduleTest, TheFirstOccurrenceOpensTheSeriesItself) {
     ASSERT_NO_FATAL_FAILURE(Prepare());
     QString id;
