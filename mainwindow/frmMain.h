@@ -217,6 +217,10 @@ public:
     };
     SavedInstanceRecord SavedInstance;
     void Reschedule(const clsMsgSchedCell& FromCell, const clsMsgSchedCell& ToCell);
+    // Detaches the occurrence of FromCell from the series the activity table stands on; returns the
+    // copy's ID, "" after a failure (told). A copy dropped on another cell starts at ToCell's slot
+    // and lasts Duration minutes; one made where it stands (ToCell is FromCell) keeps the
+    // occurrence's own time and the series' length.
     QString Change_Instance(const clsMsgSchedCell& FromCell, const clsMsgSchedCell& ToCell,
                             std::int32_t Duration);
     // ActivityID is the series' on entry and the copy's after a detach; Changed tells the caller

@@ -99,6 +99,11 @@ rt::DateTime SlotStartOn(const clsMsgSchedCell& ToCell, rt::DateTime day) {
     return day.DatePart() + ToCell.DateTime().TimePart().Value();
 }
 
+// The occurrence of a series starting at seriesStart on that day.
+rt::DateTime OccurrenceOn(rt::DateTime day, rt::DateTime seriesStart) {
+    return day.DatePart() + seriesStart.TimePart().Value();
+}
+
 rt::DateTime MinutesLater(rt::DateTime start, std::int32_t minutes) {
     return rt::DateAdd("n", minutes, start);
 }
@@ -208,13 +213,18 @@ QString frmMain::Change_Instance(const clsMsgSchedCell& FromCell, const clsMsgSc
     try {
         line = 10;
         act::ActivityTable& table = Activities(held);
-        const rt::DateTime NewStart = SlotStartOn(ToCell, ToCell.DateDay());
-        const rt::DateTime NewEnd = MinutesLater(NewStart, Duration);
         line = 20;
         // The caller made the series current; a record that vanished meanwhile reads empty.
         if (table.Data(act::fldActyID).toString() != FromCell.ActivityID())
             GotoRecord(table, FromCell.ActivityID());
         CopiedValues v = ReadValues(table);
+        // A copy that stays where it is must be the occurrence itself, so that one nobody changed
+        // compares equal and "All" carries nothing over that the user did not change.
+        const bool inPlace = FromCell.Row() == ToCell.Row() && FromCell.Col() == ToCell.Col();
+        const rt::DateTime NewStart =
+            inPlace ? OccurrenceOn(FromCell.DateDay(), table.Data(act::fldActyStart).value<rt::DateTime>())
+                    : SlotStartOn(ToCell, ToCell.DateDay());
+        const rt::DateTime NewEnd = MinutesLater(NewStart, inPlace ? v.Duration : Duration);
         // Outside one-row-per-user mode the row names no user: the copy keeps the series' user.
         const QString rowUser = gUserIDs.value(ToCell.User());
         if (rowUser.size() == kIDLength) v.ScheduledFor = rowUser;

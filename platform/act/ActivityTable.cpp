@@ -322,11 +322,6 @@ void CopyRecurrence(ActivityTable::Row& dst, const ActivityTable::Row& src) {
     dst.recWom = src.recWom;
 }
 
-bool SameRecurrence(const ActivityTable::Row& a, const ActivityTable::Row& b) {
-    return a.recType == b.recType && a.recFreq == b.recFreq && a.recUntil == b.recUntil &&
-           a.recDow == b.recDow && a.recDom == b.recDom && a.recWom == b.recWom;
-}
-
 QStringList ReadContacts(Connection& conn, long long rid) {
     QStringList ids;
     auto st = conn.Prepare("SELECT contact FROM activity_contact WHERE acty = ?1 ORDER BY pos");
@@ -1234,7 +1229,6 @@ QString ActivityTable::Update() {
             auto fresh = Fetch(kSelectByRid, nullptr, pending.rid);
             if (!fresh) throw rt::RuntimeError(3167, QStringLiteral("Record is deleted."));
             row = *fresh;
-            const Row before = row;
             for (const auto& [field, on] : written_)
                 CopyField(row, pending, field);
             if (recurrenceWritten_) CopyRecurrence(row, pending);
@@ -1250,10 +1244,6 @@ QString ActivityTable::Update() {
             BindValues(upd, row);
             upd.Bind(22, conn.Stamp().Value());
             upd.Run();
-            const bool wasOrIsSeries = before.recType != recurNone || row.recType != recurNone;
-            const bool patternMoved = Day(before.start) != Day(row.start) || !SameRecurrence(before, row);
-            if (recurringChangeMode_ && wasOrIsSeries && patternMoved)
-                conn.Prepare("DELETE FROM activity_exception WHERE acty = ?1").Bind(1, row.rid).Run();
             if (written_.count(fldActyContact)) {
                 QStringList contacts = ReadContacts(conn, row.rid);
                 if (contacts.isEmpty())

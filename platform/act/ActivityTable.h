@@ -126,9 +126,10 @@ public:
     void SetDaysOfMonthBits(int bits);
     void SetWeeksOfMonthBits(int bits);
 
-    // True (the default, set again by every Edit and Add): an Update that moves a series to
-    // another start day or changes its recurrence drops its exception dates, which belonged to
-    // the old pattern. False: the fields are rewritten and the exceptions stay.
+    // ACT!'s switch, True again at every Edit and Add, that Kalvendo turns off before it rewrites
+    // a series. The stand-in keeps a series' exception dates through every Update whichever it
+    // holds (another start day, pattern or until date too): each stands for an occurrence the
+    // user moved or cleared, and one on a day the series no longer has does nothing.
     bool RecurringChangeMode() const { return recurringChangeMode_; }
     void SetRecurringChangeMode(bool on) { recurringChangeMode_ = on; }
 

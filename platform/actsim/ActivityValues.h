@@ -34,8 +34,8 @@ struct ActivityValues {
 ActivityValues ReadActivity(act::ActDatabase& db, const QString& id);
 // A new activity of the contact; returns its ID.
 QString AddActivity(act::ActDatabase& db, const QString& contactID, const ActivityValues& values);
-// Writes what differs from `before`, as the dialog loaded it; a recurrence left as it was keeps
-// the series' exception dates.
+// Writes what differs from `before`, as the dialog loaded it; a series keeps its exception dates
+// whatever changes, its recurrence and until date too.
 void WriteActivity(act::ActDatabase& db, const QString& id, const ActivityValues& before,
                    const ActivityValues& after);
 

@@ -12,6 +12,7 @@ ClearActivityDialog::ClearActivityDialog(QWidget* frame, act::ActDatabase& db, c
     auto* summary = new QLabel(ActivitySummary(ReadActivity(db_, id_)));
     summary->setTextFormat(Qt::PlainText);
     summary->setWordWrap(true);
+    AddField("Summary", summary);
     auto* note = new QLabel(
         RemovesClearedActivities(db_)
             ? QStringLiteral("The activity will be removed (preference \"Remove cleared activities\").")

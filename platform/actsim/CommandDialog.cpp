@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -69,6 +70,7 @@ QString CommandDialog::Field(const QString& name) const {
     if (auto* s = qobject_cast<QSpinBox*>(w)) return QString::number(s->value());
     if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return t->toPlainText();
     if (auto* bits = qobject_cast<BitBoxes*>(w)) return QString::number(bits->Bits());
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
     return {};
 }
 

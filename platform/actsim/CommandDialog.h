@@ -31,8 +31,8 @@ public:
     CommandDialog(QWidget* frame, const QString& caption);
 
     QStringList FieldNames() const;
-    // Field values as text (check boxes "1"/"0", bit rows as a number, lists by entry text);
-    // an unknown name or an entry a list does not have raises Refusal.
+    // Field values as text (check boxes "1"/"0", bit rows as a number, lists by entry text, labels
+    // as shown); an unknown name or an entry a list does not have raises Refusal.
     QString Field(const QString& name) const;
     void SetField(const QString& name, const QString& value);
     QString FocusedField() const; // "" when the focus is on none of the fields

@@ -2,16 +2,20 @@
 // stand-in ACT!: message boxes and the instance-or-all question answered by script, ACT!'s dialog
 // driven through its test hooks, and every outcome read back from ACT!'s database.
 #include "CommandLaunchFixture.h"
+#include "GridMouse.h"
 #include "dialogs/frmActivityChange.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/TextForms.h"
 #include "schedule/ActivityLoading.h"
 #include "schedule/clsMsgSchedCell.h"
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <optional>
+#include <ostream>
 
 namespace {
 
@@ -29,9 +33,9 @@ struct SeriesState {
 class RescheduleTest : public CommandLaunchTest {
 protected:
     // Only the test's own activities, for the user of the first user row: a daily series over the
-    // first six days at the first slot's time with three contacts, and a single call on the second
-    // day three slots later.
-    void Prepare(bool oneRowPerUser = true) {
+    // first six days, `offset` minutes after the first slot's start, `length` minutes long, with
+    // three contacts, and a single call on the second day three slots later.
+    void Prepare(bool oneRowPerUser = true, int offset = 0, int length = 45) {
         ASSERT_NO_FATAL_FAILURE(Start(oneRowPerUser));
         auto t = db.Activity();
         for (t->MoveFirst(); !t->isEOF(); t->MoveFirst())
@@ -46,14 +50,14 @@ protected:
         user = oneRowPerUser ? gUserIDs.value(top.User())
                              : (gUserIDs.isEmpty() ? QString() : gUserIDs.cbegin().value());
         ASSERT_EQ(user.size(), 12);
-        const rt::DateTime start = gFirstDate + top.DateTime().TimePart().Value();
+        const rt::DateTime start = gFirstDate + top.DateTime().TimePart().Value() + offset / 1440.0;
 
         t->Add();
         t->SetData(act::fldActyType, act::actyMeeting);
         t->SetData(act::fldActyRegarding, "Series");
         t->SetData(act::fldActyStart, QVariant::fromValue(start));
-        t->SetData(act::fldActyEnd, QVariant::fromValue(start + 45 / 1440.0));
-        t->SetData(act::fldActyDuration, 45);
+        t->SetData(act::fldActyEnd, QVariant::fromValue(start + length / 1440.0));
+        t->SetData(act::fldActyDuration, length);
         t->SetData(act::fldActyScheduledFor, user);
         t->SetData(act::fldActyDetails, "Agenda");
         t->SetData(act::fldActyColor, 255);
@@ -149,8 +153,50 @@ protected:
         return changed;
     }
 
+    // Where and how long an activity is, as stored.
+    struct Placement {
+        QString start, end;
+        int duration = 0;
+        bool operator==(const Placement&) const = default;
+        friend void PrintTo(const Placement& p, std::ostream* os) {
+            *os << p.start.toStdString() << " to " << p.end.toStdString() << ", " << p.duration << " min";
+        }
+    };
+    Placement PlacementOf(const QString& id) {
+        auto t = db.Activity();
+        if (!t->Goto(id)) return {};
+        return {rt::CStr(t->Data(act::fldActyStart).value<rt::DateTime>()),
+                rt::CStr(t->Data(act::fldActyEnd).value<rt::DateTime>()),
+                t->Data(act::fldActyDuration).toInt()};
+    }
+    static Placement Expected(rt::DateTime start, int minutes) {
+        return {rt::CStr(start), rt::CStr(start + minutes / 1440.0), minutes};
+    }
+    // A right-press on the cell and the popup item, as a person chooses it.
+    void Choose(QAction* item, const clsMsgSchedCell& cell) {
+        PressCell(*main->msgSched, Qt::RightButton, cell.Row(), cell.Col());
+        ASSERT_TRUE(item->isEnabled()) << item->text().toStdString();
+        item->trigger();
+        main->mnuPopup->hide();
+    }
+    // The cells that show the activity on that day.
+    int CellsShowing(const QString& id, rt::DateTime day) {
+        int n = 0;
+        for (int r = 1; r <= gCells.UBound(1); ++r)
+            for (int c = gFirstDayCol; c <= gCells.UBound(2); ++c)
+                n += gCells(r, c).ActivityID() == id && gCells(r, c).DateDay() == day;
+        return n;
+    }
+    // The series as Prepare(…, 30, 30) makes it: half an hour into a one-hour slot.
+    void PrepareOffTheSlotsStart() {
+        ASSERT_NO_FATAL_FAILURE(Prepare(true, 30, 30));
+        ASSERT_EQ(CellOf(series, gFirstDate).Duration(), "60");
+        ownTime = Series().start.TimePart().Value();
+    }
+
     QStringList contacts;
     QString user, series, single;
+    double ownTime = 0;
 };
 
 TEST_F(RescheduleTest, ASingleActivityDroppedOnALaterSlotKeepsItsLength) {
@@ -277,6 +323,150 @@ TEST_F(RescheduleTest, AnOccurrenceMovedInItsDayForAllOccurrences) {
     EXPECT_EQ(after.exceptionDays, before.exceptionDays);
     for (int d : {0, 1, 2, 3, 5})
         EXPECT_EQ(CellOf(series, gFirstDate + d).Slot(), to.Slot());
+}
+
+// An occurrence that does not start at its slot's start, opened where it stands and changed:
+// ACT!'s dialog shows the occurrence's own time and length, a copy kept for it alone is the
+// occurrence at its own time, and "All" leaves the series where it was.
+TEST_F(RescheduleTest, AnOccurrenceOffItsSlotsStartOpenedKeepsItsOwnTime) {
+    struct Case {
+        int command, answer;
+    };
+    for (const Case& k :
+         {Case{act::actCmdEdit, 0}, Case{act::actCmdDetails, 0}, Case{act::actCmdDetails, 1}}) {
+        SCOPED_TRACE(testing::Message() << "command " << k.command << ", answer " << k.answer);
+        TearDown();
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(PrepareOffTheSlotsStart());
+        const SeriesState before = Series();
+        const rt::DateTime day = gFirstDate + 2.0;
+        const clsMsgSchedCell cell = CellOf(series, day);
+        QString time, length;
+        DialogDriver driver(k.command, [&] {
+            time = hooks::Field("Time");
+            length = hooks::Field("Duration");
+            hooks::Set("Details", "Changed");
+            hooks::Press("OK");
+        });
+        AnswerChoice choice(k.answer);
+        if (k.command == act::actCmdEdit)
+            DoubleClickCell(*main->msgSched, cell.Row(), cell.Col());
+        else
+            ASSERT_NO_FATAL_FAILURE(Choose(main->mnupopDetails, cell));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return driver.Opened(); }, 20000));
+        EXPECT_TRUE(choice.shown);
+        EXPECT_EQ(time, rt::Format(rt::DateTime(ownTime), "Long Time"));
+        EXPECT_EQ(length, "30");
+        const QStringList copies = Copies();
+        SeriesState after = Series();
+        if (k.answer == 0) {
+            ASSERT_EQ(copies.size(), 1);
+            EXPECT_EQ(PlacementOf(copies[0]), Expected(day + ownTime, 30));
+            EXPECT_EQ(CellOf(copies[0], day).Row(), cell.Row()); // the grid shows it where it was
+            EXPECT_EQ(after.exceptionDays, std::vector<double>{day.Value()});
+            after.exceptionDays.clear();
+            after.exceptions = 0;
+        } else {
+            EXPECT_TRUE(copies.isEmpty());
+        }
+        EXPECT_EQ(after, before); // the series' time, length and the rest
+        EXPECT_EQ(PlacementOf(series), Expected(before.start, 30));
+        EXPECT_EQ(boxes.Count(), 0);
+    }
+}
+
+// Cleared where it stands, the copy ACT! keeps is the occurrence at its own time, and ACT!'s
+// dialog names that time.
+TEST_F(RescheduleTest, AnOccurrenceOffItsSlotsStartClearedKeepsItsOwnTime) {
+    WriteIni("Filter", "ShowCleared", "1");
+    ASSERT_NO_FATAL_FAILURE(PrepareOffTheSlotsStart());
+    db.SetStandInSetting("RemoveClearedActivities", "0");
+    const rt::DateTime day = gFirstDate + 2.0;
+    const clsMsgSchedCell cell = CellOf(series, day);
+    QString summary;
+    DialogDriver driver(act::actCmdClear, [&] {
+        summary = hooks::Field("Summary");
+        hooks::Press("OK");
+    });
+    AnswerChoice none(0);
+    ASSERT_NO_FATAL_FAILURE(Choose(main->mnupopClear, cell));
+    EXPECT_TRUE(driver.Opened());
+    EXPECT_FALSE(none.shown); // the cleared copy is still there
+    EXPECT_TRUE(summary.contains(" at " + rt::Format(day + ownTime, "h:nn AM/PM") + ":"))
+        << summary.toStdString();
+    const QStringList copies = Copies();
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(PlacementOf(copies[0]), Expected(day + ownTime, 30));
+    auto t = db.Activity();
+    ASSERT_TRUE(t->Goto(copies[0]));
+    EXPECT_EQ(t->Data(act::fldActyCleared).toInt(), 1);
+    EXPECT_EQ(CellOf(copies[0], day).Row(), cell.Row());
+    EXPECT_EQ(Series().exceptionDays, std::vector<double>{day.Value()});
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// A drop still moves the occurrence to the start of the slot it lands on, with its own length.
+TEST_F(RescheduleTest, AnOccurrenceOffItsSlotsStartDroppedGoesToTheDropSlotsStart) {
+    ASSERT_NO_FATAL_FAILURE(PrepareOffTheSlotsStart());
+    const rt::DateTime day = gFirstDate + 2.0;
+    const clsMsgSchedCell from = CellOf(series, day);
+    const clsMsgSchedCell to = Target(from, day, 2);
+    AnswerChoice instance(0);
+    main->Reschedule(from, to);
+    EXPECT_TRUE(instance.shown);
+    const QStringList copies = Copies();
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(PlacementOf(copies[0]), Expected(day + to.DateTime().TimePart().Value(), 30));
+}
+
+// Its end date changed through "Edit Recurring Settings...": the occurrence the user cleared stays
+// cleared and the one moved shows once, at its new time.
+TEST_F(RescheduleTest, EditRecurringSettingsKeepsTheOccurrencesClearedOrMoved) {
+    WriteIni("Filter", "ShowCleared", "1");
+    ASSERT_NO_FATAL_FAILURE(Prepare());
+    WatchStarts(); // Tolvik, which would switch the dialog to its Recurring tab
+    db.SetStandInSetting("RemoveClearedActivities", "0");
+    const rt::DateTime cleared = gFirstDate + 1.0, moved = gFirstDate + 2.0;
+    {
+        DialogDriver driver(act::actCmdClear, [] { hooks::Press("OK"); });
+        ASSERT_NO_FATAL_FAILURE(Choose(main->mnupopClear, CellOf(series, cleared)));
+        ASSERT_TRUE(driver.Opened());
+    }
+    {
+        const clsMsgSchedCell from = CellOf(series, moved);
+        AnswerChoice instance(0);
+        main->Reschedule(from, Target(from, moved, 2));
+        ASSERT_TRUE(instance.shown);
+    }
+    const QStringList copies = Copies();
+    ASSERT_EQ(copies.size(), 2);
+    auto t = db.Activity();
+    ASSERT_TRUE(t->Goto(copies[0]));
+    const bool firstCleared = t->Data(act::fldActyCleared).toInt() == 1;
+    const QString clearedCopy = copies[firstCleared ? 0 : 1], movedCopy = copies[firstCleared ? 1 : 0];
+    const std::vector<double> exceptions{cleared.Value(), moved.Value()};
+    ASSERT_EQ(Series().exceptionDays, exceptions);
+    ASSERT_EQ(boxes.Count(), 0);
+
+    DialogDriver driver(act::actCmdEdit, [&] {
+        hooks::Set("Until", rt::Format(gFirstDate + 4.0, "Short Date"));
+        hooks::Press("OK");
+    });
+    ASSERT_NO_FATAL_FAILURE(Choose(main->mnuPopRecurring, CellOf(series, gFirstDate + 3.0)));
+    ASSERT_TRUE(driver.Opened());
+    ASSERT_EQ(boxes.Count(), 0);
+    ASSERT_TRUE(t->Goto(series));
+    EXPECT_EQ(t->GetRecurringUntilDate(), gFirstDate + 4.0);
+    EXPECT_EQ(Series().exceptionDays, exceptions);
+    // The grid, loaded again: the series ends a day earlier and skips the two days.
+    EXPECT_EQ(CellsShowing(series, gFirstDate + 5.0), 0);
+    for (int d : {0, 3, 4})
+        EXPECT_EQ(CellsShowing(series, gFirstDate + d), 1) << d;
+    EXPECT_EQ(CellsShowing(series, cleared), 0);
+    EXPECT_EQ(CellsShowing(series, moved), 0);
+    EXPECT_EQ(CellsShowing(clearedCopy, cleared), 1);
+    EXPECT_TRUE(CellOf(clearedCopy, cleared).Cleared());
+    EXPECT_EQ(CellsShowing(movedCopy, moved), 1);
 }
 
 TEST_F(RescheduleTest, TheFirstOccurrenceOpensTheSeriesItself) {

@@ -2,6 +2,7 @@
 #include "tests/platform/act/DemoFixture.h"
 #include <QSet>
 #include <algorithm>
+#include <functional>
 
 using namespace act;
 using kvtest::ErrorOf;
@@ -470,30 +471,54 @@ TEST_F(ActivityTableTest, ExceptionDatesAreAddedAndRemovedByDay) {
     EXPECT_EQ(r->ExceptionInfo()->Count(), n + 1);
 }
 
-TEST_F(ActivityTableTest, RecurringChangeModeDecidesWhetherMovingASeriesKeepsItsExceptions) {
-    for (bool mode : {true, false}) {
-        auto t = db_.Activity();
-        t->Add();
-        t->SetData(fldActyStart, QVariant::fromValue(rt::DateSerial(2024, 3, 4) + 0.375));
-        t->SetRecurringType(recurDaily);
-        const QString id = t->Update();
-        t->ExceptionInfo()->Add(rt::DateSerial(2024, 3, 6));
+// An exception stands for an occurrence the user moved or cleared: it stays whatever the series'
+// rewrite changes, under either RecurringChangeMode; one on a day the series no longer has does
+// nothing.
+TEST_F(ActivityTableTest, ASeriesKeepsItsExceptionsThroughEveryChange) {
+    const rt::DateTime monday = rt::DateSerial(2024, 3, 4);
+    struct Change {
+        const char* what;
+        std::function<void(ActivityTable&)> write;
+    };
+    const Change changes[] = {
+        {"until", [&](ActivityTable& t) { t.SetRecurringUntilDate(monday + 20.0); }},
+        {"open end", [&](ActivityTable& t) { t.SetRecurringUntilDate(kOpenEndedUntil); }},
+        {"frequency", [](ActivityTable& t) { t.SetRecurringFrequency(2); }},
+        {"kind",
+         [](ActivityTable& t) {
+             t.SetRecurringType(recurWeekly);
+             t.SetDaysOfWeekBits(0x3E); // Monday to Friday
+         }},
+        {"time", [&](ActivityTable& t) { t.SetData(fldActyStart, QVariant::fromValue(monday + 0.5)); }},
+        {"start day",
+         [&](ActivityTable& t) { t.SetData(fldActyStart, QVariant::fromValue(monday + 1.0 + 0.375)); }},
+        {"no longer recurring", [](ActivityTable& t) { t.SetRecurringType(recurNone); }},
+    };
+    for (const Change& change : changes) {
+        for (bool mode : {true, false}) {
+            SCOPED_TRACE(testing::Message() << change.what << ", mode " << mode);
+            auto t = db_.Activity();
+            t->Add();
+            t->SetData(fldActyStart, QVariant::fromValue(monday + 0.375));
+            t->SetRecurringType(recurDaily);
+            t->SetRecurringUntilDate(monday + 10.0);
+            const QString id = t->Update();
+            t->ExceptionInfo()->Add(monday + 2.0);
+            t->ExceptionInfo()->Add(monday + 6.0); // a Sunday: a day the weekly pattern lacks
 
-        // Another time on the same day keeps the pattern and the exceptions either way.
-        t->Edit();
-        t->SetRecurringChangeMode(mode);
-        t->SetData(fldActyStart, QVariant::fromValue(rt::DateSerial(2024, 3, 4) + 0.5));
-        t->Update();
-        EXPECT_EQ(t->ExceptionInfo()->Count(), 1);
+            t->Edit();
+            EXPECT_TRUE(t->RecurringChangeMode()); // every Edit starts from True
+            t->SetRecurringChangeMode(mode);
+            change.write(*t);
+            t->Update();
 
-        // Another start day: only mode False keeps them.
-        t->Edit();
-        EXPECT_TRUE(t->RecurringChangeMode()); // every Edit starts from True
-        t->SetRecurringChangeMode(mode);
-        t->SetData(fldActyStart, QVariant::fromValue(rt::DateSerial(2024, 3, 5) + 0.5));
-        t->Update();
-        ASSERT_TRUE(t->Goto(id));
-        EXPECT_EQ(t->ExceptionInfo()->Count(), mode ? 0 : 1) << mode;
+            auto r = db_.Activity();
+            ASSERT_TRUE(r->Goto(id));
+            auto days = r->ExceptionInfo();
+            ASSERT_EQ(days->Count(), 2);
+            EXPECT_EQ(days->value(1), monday + 2.0);
+            EXPECT_EQ(days->value(2), monday + 6.0);
+        }
     }
 }
 

@@ -113,25 +113,52 @@ TEST_F(CommandDialogTest, EditWritesTheChangesAndTurnsRecurrenceOnAndOff) {
     EXPECT_EQ(t->Data(act::fldActyRegarding).toString(), "Moved and repeated");
 }
 
-TEST_F(CommandDialogTest, EditingASeriesWithoutTouchingItsRecurrenceKeepsItsExceptions) {
-    const QString id =
-        Find([](act::ActivityTable& t) { return t.isRecurring() && t.ExceptionInfo()->Count() > 0; });
+// Its exceptions are the occurrences the user moved or cleared: they stay whatever the dialog
+// changes, the recurrence and its end too.
+TEST_F(CommandDialogTest, EditingASeriesKeepsItsExceptions) {
+    const QString id = Find([](act::ActivityTable& t) {
+        return t.recurringType() == act::recurDaily && t.ExceptionInfo()->Count() > 0;
+    });
     ASSERT_FALSE(id.isEmpty());
     auto t = db_.Activity();
     ASSERT_TRUE(t->Goto(id));
-    const int exceptions = t->ExceptionInfo()->Count();
-    const int kind = t->recurringType();
-    ASSERT_TRUE(Select(id));
-
-    PendingCommand command(act::actCmdEdit);
-    ASSERT_TRUE(WaitOpen(act::actCmdEdit));
-    Set("Regarding", "Series renamed");
-    EXPECT_EQ(Press("OK"), "");
-    ASSERT_TRUE(command.Answered());
-    ASSERT_TRUE(t->Goto(id));
+    const auto Exceptions = [&] {
+        std::vector<rt::DateTime> days;
+        auto e = t->ExceptionInfo();
+        for (int i = 1; i <= e->Count(); ++i)
+            days.push_back(e->value(i));
+        return days;
+    };
+    const std::vector<rt::DateTime> exceptions = Exceptions();
+    const rt::DateTime start = t->Data(act::fldActyStart).value<rt::DateTime>();
+    const QString later = ShortDate(exceptions.back() + 30.0);
+    struct Edit {
+        QString field, value;
+    };
+    const Edit edits[] = {
+        {"Regarding", "Series renamed"},
+        {"Until", later},
+        {"Until", ""},
+        {"Frequency", "2"},
+        {"Recurrence", "Weekly"},
+        {"Date", ShortDate(start + 1.0)},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.field.toStdString() + " " + edit.value.toStdString());
+        ASSERT_TRUE(Select(id));
+        PendingCommand command(act::actCmdEdit);
+        ASSERT_TRUE(WaitOpen(act::actCmdEdit));
+        Set(edit.field, edit.value);
+        EXPECT_EQ(Press("OK"), "");
+        ASSERT_TRUE(command.Answered());
+        ASSERT_TRUE(t->Goto(id));
+        EXPECT_EQ(Exceptions(), exceptions);
+    }
     EXPECT_EQ(t->Data(act::fldActyRegarding).toString(), "Series renamed");
-    EXPECT_EQ(t->recurringType(), kind);
-    EXPECT_EQ(t->ExceptionInfo()->Count(), exceptions);
+    EXPECT_EQ(t->GetRecurringUntilDate(), act::kOpenEndedUntil);
+    EXPECT_EQ(t->GetRecurringFrequency(), 2);
+    EXPECT_EQ(t->recurringType(), act::recurWeekly);
+    EXPECT_EQ(t->Data(act::fldActyStart).value<rt::DateTime>(), start + 1.0);
 }
 
 TEST_F(CommandDialogTest, ClearMarksTheActivityClearedOrRemovesItUnderThePreference) {
