@@ -1,11 +1,10 @@
 #include "ExportFile.h"
+#include "platform/runtime/DocumentsFolder.h"
 #include "platform/runtime/RuntimeError.h"
-#include "platform/runtime/Shell.h"
 #include "platform/sheet/Excel.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <sys/stat.h>
@@ -15,27 +14,26 @@ namespace ExportFile {
 
 namespace {
 
-bool SameFolder(const QString& a, const QString& b) {
-    const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
-    return !ca.isEmpty() && ca == cb;
-}
+// Thrown at a stop point when a stop was asked for; ends the writing without a file.
+struct StopAsked {};
 
-bool Usable(const QString& folder) {
-    const QFileInfo info(folder);
-    return !folder.isEmpty() && info.isDir() && info.isWritable() && !SameFolder(folder, rt::ProgramFolder());
+std::function<void(int)>& StopPointHook() {
+    static std::function<void(int)> hook;
+    return hook;
 }
 
 } // namespace
 
+void SetStopPointHookForTesting(std::function<void(int point)> hook) {
+    StopPointHook() = std::move(hook);
+}
+
 QString ExportFolder() {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (Usable(documents)) return documents;
-    const QString home = QDir::homePath();
-    if (Usable(home)) return home;
-    rt::Raise(75,
-              QStringLiteral("Neither the documents folder \"%1\" nor the home folder \"%2\" can take the "
-                             "exported workbook.")
-                  .arg(documents, home));
+    const rt::DocumentsFolderChoice folder = rt::DocumentsFolder();
+    if (const QString why = rt::WhyNoNewFile(folder.path); !why.isEmpty())
+        rt::Raise(75, QStringLiteral("The exported workbook cannot be written into %1: %2.")
+                          .arg(folder.Described(), why));
+    return folder.path;
 }
 
 QString BaseName(rt::DateTime First, rt::DateTime Last) {
@@ -46,24 +44,38 @@ QString BaseName(rt::DateTime First, rt::DateTime Last) {
                          : QStringLiteral("Kalvendo %1 to %2").arg(first, last);
 }
 
-QString SaveNew(const sheet::Workbook& Book, const QString& BaseName) {
-    const QDir folder(ExportFolder());
+QString SaveNew(const sheet::Workbook& Book, const QString& Folder, const QString& BaseName,
+                const std::function<bool()>& StopRequested) {
+    const QDir folder(Folder);
+    int point = 0;
+    const auto stopPoint = [&] {
+        ++point;
+        if (StopPointHook()) StopPointHook()(point);
+        if (StopRequested && StopRequested()) throw StopAsked{};
+    };
     // Written whole under a hidden name first, then given its name by a hard link, which never
     // replaces a file that is there (a name taken meanwhile just moves on to the next number).
+    // The hidden file goes with `part` on every way out.
     QTemporaryFile part(folder.filePath(QStringLiteral(".kalvendo-export-XXXXXX.xlsx")));
     if (!part.open())
-        rt::Raise(
-            75, QStringLiteral("The exported workbook could not be written into \"%1\".").arg(folder.path()));
+        rt::Raise(75, QStringLiteral("The exported workbook cannot be written into \"%1\": %2.")
+                          .arg(folder.path(), part.errorString()));
     part.close();
-    Book.SaveCopyAs(part.fileName());
-    // The hidden file is private to us; the export is an ordinary document of the user's.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(QFile::encodeName(part.fileName()).constData(), 0666 & ~mask);
-    // On disk before it gets its name, so that a crash never leaves a named but empty workbook.
-    if (part.open()) {
-        ::fsync(part.handle());
-        part.close();
+    try {
+        stopPoint();
+        Book.SaveCopyAs(part.fileName(), stopPoint);
+        // The hidden file is private to us; the export is an ordinary document of the user's.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::chmod(QFile::encodeName(part.fileName()).constData(), 0666 & ~mask);
+        // On disk before it gets its name, so that a crash never leaves a named but empty workbook.
+        if (part.open()) {
+            ::fsync(part.handle());
+            part.close();
+        }
+        stopPoint(); // the last moment a stop leaves no file
+    } catch (const StopAsked&) {
+        return {};
     }
     const QByteArray from = QFile::encodeName(part.fileName());
     for (int n = 1; n < 10000; ++n) {

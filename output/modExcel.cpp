@@ -170,6 +170,11 @@ bool IconUsable(int index) {
     return state == IconState::Usable;
 }
 
+// The progress program asked the export to stop ("Stopped" reads as 1).
+bool StopRequested() {
+    return rt::CDbl(SettingsKeys::Read(SettingsKeys::ExportStopped)) == 1;
+}
+
 // Refuses a top-left cell from which the grid would not fit the sheet, before anything is written.
 void CheckFitsTheSheet(int rows, int cols, int firstRow, int firstCol, bool extraFields,
                        std::int32_t topLeftRow, const QString& topLeftCol) {
@@ -210,6 +215,7 @@ void Launch_Excel(const MainWindowSeam& Main, const QString& Template, bool Time
     int firstRow = 0, firstCol = 0, rows = 0, cols = 0, mainField = 0;
     std::vector<QString> lines;
     int shapesBefore = 0;
+    QString folder;
     int line = 0;
     try {
         line = 10;
@@ -223,6 +229,9 @@ void Launch_Excel(const MainWindowSeam& Main, const QString& Template, bool Time
             lines = ExtraFieldLines();
             gExportLineCount = static_cast<std::int16_t>(lines.size() - 1);
         }
+        line = 35;
+        // Before anything is made: a folder that cannot take the file is said so at once.
+        folder = ExportFile::ExportFolder();
         line = 40;
         release.Arm();
         gExcelApp = sheet::Application::Create(QStringLiteral("Excel.Application"));
@@ -284,7 +293,7 @@ void Launch_Excel(const MainWindowSeam& Main, const QString& Template, bool Time
             }
             ++visited;
             SettingsKeys::Write(SettingsKeys::ExportProgress, ProgressText(double(visited) * 100.0 / total));
-            if (rt::CDbl(SettingsKeys::Read(SettingsKeys::ExportStopped)) == 1) {
+            if (StopRequested()) {
                 Close_Excel();
                 return;
             }
@@ -294,7 +303,14 @@ void Launch_Excel(const MainWindowSeam& Main, const QString& Template, bool Time
     // The icons this export added sit 1.5 points lower, clear of the cell's top border.
     for (int k = shapesBefore + 1; k <= sheet.Shapes_Count(); ++k)
         sheet.Shapes(k).IncrementTop(1.5);
-    const QString file = ExportFile::SaveNew(*gExcelBook, ExportFile::BaseName(gFirstDate, gLastDate));
+    // Writing a large workbook takes seconds, with Cancel still offered: it is heard until the file
+    // is put in place.
+    const QString file =
+        ExportFile::SaveNew(*gExcelBook, folder, ExportFile::BaseName(gFirstDate, gLastDate), StopRequested);
+    if (file.isEmpty()) {
+        Close_Excel();
+        return;
+    }
     gExportFile = file;
     SettingsKeys::Write(SettingsKeys::ExportEnd, "1");
     gExcelApp->SetScreenUpdating(true);

@@ -1,5 +1,6 @@
 #include "platform/printing/Printer.h"
 #include "platform/printing/Printers.h"
+#include "platform/runtime/DocumentsFolder.h"
 #include "platform/runtime/RuntimeError.h"
 #include <QDateTime>
 #include <QDir>
@@ -28,6 +29,10 @@ QString ReserveDocumentFile() {
     const QDir folder(PdfFolder());
     const QString stem =
         QStringLiteral("Kalvendo print %1").arg(QDateTime::currentDateTime().toString("yyyy-MM-dd hh.mm.ss"));
+    // A folder that cannot take the file is said so, whatever the reason.
+    if (const QString why = rt::WhyNoNewFile(folder.path()); !why.isEmpty())
+        RaisePrinterError(
+            QStringLiteral("the file \"%1\" cannot be created: %2").arg(folder.filePath(stem + ".pdf"), why));
     for (int n = 1; n < 10000; ++n) {
         const QString name = n == 1 ? stem + ".pdf" : QStringLiteral("%1 (%2).pdf").arg(stem).arg(n);
         QFile f(folder.filePath(name));

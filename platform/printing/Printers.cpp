@@ -1,9 +1,8 @@
 #include "platform/printing/Printers.h"
 #include "platform/printing/Printer.h"
+#include "platform/runtime/DocumentsFolder.h"
 #include "platform/runtime/RuntimeError.h"
-#include <QDir>
 #include <QPrinterInfo>
-#include <QStandardPaths>
 #include <memory>
 
 namespace printing {
@@ -26,9 +25,7 @@ bool IsPdfPrinter(const QString& name) {
 }
 
 QString PdfFolder() {
-    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!docs.isEmpty() && QDir(docs).exists()) return docs;
-    return QDir::homePath();
+    return rt::DocumentsFolder().path;
 }
 
 QStringList Printers() {

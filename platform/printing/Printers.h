@@ -12,7 +12,7 @@ class Printer;
 QString PdfPrinterName();
 // True when name is our PDF printer and it is listed (no printer is installed).
 bool IsPdfPrinter(const QString& name);
-// Where the PDF printer writes: the user's documents folder, else the home folder.
+// Where the PDF printer writes: the user's documents folder, the home folder when there is none.
 QString PdfFolder();
 
 // The installed printers in the system's order; our PDF printer alone where there is none.

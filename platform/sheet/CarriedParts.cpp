@@ -489,7 +489,8 @@ void CarryStyles(Package& pkg, const std::vector<QString>& dxfs) {
 
 } // namespace
 
-void WriteCarried(const WorkbookData& Book, const QString& Path, FileKind Kind) {
+void WriteCarried(const WorkbookData& Book, const QString& Path, FileKind Kind,
+                  const WriteCheck& Checkpoint) {
     const bool asTemplate = Kind == FileKind::Template;
     const bool any = asTemplate || !Book.chartSheets.empty() || !Book.differentialFormats.empty() ||
                      Book.themePart >= 0 ||
@@ -549,6 +550,7 @@ void WriteCarried(const WorkbookData& Book, const QString& Path, FileKind Kind) 
                          QLatin1String("spreadsheetml.template.main+xml"));
     const auto typeEls = Scan(typesXml, pkg, typesPart);
     pkg.Put(typesPart, Apply(typesXml, {{typeEls.front().closeStart, typeEls.front().closeStart, types}}));
+    if (Checkpoint) Checkpoint(); // the package is left as it was
     pkg.Close();
 }
 

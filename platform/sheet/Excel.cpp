@@ -298,9 +298,9 @@ Worksheet& Workbook::Sheets(int index) {
     return *sheets_[static_cast<size_t>(index - 1)];
 }
 
-void Workbook::SaveCopyAs(const QString& Path) const {
+void Workbook::SaveCopyAs(const QString& Path, const WriteCheck& Checkpoint) const {
     CheckOpen();
-    WriteXlsx(data_, Path);
+    WriteXlsx(data_, Path, FileKind::Workbook, Checkpoint);
 }
 
 void Workbook::Close() {

@@ -6,6 +6,7 @@
 // Errors are raised as the application raises them: error 9 for an index out of range, 1004 for
 // a request the application refuses (a template it cannot open, a picture file it cannot read).
 #include "platform/sheet/SheetModel.h"
+#include "platform/sheet/XlsxWriter.h"
 #include <QHash>
 #include <QString>
 #include <cstdint>
@@ -143,8 +144,9 @@ public:
     void SetColors(int index, std::int32_t bgr);
     Worksheet& Sheets(int index); // from 1; error 9 outside
     int SheetCount() const { return static_cast<int>(sheets_.size()); }
-    // Writes the workbook as .xlsx at Path; the workbook stays open.
-    void SaveCopyAs(const QString& Path) const;
+    // Writes the workbook as .xlsx at Path; the workbook stays open. Checkpoint is called between the
+    // steps of the write and may stop it by throwing (XlsxWriter.h).
+    void SaveCopyAs(const QString& Path, const WriteCheck& Checkpoint = {}) const;
     // Closes without saving; any use afterwards raises error 440.
     void Close();
     bool IsOpen() const { return open_; }

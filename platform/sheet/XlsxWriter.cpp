@@ -218,14 +218,19 @@ void WriteSheet(lxw_workbook* wb, const QString& path, const SheetData& sd, Form
 
 } // namespace
 
-void WriteXlsx(const WorkbookData& Book, const QString& Path, FileKind Kind) {
+void WriteXlsx(const WorkbookData& Book, const QString& Path, FileKind Kind, const WriteCheck& Checkpoint) {
+    const auto checkpoint = [&Checkpoint] {
+        if (Checkpoint) Checkpoint();
+    };
     const QByteArray file = QFile::encodeName(Path);
     lxw_workbook* wb = workbook_new(file.constData());
     if (!wb) rt::Raise(1004, QStringLiteral("The workbook \"%1\" could not be created.").arg(Path));
     try {
         Formats formats(wb, Book);
-        for (const SheetData& sd : Book.sheets)
+        for (const SheetData& sd : Book.sheets) {
+            checkpoint();
             WriteSheet(wb, Path, sd, formats, Book);
+        }
         for (const DefinedName& n : Book.names) {
             QString name = n.name;
             if (n.sheet >= 0 && size_t(n.sheet) < Book.sheets.size()) {
@@ -235,8 +240,9 @@ void WriteXlsx(const WorkbookData& Book, const QString& Path, FileKind Kind) {
             Check(Path, workbook_define_name(wb, name.toUtf8().constData(),
                                              ("=" + n.formula).toUtf8().constData()));
         }
+        checkpoint();
     } catch (...) {
-        workbook_close(wb); // frees it; the file it leaves is not ours to keep
+        lxw_workbook_free(wb); // without writing: nothing of it is to be kept
         QFile::remove(Path);
         throw;
     }
@@ -246,7 +252,8 @@ void WriteXlsx(const WorkbookData& Book, const QString& Path, FileKind Kind) {
         Fail(Path, e);
     }
     try {
-        WriteCarried(Book, Path, Kind);
+        checkpoint();
+        WriteCarried(Book, Path, Kind, Checkpoint);
     } catch (...) {
         QFile::remove(Path);
         throw;

@@ -2,6 +2,7 @@
 // A small ACT! week in the grid (load fixture), a template of our own with content and a picture,
 // a private home and documents folder for the exported files, and the shell watched: what the
 // export would open or start is recorded instead, and a test may act when _zorvel is started.
+#include "output/ExportFile.h"
 #include "output/modExcel.h"
 #include "platform/runtime/Shell.h"
 #include "platform/sheet/TemplateReader.h"
@@ -35,6 +36,10 @@ protected:
         MakeTemplate();
     }
     void TearDown() override {
+        QFile::setPermissions(home + "/Documents",
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(home, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ExportFile::SetStopPointHookForTesting({});
         rt::SetShellHandler(previousShell_);
         rt::SetProgramFolderForTesting({});
         modExcel::gExcelApp.reset();

@@ -212,16 +212,79 @@ TEST_F(ExportWeekTest, WithoutADocumentsFolderTheHomeFolderTakesIt) {
     EXPECT_EQ(QFileInfo(opened[0]).absolutePath(), QFileInfo(home).absoluteFilePath());
 }
 
-TEST_F(ExportWeekTest, NeverIntoTheProgramFolder) {
-    // A documents folder that is the program folder: the home folder takes the file instead.
-    for (const char* icon : {"call.gif", "meeting.gif"})
-        ASSERT_TRUE(QFile::copy(BuildProgramFolder() + "/" + icon, home + "/Documents/" + icon));
-    rt::SetProgramFolderForTesting(home + "/Documents");
+// The folder the export would write into cannot take a new file: one box, before the walk, names
+// that folder and why, and no file is written there or anywhere else (the home folder is taken
+// only when there is no documents folder at all).
+enum class Unusable { DocumentsReadOnly, DocumentsIsTheProgramFolder, NoDocumentsAndHomeReadOnly };
+struct FolderCase {
+    const char* name;
+    Unusable how;
+    const char* described; // "documents" or "home"
+};
+
+class ExportFolderTest : public ExportWeekTest, public ::testing::WithParamInterface<FolderCase> {
+protected:
+    // Makes the case's folder unusable and returns it with the reason the box is to give.
+    std::pair<QString, QString> MakeUnusable() {
+        const QString docs = home + "/Documents";
+        switch (GetParam().how) {
+        case Unusable::DocumentsReadOnly: {
+            const QString folder = UnwritableFolder(docs);
+            SetDocumentsFolder(home + "/.config", folder);
+            return {folder, WhyNot(folder)};
+        }
+        case Unusable::DocumentsIsTheProgramFolder:
+            for (const char* icon : {"call.gif", "meeting.gif"})
+                QFile::copy(BuildProgramFolder() + "/" + icon, docs + "/" + icon);
+            rt::SetProgramFolderForTesting(docs);
+            return {docs, "it is the program folder, which is only read"};
+        case Unusable::NoDocumentsAndHomeReadOnly: {
+            QDir(docs).removeRecursively();
+            const QString folder = UnwritableFolder(home);
+            qputenv("HOME", QFile::encodeName(folder));
+            return {folder, WhyNot(folder)};
+        }
+        }
+        return {};
+    }
+    // What the system says to a new file there, found without the program's code.
+    static QString WhyNot(const QString& folder) {
+        QFile f(folder + "/made-by-the-test");
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            f.remove();
+            return "<the folder takes files>";
+        }
+        return f.errorString();
+    }
+};
+
+TEST_P(ExportFolderTest, IsNamedWithWhyAndNothingIsWrittenAnywhere) {
+    const auto [folder, why] = MakeUnusable();
+    const QStringList before = FilesInHome();
+    ScriptedMsgBoxes boxes;
     Export({});
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(QFileInfo(opened[0]).absolutePath(), QFileInfo(home).absoluteFilePath());
-    EXPECT_EQ(QDir(home + "/Documents").entryList(QDir::Files | QDir::Hidden).size(), 2) << "the icons only";
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(ErrorSiteLine(boxes.Calls()[0]), "in modExcel: Sub Launch_Excel - Line # 35");
+    const QString expected =
+        QStringLiteral("The exported workbook cannot be written into the %1 folder \"%2\": %3.")
+            .arg(GetParam().described, folder, why);
+    EXPECT_TRUE(boxes.Calls()[0].prompt.contains(expected))
+        << boxes.Calls()[0].prompt.toStdString() << "\nwanted: " << expected.toStdString();
+    EXPECT_TRUE(launches.isEmpty()) << "no progress window for an export that never began";
+    EXPECT_TRUE(opened.isEmpty());
+    qputenv("HOME", QFile::encodeName(home));
+    EXPECT_EQ(FilesInHome(), before);
+    EXPECT_EQ(gExcelApp, nullptr);
+    EXPECT_EQ(gCurrentCell, userCell);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, ExportFolderTest,
+    ::testing::Values(FolderCase{"DocumentsReadOnly", Unusable::DocumentsReadOnly, "documents"},
+                      FolderCase{"DocumentsIsTheProgramFolder", Unusable::DocumentsIsTheProgramFolder,
+                                 "documents"},
+                      FolderCase{"NoDocumentsAndHomeReadOnly", Unusable::NoDocumentsAndHomeReadOnly, "home"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExportWeekTest, ABinaryTemplateEndsTheExportWithABoxNamingItsFormat) {
     Export({});
@@ -348,6 +411,48 @@ TEST_F(ExportWeekTest, CancelAfterTheFirstCellWritesNoFile) {
     EXPECT_EQ(gExcelApp, nullptr);
     EXPECT_EQ(gExcelBook, nullptr);
     EXPECT_EQ(gCurrentCell, userCell);
+}
+
+// Writing the workbook takes seconds with a large template, and Cancel is still offered: a cancel
+// is heard at every stop point of the writing up to the last, which comes when the workbook is
+// whole under its hidden name, just before it gets its name. It writes no file, not even a hidden
+// one, and nothing is opened.
+TEST_F(ExportWeekTest, CancelWhileTheWorkbookIsWrittenWritesNoFile) {
+    const QString docs = home + "/Documents";
+    int points = 0;
+    QByteArray hiddenAtLast;
+    ExportFile::SetStopPointHookForTesting([&](int point) {
+        points = point;
+        const QStringList hidden = QDir(docs).entryList({".kalvendo-export-*"}, QDir::Files | QDir::Hidden);
+        QFile f(hidden.size() == 1 ? docs + "/" + hidden[0] : QString());
+        hiddenAtLast = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    });
+    Export({});
+    ASSERT_EQ(opened.size(), 1);
+    ASSERT_GE(points, 2);
+    QFile done(opened[0]);
+    ASSERT_TRUE(done.open(QIODevice::ReadOnly));
+    EXPECT_EQ(hiddenAtLast, done.readAll()) << "at the last stop point the workbook is whole";
+    done.close();
+    ASSERT_TRUE(QFile::remove(opened[0]));
+    opened.clear();
+
+    for (int stopAt = 1; stopAt <= points; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        ExportFile::SetStopPointHookForTesting([stopAt](int point) {
+            if (point == stopAt) CRegSettings().SaveSetting("Exporting", "Stopped", "1");
+        });
+        ScriptedMsgBoxes boxes;
+        Export({});
+        EXPECT_EQ(boxes.Count(), 0);
+        EXPECT_EQ(Exporting("Progress"), "100") << "the walk was done";
+        EXPECT_EQ(Exporting("End"), "<none>");
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_TRUE(FilesInHome().isEmpty()) << FilesInHome().join(", ").toStdString();
+        EXPECT_EQ(gExcelApp, nullptr);
+        EXPECT_EQ(gExcelBook, nullptr) << "closed as after a cancel in the walk";
+        EXPECT_EQ(gCurrentCell, userCell);
+    }
 }
 
 TEST_F(ExportWeekTest, AFailureInTheWalkReachesTheCallerAndWritesNoFile) {

@@ -88,10 +88,7 @@ protected:
         docs = env.Path("Documents");
         ASSERT_TRUE(QDir().mkpath(docs));
         ASSERT_TRUE(QDir().mkpath(env.Path("config")));
-        QFile dirs(env.Path("config/user-dirs.dirs"));
-        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-        dirs.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\n").arg(docs).toUtf8());
-        dirs.close();
+        ASSERT_TRUE(SetDocumentsFolder(env.Path("config"), docs));
         saved_ = {qgetenv("XDG_CONFIG_HOME"), qgetenv("CUPS_SERVER")};
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(env.Path("config")));
         qputenv("CUPS_SERVER", QFile::encodeName(env.Path("no-cups.sock")));
@@ -107,17 +104,10 @@ protected:
         qputenv("CUPS_SERVER", saved_.second);
     }
 
-    // Points the documents folder at one where no file can be made (a read-only folder; for
-    // root, whom permissions do not stop, a folder of the kernel's).
+    // Points the documents folder at one where no file can be made.
     QString MakeDocumentsUnwritable() {
-        QString folder = docs;
-        if (::geteuid() == 0)
-            folder = QStringLiteral("/sys");
-        else
-            QFile::setPermissions(docs, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        QFile dirs(env.Path("config/user-dirs.dirs"));
-        if (dirs.open(QIODevice::WriteOnly))
-            dirs.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\n").arg(folder).toUtf8());
+        const QString folder = UnwritableFolder(docs);
+        SetDocumentsFolder(env.Path("config"), folder);
         return folder;
     }
 

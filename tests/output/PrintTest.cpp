@@ -1,6 +1,7 @@
 // The grid over pages on our PDF printer, read back with poppler.
 #include "output/modPrint.h"
 #include "platform/printing/Printer.h"
+#include "platform/runtime/Shell.h"
 #include "tests/output/PrintFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -304,5 +305,21 @@ INSTANTIATE_TEST_SUITE_P(Titles, PdfFileRefusedTest,
                          ::testing::Values(NoFileCase{"NoTitles", "", ""},
                                            NoFileCase{"HeaderAndFooter", "Heading", "Page &[Page]"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The documents folder is the program folder, which is only read: the print says so rather
+// than put a file there.
+TEST_F(PrintTest, NeverIntoTheProgramFolder) {
+    rt::SetProgramFolderForTesting(docs);
+    const kvtest::AtScopeEnd restore([] { rt::SetProgramFolderForTesting({}); });
+    auto g = MakeGrid(4, 4, kRow);
+    kvtest::ScriptedMsgBoxes boxes;
+    EXPECT_FALSE(modPrint::FlexGridPrint(*g, kLandscape, -1, -1, 360, 360, 1));
+    ASSERT_EQ(boxes.Count(), 1);
+    const QString prompt = boxes.Calls()[0].prompt;
+    EXPECT_TRUE(prompt.contains(QStringLiteral("\"%1/Kalvendo print ").arg(docs))) << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains("cannot be created: it is the program folder, which is only read"))
+        << prompt.toStdString();
+    EXPECT_TRUE(QDir(docs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
 
 } // namespace

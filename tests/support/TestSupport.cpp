@@ -71,4 +71,16 @@ QString BuildProgramFolder() {
     return QCoreApplication::applicationDirPath();
 }
 
+bool SetDocumentsFolder(const QString& configHome, const QString& folder) {
+    QFile dirs(configHome + "/user-dirs.dirs");
+    return dirs.open(QIODevice::WriteOnly) &&
+           dirs.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\n").arg(folder).toUtf8()) > 0;
+}
+
+QString UnwritableFolder(const QString& folder) {
+    if (::geteuid() == 0) return QStringLiteral("/sys");
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    return folder;
+}
+
 } // namespace kvtest

@@ -76,6 +76,13 @@ gid_t UnprivilegedGid();
 // The program folder of the test executables (where the build copies icons and programs).
 QString BuildProgramFolder();
 
+// Names folder as the XDG documents folder in the user-dirs.dirs file of configHome (the test's
+// XDG_CONFIG_HOME).
+bool SetDocumentsFolder(const QString& configHome, const QString& folder);
+// A folder in which no new file can be made: folder itself made read-only, or for root, whom
+// permission bits do not stop, a folder of the kernel's. Make folder writable again at the end.
+QString UnwritableFolder(const QString& folder);
+
 // The runtime error number that calling f raises, or 0.
 template <class F> int ErrorOf(F&& f) {
     try {

@@ -4,7 +4,9 @@
 #include "platform/sheet/TemplateReader.h"
 #include "platform/sheet/XlsxWriter.h"
 #include "tests/support/TestSupport.h"
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -228,6 +230,42 @@ TEST(SheetFile, ChartsFiltersAndFormatsOfATemplateSurviveAnotherGeneration) {
     ASSERT_EQ(charts.size(), 2u);
     EXPECT_TRUE(charts[0].contains("<barChart>"));
     EXPECT_EQ(chartsOf(second), charts);
+}
+
+// A write stopped at any of its checkpoints (by what the caller's check throws) leaves nothing in
+// the folder: neither the file nor a part-way package of the template's own parts. The last
+// checkpoint comes after the package is put together, so that a stop is heard through the long
+// part of the write.
+TEST(SheetFile, AWriteStoppedAtAnyCheckpointLeavesNoFile) {
+    struct Stop {};
+    const WorkbookData book = ReadWorkbook(QStringLiteral(KV_CHART_TEMPLATE));
+    kvtest::TempEnv env;
+    const QString path = env.Path("out/book.xlsx");
+    ASSERT_TRUE(QDir().mkpath(env.Path("out")));
+    int points = 0;
+    qint64 sizeAtLast = -1;
+    WriteXlsx(book, path, FileKind::Workbook, [&] {
+        ++points;
+        sizeAtLast = QFileInfo(path).size();
+    });
+    const QByteArray whole = ReadAll(path);
+    ASSERT_FALSE(whole.isEmpty());
+    ASSERT_GE(points, 2);
+    EXPECT_GT(sizeAtLast, 0) << "the package was put together before the last checkpoint";
+    ASSERT_TRUE(QFile::remove(path));
+
+    for (int stopAt = 1; stopAt <= points; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        int point = 0;
+        EXPECT_THROW(WriteXlsx(book, path, FileKind::Workbook,
+                               [&] {
+                                   if (++point == stopAt) throw Stop{};
+                               }),
+                     Stop);
+        EXPECT_TRUE(QDir(env.Path("out"))
+                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                        .isEmpty());
+    }
 }
 
 struct Refused {
