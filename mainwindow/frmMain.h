@@ -203,7 +203,12 @@ public:
     // user was told.
     bool Select_and_Launch_Command(const QString& ActivityID, std::int16_t Cmd, bool AllDates,
                                    bool IncludeCleared, bool LaunchFiller);
-    void Setup_Tolvik(const clsMsgSchedCell& Cell, const QString& ActType);
+    // Writes the new activity's values for Tolvik and starts it; false (the user told, no Tolvik)
+    // when they could not all be written.
+    bool Setup_Tolvik(const clsMsgSchedCell& Cell, const QString& ActType);
+    // Asks the next Tolvik for the recurring settings; false, the user told, when that could not be
+    // written.
+    bool Request_Recurring_Edit();
     void Ask_Refresh(bool Edited, const QString& SecondID, std::int16_t Row, std::int16_t Col);
     void tmrRefresh_Timer();
 

@@ -5,6 +5,7 @@
 #include "mainwindow/frmMainShared.h"
 #include "platform/act/app/ActBus.h"
 #include "platform/grid/FlexGrid.h"
+#include "platform/registry/Registry.h"
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/Hourglass.h"
 #include "platform/runtime/MsgBox.h"
@@ -20,6 +21,7 @@
 #include "schedule/modRefresh.h"
 #include "settings/CRegSettings.h"
 #include "settings/IniLib.h"
+#include <QDir>
 #include <cmath>
 
 using namespace frmMainShared;
@@ -152,38 +154,80 @@ QString Typable(QString value) {
         if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
     return value;
 }
+
+// The writes of one hand-over to Tolvik, and why the first that failed failed.
+class HandOverWrites {
+public:
+    void Save(const char* name, const QString& value) { Note(reg_.SaveSetting(kHandOver, name, value)); }
+    void Delete(const char* name) { Note(reg_.DeleteSetting(kHandOver, name)); }
+    const QString& Problem() const { return problem_; }
+
+private:
+    // A value that was not there to delete is no failure.
+    void Note(bool done) {
+        if (!done && problem_.isEmpty()) problem_ = CRegSettings::WriteProblem();
+    }
+    CRegSettings reg_;
+    QString problem_;
+};
+
+// Tolvik learns what to do from the registry store alone: when that could not be written, the
+// user must know before ACT!'s dialog shows its own values.
+void TellHandOverFailed(const QString& what, const QString& problem, const QString& instead) {
+    rt::MsgBox(QStringLiteral("%1 could not be handed over to Tolvik.\nThe registry store\n%2\n"
+                              "cannot be written (%3).\n\n%4")
+                   .arg(what, QDir::toNativeSeparators(reg::StorePath()), problem, instead),
+               rt::vbOKOnly | rt::vbExclamation);
+}
 } // namespace
 
-void frmMain::Setup_Tolvik(const clsMsgSchedCell& Cell, const QString& ActType) {
+bool frmMain::Setup_Tolvik(const clsMsgSchedCell& Cell, const QString& ActType) {
     int line = 0;
     try {
-        CRegSettings reg;
+        HandOverWrites handOver;
         line = 10;
         // A recurring-settings request that no Tolvik took must not turn this new activity into one.
-        reg.DeleteSetting(kHandOver, "RecurringEdit");
-        reg.SaveSetting(kHandOver, "Type", ActType);
+        handOver.Delete("RecurringEdit");
+        handOver.Save("Type", ActType);
         line = 20;
         // Always a time of day in the long time form: a slot at midnight would otherwise read as
         // a date, and one past midnight (24:00 and later) falls on the next day.
         const rt::DateTime start = Cell.DateTime();
         const double days = std::floor(start.Value());
-        reg.SaveSetting(kHandOver, "Date", rt::Format(Cell.DateDay() + days, "Short Date"));
-        reg.SaveSetting(kHandOver, "Time", rt::Format(start - days, "Long Time"));
-        reg.SaveSetting(kHandOver, "Duration", Cell.Duration());
+        handOver.Save("Date", rt::Format(Cell.DateDay() + days, "Short Date"));
+        handOver.Save("Time", rt::Format(start - days, "Long Time"));
+        handOver.Save("Duration", Cell.Duration());
         line = 30;
-        reg.SaveSetting(kHandOver, "Regarding",
-                        Typable(IniLib::GetKeyValue("Settings", "ActyRegarding", "")));
-        reg.SaveSetting(kHandOver, "Priority", Typable(IniLib::GetKeyValue("Settings", "ActyPriority", "L")));
+        handOver.Save("Regarding", Typable(IniLib::GetKeyValue("Settings", "ActyRegarding", "")));
+        handOver.Save("Priority", Typable(IniLib::GetKeyValue("Settings", "ActyPriority", "L")));
         line = 40;
         if (gOneRowPerUser)
-            reg.SaveSetting(kHandOver, "For", Typable(Cell.User()));
+            handOver.Save("For", Typable(Cell.User()));
         else
-            reg.DeleteSetting(kHandOver, "For"); // also when there is none
+            handOver.Delete("For"); // also when there is none
         line = 50;
+        if (!handOver.Problem().isEmpty()) {
+            // Tolvik would type the part that got through, or take an older recurring request
+            // for this one: ACT!'s dialog is left to the user whole.
+            TellHandOverFailed(
+                "The new activity's date, time and other values", handOver.Problem(),
+                "ACT!'s \"Schedule Activity\" dialog opens with its own values: enter the date, "
+                "time, duration, regarding and priority there yourself.");
+            return false;
+        }
         StartTolvik();
+        return true;
     } catch (...) {
         rt::ReportError({kModule, "Sub", "Setup_Tolvik"}, line);
     }
+    return false;
+}
+
+bool frmMain::Request_Recurring_Edit() {
+    if (CRegSettings().SaveSetting(kHandOver, "RecurringEdit", "1")) return true;
+    TellHandOverFailed("The request to show the series' recurring settings", CRegSettings::WriteProblem(),
+                       "ACT!'s dialog opens on its first tab: choose \"Recurring\" there yourself.");
+    return false;
 }
 
 void frmMain::Ask_Refresh(bool Edited, const QString& SecondID, std::int16_t Row, std::int16_t Col) {

@@ -17,7 +17,6 @@
 #include "schedule/ActivityLoading.h"
 #include "schedule/ScheduleState.h"
 #include "schedule/clsMsgSchedCell.h"
-#include "settings/CRegSettings.h"
 #include <algorithm>
 
 using namespace frmMainShared;
@@ -78,9 +77,10 @@ void frmMain::mnuPopRecurring_Click() {
     int line = 0;
     try {
         line = 10;
-        CRegSettings().SaveSetting("Activity", "RecurringEdit", "1");
+        const bool handedOver = Request_Recurring_Edit();
         line = 20;
-        Select_and_Launch_Command(rt::Deref(gCurrentCell).ActivityID(), act::actCmdEdit, true, false, true);
+        Select_and_Launch_Command(rt::Deref(gCurrentCell).ActivityID(), act::actCmdEdit, true, false,
+                                  handedOver);
         line = 30;
         Refresh_Data(Parts_);
     } catch (...) {

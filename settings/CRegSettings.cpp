@@ -41,3 +41,7 @@ bool CRegSettings::DeleteSetting(const QString& Section, const QString& Key) {
     if (Section.isEmpty()) return false;
     return reg::DeleteKey(BuildKeyPath(Section));
 }
+
+QString CRegSettings::WriteProblem() {
+    return reg::WriteProblem();
+}

@@ -14,6 +14,9 @@ public:
     // Deletes the value Key, or the whole section with its values when Key is empty; false
     // when it was not there.
     bool DeleteSetting(const QString& Section, const QString& Key = {});
+    // Why the last SaveSetting or DeleteSetting of this thread could not write the store; "" when
+    // it did not fail (a value that was not there to delete is no failure).
+    static QString WriteProblem();
 
     // Setting a text stores it trimmed; setting an empty one restores the default.
     QString Company() const { return company_; }

@@ -69,7 +69,7 @@ std::vector<ActivityInfo> Store::ActivitiesOf(const QString& contactID) {
         a.type = table->Data(act::fldActyType).toInt();
         a.priority = table->Data(act::fldActyPriority).toInt();
         a.start = table->Data(act::fldActyStart).value<rt::DateTime>();
-        a.durationMinutes = table->Data(act::fldActyDuration).toInt();
+        a.durationMinutes = table->Data(act::fldActyDuration).toLongLong();
         a.regarding = table->Data(act::fldActyRegarding).toString();
         a.userID = table->Data(act::fldActyScheduledFor).toString();
         a.contactID = table->Data(act::fldActyContact).toString();

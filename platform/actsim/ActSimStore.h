@@ -26,7 +26,7 @@ struct ActivityInfo {
     int type = 0;     // 0 call, 1 meeting, 2 to-do
     int priority = 0; // 0 high, 1 medium, 2 low
     rt::DateTime start;
-    int durationMinutes = 0;
+    long long durationMinutes = 0; // as stored, also where no Long holds it
     QString regarding;
     QString userID;    // scheduled for
     QString contactID; // the first contact

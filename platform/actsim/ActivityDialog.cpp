@@ -2,6 +2,7 @@
 #include "ActSimSession.h"
 #include "NativeWindows.h"
 #include "platform/act/ActDatabase.h"
+#include "platform/act/FieldNumbers.h"
 #include "platform/runtime/TextForms.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include <optional>
 
 namespace actsim {
 
@@ -45,6 +47,17 @@ std::optional<int> DaysBits(const QString& text) {
         bits |= 1 << (d - 1);
     }
     return bits;
+}
+
+// The entry of the number, or (when the list has none) an entry of its own that shows the number as
+// stored: a field left as it was writes it back.
+void SelectStored(QComboBox* list, int number, const QStringList& entries) {
+    if (number >= 0 && number < entries.size()) {
+        list->setCurrentIndex(number);
+        return;
+    }
+    list->addItem(QStringLiteral("%1 (stored, not one of these)").arg(number));
+    list->setCurrentIndex(list->count() - 1);
 }
 
 // A new activity starts at the next full hour.
@@ -100,6 +113,7 @@ ActivityDialog::ActivityDialog(QWidget* frame, act::ActDatabase& db, Mode mode, 
         loaded_ = ReadActivity(db_, id_);
     }
     Show(loaded_);
+    NoteShownValues();
     ShowForField(false);
     if (mode_ == Mode::Details) {
         tabs_->setCurrentIndex(1);
@@ -123,9 +137,7 @@ QWidget* ActivityDialog::MakeGeneralPage() {
     type_->addItems(kTypes);
     date_ = new QLineEdit;
     time_ = new QLineEdit;
-    duration_ = new QSpinBox;
-    duration_->setRange(0, 32767);
-    duration_->setSuffix(" min");
+    duration_ = new StoredNumberBox(0, kMaxDurationMinutes, " min");
     regarding_ = new QLineEdit;
     priority_ = new QComboBox;
     priority_->addItems(kPriorities);
@@ -180,8 +192,7 @@ QWidget* ActivityDialog::MakeRecurringPage() {
     auto* form = new QFormLayout(page);
     recurrence_ = new QComboBox;
     recurrence_->addItems(kRecurrences);
-    frequency_ = new QSpinBox;
-    frequency_->setRange(1, 32767);
+    frequency_ = new StoredNumberBox(1, 32767);
     daysOfWeek_ = new BitBoxes(kWeekdays);
     daysOfMonth_ = new QLineEdit;
     daysOfMonth_->setPlaceholderText("e.g. 1, 15");
@@ -203,19 +214,24 @@ QWidget* ActivityDialog::MakeRecurringPage() {
     return page;
 }
 
+// Every value as it is stored, also one the fields cannot take (a duration beyond the box's range,
+// an unknown type or user): such a field shows it and writes it back unless the user changes it.
 void ActivityDialog::Show(const ActivityValues& v) {
-    type_->setCurrentIndex(v.type >= 0 && v.type < kTypes.size() ? v.type : 0);
-    priority_->setCurrentIndex(v.priority >= 0 && v.priority < kPriorities.size() ? v.priority : 1);
+    SelectStored(type_, v.type, kTypes);
+    SelectStored(priority_, v.priority, kPriorities);
     date_->setText(rt::Format(v.start, "Short Date"));
     time_->setText(rt::Format(v.start.TimePart(), "Long Time"));
-    duration_->setValue(v.duration);
+    duration_->SetStored(v.duration);
     regarding_->setText(v.regarding);
     const int user = for_->findData(v.userID);
-    if (user >= 0) for_->setCurrentIndex(user);
+    if (user >= 0)
+        for_->setCurrentIndex(user);
+    else
+        for_->setEditText(v.userID);
     details_->setPlainText(v.details);
     const RecurrenceValues& r = v.recurrence;
-    recurrence_->setCurrentIndex(r.type >= 0 && r.type < kRecurrences.size() ? r.type : 0);
-    frequency_->setValue(std::max(1, r.frequency));
+    SelectStored(recurrence_, r.type, kRecurrences);
+    frequency_->SetStored(r.frequency);
     daysOfWeek_->SetBits(r.daysOfWeek);
     daysOfMonth_->setText(DaysText(r.daysOfMonth));
     weeksOfMonth_->SetBits(r.weeksOfMonth);
@@ -223,53 +239,72 @@ void ActivityDialog::Show(const ActivityValues& v) {
 }
 
 QString ActivityDialog::Read(ActivityValues& v) const {
+    // A field the user left as it was gives the value as stored.
     v = loaded_;
-    v.type = type_->currentIndex();
-    v.priority = priority_->currentIndex();
-    const auto day = rt::ParseDate(date_->text().trimmed());
-    if (!day || day->DatePart().Value() == 0.0)
-        return QStringLiteral("\"%1\" is not a date.").arg(date_->text());
-    const auto time = rt::ParseDate(time_->text().trimmed());
-    if (!time || time->DatePart().Value() != 0.0)
-        return QStringLiteral("\"%1\" is not a time.").arg(time_->text());
-    v.start = day->DatePart() + time->TimePart().Value();
-    v.duration = duration_->value();
-    v.regarding = regarding_->text();
-    v.details = details_->toPlainText();
-    const QString userName = for_->currentText().trimmed();
-    v.userID.clear();
-    for (const auto& [uid, name] : users_)
-        if (name.compare(userName, Qt::CaseInsensitive) == 0) v.userID = uid;
-    if (v.userID.isEmpty()) return QStringLiteral("\"%1\" is not a user of this database.").arg(userName);
+    if (Touched("Type")) v.type = type_->currentIndex();
+    if (Touched("Priority")) v.priority = priority_->currentIndex();
+    const bool moved = Touched("Date") || Touched("Time");
+    if (moved) {
+        const auto day = rt::ParseDate(date_->text().trimmed());
+        if (!day || day->DatePart().Value() == 0.0)
+            return QStringLiteral("\"%1\" is not a date.").arg(date_->text());
+        const auto time = rt::ParseDate(time_->text().trimmed());
+        if (!time || time->DatePart().Value() != 0.0)
+            return QStringLiteral("\"%1\" is not a time.").arg(time_->text());
+        v.start = day->DatePart() + time->TimePart().Value();
+    }
+    if (Touched("Duration")) v.duration = duration_->Number();
+    if (Touched("Regarding")) v.regarding = regarding_->text();
+    if (Touched("Details")) v.details = details_->toPlainText();
+    if (Touched("ScheduledFor") || (mode_ == Mode::New && v.userID.isEmpty())) {
+        const QString userName = for_->currentText().trimmed();
+        v.userID.clear();
+        for (const auto& [uid, name] : users_)
+            if (name.compare(userName, Qt::CaseInsensitive) == 0) v.userID = uid;
+        if (v.userID.isEmpty()) return QStringLiteral("\"%1\" is not a user of this database.").arg(userName);
+    }
 
     RecurrenceValues& r = v.recurrence;
-    r = RecurrenceValues{};
-    r.type = recurrence_->currentIndex();
-    if (r.type != 0) {
-        r.frequency = frequency_->value();
-        r.daysOfWeek = daysOfWeek_->Bits();
-        r.weeksOfMonth = weeksOfMonth_->Bits();
-        const auto days = DaysBits(daysOfMonth_->text());
-        if (!days)
+    const RecurrenceValues& was = loaded_.recurrence;
+    if (Touched("Recurrence")) r.type = recurrence_->currentIndex();
+    if (r.type != act::recurNone) {
+        if (Touched("Frequency")) r.frequency = int(frequency_->Number());
+        // A list the kind does not use is not read; a new kind starts without the old one's lists.
+        const bool newKind = r.type != was.type;
+        // False when the field's text is no list.
+        const auto list = [&](const char* field, int& bits, bool used, auto read) {
+            if (!used) {
+                if (newKind) bits = 0;
+                return true;
+            }
+            if (!Touched(field)) return true;
+            const std::optional<int> now = read();
+            if (now) bits = *now;
+            return now.has_value();
+        };
+        const bool weekly = r.type == act::recurWeekly, monthly = r.type == act::recurMonthly;
+        list("DaysOfWeek", r.daysOfWeek, weekly || monthly,
+             [&] { return std::optional(daysOfWeek_->Bits()); });
+        list("WeeksOfMonth", r.weeksOfMonth, monthly, [&] { return std::optional(weeksOfMonth_->Bits()); });
+        if (!list("DaysOfMonth", r.daysOfMonth, r.type == act::recurCustom,
+                  [&] { return DaysBits(daysOfMonth_->text()); }))
             return QStringLiteral("\"%1\" are not days of the month (1 to 31).").arg(daysOfMonth_->text());
-        r.daysOfMonth = *days;
-        if (!until_->text().trimmed().isEmpty()) {
-            const auto until = rt::ParseDate(until_->text().trimmed());
-            if (!until || until->DatePart().Value() == 0.0)
-                return QStringLiteral("\"%1\" is not a date.").arg(until_->text());
-            if (until->DatePart() < v.start.DatePart())
-                return QStringLiteral("The series ends before it starts.");
-            r.until = until->DatePart();
+        if (Touched("Until")) {
+            r.until = rt::DateTime();
+            if (!until_->text().trimmed().isEmpty()) {
+                const auto until = rt::ParseDate(until_->text().trimmed());
+                if (!until || until->DatePart().Value() == 0.0)
+                    return QStringLiteral("\"%1\" is not a date.").arg(until_->text());
+                r.until = until->DatePart();
+            }
         }
-        // Kinds that do not use a list keep what the database keeps for them.
-        if (r.type == 1) r.daysOfWeek = r.daysOfMonth = r.weeksOfMonth = 0;
-        if (r.type == 2) r.daysOfMonth = r.weeksOfMonth = 0;
-        if (r.type == 3) r.daysOfWeek = r.weeksOfMonth = 0;
-        if (r.type == 4) r.daysOfMonth = 0;
-        // Unchanged fields read back as the database stored them.
-        if (loaded_.recurrence.type == r.type) {
-            if (r.type == 2 && r.daysOfWeek == 0) r.daysOfWeek = loaded_.recurrence.daysOfWeek;
-            if (r.type == 3 && r.daysOfMonth == 0) r.daysOfMonth = loaded_.recurrence.daysOfMonth;
+        if ((moved || Touched("Until") || Touched("Recurrence")) && r.until != rt::DateTime() &&
+            r.until < v.start.DatePart())
+            return QStringLiteral("The series ends before it starts.");
+        // No day ticked reads back as the database stores it (the start's).
+        if (!newKind) {
+            if (weekly && r.daysOfWeek == 0) r.daysOfWeek = was.daysOfWeek;
+            if (r.type == act::recurCustom && r.daysOfMonth == 0) r.daysOfMonth = was.daysOfMonth;
         }
     }
     return {};

@@ -17,7 +17,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QCheckBox;
-class QSpinBox;
 class QTabWidget;
 
 namespace act {
@@ -61,7 +60,7 @@ private:
     QComboBox* type_;
     QLineEdit* date_;
     QLineEdit* time_;
-    QSpinBox* duration_;
+    StoredNumberBox* duration_;
     QLineEdit* regarding_;
     QComboBox* priority_;
     QCheckBox* selectUsers_;
@@ -69,7 +68,7 @@ private:
     QComboBox* for_;
     QPlainTextEdit* details_;
     QComboBox* recurrence_;
-    QSpinBox* frequency_;
+    StoredNumberBox* frequency_;
     BitBoxes* daysOfWeek_;
     QLineEdit* daysOfMonth_;
     BitBoxes* weeksOfMonth_;

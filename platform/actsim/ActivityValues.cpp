@@ -45,7 +45,7 @@ ActivityValues ReadActivity(act::ActDatabase& db, const QString& id) {
         v.type = t->Data(act::fldActyType).toInt();
         v.priority = t->Data(act::fldActyPriority).toInt();
         v.start = t->Data(act::fldActyStart).value<rt::DateTime>();
-        v.duration = t->Data(act::fldActyDuration).toInt();
+        v.duration = t->Data(act::fldActyDuration).toLongLong();
         v.regarding = t->Data(act::fldActyRegarding).toString();
         v.userID = t->Data(act::fldActyScheduledFor).toString();
         v.details = t->Data(act::fldActyDetails).toString();
@@ -92,13 +92,16 @@ void WriteActivity(act::ActDatabase& db, const QString& id, const ActivityValues
         if (after.regarding != before.regarding) t->SetData(act::fldActyRegarding, after.regarding);
         if (after.userID != before.userID) t->SetData(act::fldActyScheduledFor, after.userID);
         if (after.details != before.details) t->SetData(act::fldActyDetails, after.details);
-        if (after.start != before.start || after.duration != before.duration) {
-            t->SetData(act::fldActyStart, QVariant::fromValue(after.start));
-            t->SetData(act::fldActyDuration, after.duration);
-            // A series' end keeps its distance from the start; a single activity ends after its duration.
+        const bool moved = after.start != before.start, resized = after.duration != before.duration;
+        if (moved) t->SetData(act::fldActyStart, QVariant::fromValue(after.start));
+        if (resized) t->SetData(act::fldActyDuration, QVariant::fromValue(after.duration));
+        if (moved || resized) {
+            // A single activity ends after its duration; a series, and an activity whose stored
+            // duration no activity can have (left as it was), keep the end's distance from the start.
             const bool series = after.recurrence.type != act::recurNone;
-            const rt::DateTime end =
-                series ? after.start + (oldEnd - oldStart) : after.start + after.duration / 1440.0;
+            const bool usable = after.duration >= 0 && after.duration <= kMaxDurationMinutes;
+            const rt::DateTime end = series || !usable ? after.start + (oldEnd - oldStart)
+                                                       : after.start + double(after.duration) / 1440.0;
             t->SetData(act::fldActyEnd, QVariant::fromValue(end));
         }
         if (after.recurrence != before.recurrence) WriteRecurrence(*t, after.recurrence);

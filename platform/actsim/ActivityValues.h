@@ -18,11 +18,14 @@ struct RecurrenceValues {
     bool operator==(const RecurrenceValues&) const = default;
 };
 
+// The longest duration the database takes for an activity.
+constexpr int kMaxDurationMinutes = 32767;
+
 struct ActivityValues {
     int type = 0;     // 0 call, 1 meeting, 2 to-do
     int priority = 1; // 0 high, 1 medium, 2 low
     rt::DateTime start;
-    int duration = 60; // minutes
+    long long duration = 60; // minutes, as stored (also where no Long holds it)
     QString regarding;
     QString userID; // scheduled for
     QString details;

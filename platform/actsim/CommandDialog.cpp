@@ -35,6 +35,40 @@ void BitBoxes::SetBits(int bits) {
         boxes_[i]->setChecked((bits >> i) & 1);
 }
 
+StoredNumberBox::StoredNumberBox(int lo, int hi, const QString& suffix, QWidget* parent)
+    : QSpinBox(parent), lo_(lo) {
+    setRange(lo, hi);
+    setSuffix(suffix);
+}
+
+void StoredNumberBox::SetStored(long long n) {
+    stored_ = n;
+    const bool fits = n >= lo_ && n <= maximum();
+    setMinimum(fits ? lo_ : lo_ - 1);
+    setSpecialValueText(fits ? QString() : QString::number(n) + suffix());
+    setToolTip(fits ? QString()
+                    : QStringLiteral("Stored as %1, which this box cannot set (%2 to %3); it stays so unless "
+                                     "you enter another value.")
+                          .arg(n)
+                          .arg(lo_)
+                          .arg(maximum()));
+    setValue(fits ? int(n) : lo_ - 1);
+}
+
+long long StoredNumberBox::Number() const {
+    return ShowsStored() ? stored_ : value();
+}
+
+bool StoredNumberBox::SetNumber(long long n) {
+    if (minimum() < lo_ && n == stored_) {
+        setValue(minimum());
+        return true;
+    }
+    if (n < lo_ || n > maximum()) return false;
+    setValue(int(n));
+    return true;
+}
+
 CommandDialog::CommandDialog(QWidget* frame, const QString& caption) : QDialog(frame) {
     // The program that ran the command waits for it: this is the user's dialog now, not to be
     // covered by that program's window. Set before any native window is made: a change of flags
@@ -47,6 +81,18 @@ CommandDialog::CommandDialog(QWidget* frame, const QString& caption) : QDialog(f
 
 void CommandDialog::AddField(const QString& name, QWidget* widget) {
     fields_.emplace_back(name, widget);
+}
+
+void CommandDialog::NoteShownValues() {
+    shown_.clear();
+    for (const auto& f : fields_)
+        shown_.push_back(Field(f.first));
+}
+
+bool CommandDialog::Touched(const QString& name) const {
+    for (size_t i = 0; i < fields_.size() && i < shown_.size(); ++i)
+        if (fields_[i].first.compare(name, Qt::CaseInsensitive) == 0) return Field(name) != shown_[i];
+    return true;
 }
 
 QWidget* CommandDialog::FieldWidget(const QString& name) const {
@@ -67,6 +113,7 @@ QString CommandDialog::Field(const QString& name) const {
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
     if (auto* b = qobject_cast<QCheckBox*>(w)) return b->isChecked() ? "1" : "0";
+    if (auto* n = qobject_cast<StoredNumberBox*>(w)) return QString::number(n->Number());
     if (auto* s = qobject_cast<QSpinBox*>(w)) return QString::number(s->value());
     if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return t->toPlainText();
     if (auto* bits = qobject_cast<BitBoxes*>(w)) return QString::number(bits->Bits());
@@ -88,6 +135,11 @@ void CommandDialog::SetField(const QString& name, const QString& value) {
         }
     } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
         if (b->isChecked() != (value == QLatin1String("1"))) b->click();
+    } else if (auto* n = qobject_cast<StoredNumberBox*>(w)) {
+        bool ok = false;
+        const long long number = value.toLongLong(&ok);
+        if (!ok || !n->SetNumber(number))
+            throw Refusal(QStringLiteral("\"%1\" is no value for \"%2\"").arg(value, name));
     } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
         bool ok = false;
         const int n = value.toInt(&ok);

@@ -3,6 +3,7 @@
 // class of their own (never the frame's), OK and Cancel, and named fields that the test hooks
 // read and set.
 #include <QDialog>
+#include <QSpinBox>
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -25,6 +26,24 @@ private:
     std::vector<QCheckBox*> boxes_;
 };
 
+// A number box of a range that also shows a stored number beyond it, as it is: kept until the user
+// sets a number of the range (stepping below the range brings the stored one back).
+class StoredNumberBox : public QSpinBox {
+    Q_OBJECT
+public:
+    StoredNumberBox(int lo, int hi, const QString& suffix = {}, QWidget* parent = nullptr);
+    void SetStored(long long n);
+    // The number shown: the stored one while it is shown.
+    long long Number() const;
+    // False, leaving the box as it was, for a number of neither the range nor the stored one.
+    bool SetNumber(long long n);
+
+private:
+    bool ShowsStored() const { return minimum() < lo_ && value() == minimum(); }
+    int lo_;
+    long long stored_ = 0;
+};
+
 class CommandDialog : public QDialog {
     Q_OBJECT
 public:
@@ -45,6 +64,10 @@ public:
 
 protected:
     void AddField(const QString& name, QWidget* widget);
+    // Notes what each field shows, as the dialog filled them; Touched then tells a field the user
+    // changed from one left as it was, whose stored value is written back as it is.
+    void NoteShownValues();
+    bool Touched(const QString& name) const;
     QWidget* FieldWidget(const QString& name) const;
     // OK and Cancel, wired; the caller places them.
     QDialogButtonBox* MakeButtons();
@@ -52,6 +75,7 @@ protected:
 private:
     void OkClicked();
     std::vector<std::pair<QString, QWidget*>> fields_;
+    std::vector<QString> shown_; // Field() of each of fields_, when noted
 };
 
 } // namespace actsim

@@ -160,6 +160,21 @@ Store& TheStore() {
     return store;
 }
 
+// Why the last write of this thread failed.
+thread_local QString gWriteProblem;
+
+// A write that failed: why, kept for WriteProblem; false, for the caller to return.
+bool Failed(const QString& why) {
+    gWriteProblem = why;
+    return false;
+}
+bool Failed(sqlite3* db) {
+    return Failed(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+bool Unopened(const Store& store) {
+    return Failed(store.Problem().isEmpty() ? QStringLiteral("it cannot be opened") : store.Problem());
+}
+
 } // namespace
 
 QString StorePath() {
@@ -169,6 +184,10 @@ QString StorePath() {
     if (config.isEmpty() || QDir::isRelativePath(config))
         config = QDir::homePath() + QStringLiteral("/.config");
     return config + QStringLiteral("/kalvendo/registry.sqlite");
+}
+
+QString WriteProblem() {
+    return gWriteProblem;
 }
 
 QString StoreProblem() {
@@ -181,19 +200,20 @@ QString StoreProblem() {
 bool SetValue(const QString& keyPath, const QString& name, const QString& value) {
     Store& store = TheStore();
     std::lock_guard lock(store.mutex);
+    gWriteProblem.clear();
     sqlite3* db = store.Db();
-    if (!db) return false;
+    if (!db) return Unopened(store);
     const QString path = CleanPath(keyPath);
     WriteTransaction tx(db);
-    if (!tx.Begun()) return false;
+    if (!tx.Begun()) return Failed(db);
     Stmt key(store.Prepared("INSERT INTO reg_keys(fold, path) VALUES(?1, ?2) ON CONFLICT(fold) DO NOTHING"));
-    if (key.Bind(1, Fold(path)).Bind(2, path).Step() != SQLITE_DONE) return false;
+    if (key.Bind(1, Fold(path)).Bind(2, path).Step() != SQLITE_DONE) return Failed(db);
     // An existing value keeps the spelling of its name, as the registry does.
     Stmt val(store.Prepared("INSERT INTO reg_values(key_fold, name_fold, name, value) VALUES(?1, ?2, ?3, ?4)"
                             " ON CONFLICT(key_fold, name_fold) DO UPDATE SET value = excluded.value"));
     if (val.Bind(1, Fold(path)).Bind(2, Fold(name)).Bind(3, name).Bind(4, value).Step() != SQLITE_DONE)
-        return false;
-    return tx.Commit();
+        return Failed(db);
+    return tx.Commit() || Failed(db);
 }
 
 std::optional<QString> GetValue(const QString& keyPath, const QString& name) {
@@ -209,31 +229,34 @@ std::optional<QString> GetValue(const QString& keyPath, const QString& name) {
 bool DeleteValue(const QString& keyPath, const QString& name) {
     Store& store = TheStore();
     std::lock_guard lock(store.mutex);
+    gWriteProblem.clear();
     sqlite3* db = store.Db();
-    if (!db) return false;
+    if (!db) return Unopened(store);
     Stmt del(store.Prepared("DELETE FROM reg_values WHERE key_fold = ?1 AND name_fold = ?2"));
-    if (del.Bind(1, Fold(CleanPath(keyPath))).Bind(2, Fold(name)).Step() != SQLITE_DONE) return false;
+    if (del.Bind(1, Fold(CleanPath(keyPath))).Bind(2, Fold(name)).Step() != SQLITE_DONE) return Failed(db);
     return sqlite3_changes(db) > 0;
 }
 
 bool DeleteKey(const QString& keyPath) {
     const QString fold = Fold(CleanPath(keyPath));
-    if (fold.isEmpty()) return false;
     Store& store = TheStore();
     std::lock_guard lock(store.mutex);
+    gWriteProblem.clear();
+    if (fold.isEmpty()) return false;
     sqlite3* db = store.Db();
-    if (!db) return false;
+    if (!db) return Unopened(store);
     WriteTransaction tx(db);
-    if (!tx.Begun()) return false;
+    if (!tx.Begun()) return Failed(db);
     // Subkeys are the paths between "key\" and "key]" (']' follows '\' in code order).
     Stmt keys(
         store.Prepared("DELETE FROM reg_keys WHERE fold = ?1 OR (fold > ?1 || '\\' AND fold < ?1 || ']')"));
-    if (keys.Bind(1, fold).Step() != SQLITE_DONE) return false;
+    if (keys.Bind(1, fold).Step() != SQLITE_DONE) return Failed(db);
     const bool existed = sqlite3_changes(db) > 0;
     Stmt vals(store.Prepared(
         "DELETE FROM reg_values WHERE key_fold = ?1 OR (key_fold > ?1 || '\\' AND key_fold < ?1 || ']')"));
-    if (vals.Bind(1, fold).Step() != SQLITE_DONE) return false;
-    return tx.Commit() && existed;
+    if (vals.Bind(1, fold).Step() != SQLITE_DONE) return Failed(db);
+    if (!tx.Commit()) return Failed(db);
+    return existed;
 }
 
 } // namespace reg

@@ -22,6 +22,11 @@ QString StorePath();
 // quietly; the caller decides whether to tell the user.
 QString StoreProblem();
 
+// Why the last SetValue, DeleteValue or DeleteKey of this thread failed to write the store (a
+// store that cannot be opened, a full disk...); "" when it did not fail. A value or key that was
+// not there to delete is no failure.
+QString WriteProblem();
+
 // Stores the value, creating the key when it is missing. False when the store cannot be written.
 bool SetValue(const QString& keyPath, const QString& name, const QString& value);
 // The stored text ("" for an empty value), or nothing when the key or the value is missing.

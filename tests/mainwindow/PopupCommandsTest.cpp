@@ -8,10 +8,13 @@
 #include "schedule/clsMsgSchedCell.h"
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -82,6 +85,14 @@ protected:
         for (int c = gFirstDayCol; c < main->msgSched->Cols(); ++c)
             for (int r = 1; r < main->msgSched->Rows(); ++r)
                 if (!gCells(r, c).IsOccupied() && gCells(r, c).DependsOnActivity().isEmpty()) return {r, c};
+        return {-1, -1};
+    }
+    // The first cell that shows an occurrence of a series, not cleared; -1 when none.
+    std::pair<int, int> OccurrenceCell() const {
+        for (int c = gFirstDayCol; c < main->msgSched->Cols(); ++c)
+            for (int r = 1; r < main->msgSched->Rows(); ++r)
+                if (gCells(r, c).IsOccupied() && gCells(r, c).Recurring() && !gCells(r, c).Cleared())
+                    return {r, c};
         return {-1, -1};
     }
     // Double-clicks the cell and gives the regarding text of the activity ACT!'s edit dialog
@@ -348,11 +359,7 @@ TEST_F(PopupTest, ClearReadsOnlyTheClearedActivityAgain) {
 TEST_F(PopupTest, EditRecurringSettingsHandsTheRequestToTolvik) {
     Start(false);
     WatchStarts();
-    int row = -1, col = -1;
-    for (int c = gFirstDayCol; c < Grid().Cols() && row < 0; ++c)
-        for (int r = 1; r < Grid().Rows() && row < 0; ++r)
-            if (gCells(r, c).IsOccupied() && gCells(r, c).Recurring() && !gCells(r, c).Cleared())
-                row = r, col = c;
+    const auto [row, col] = OccurrenceCell();
     ASSERT_GE(row, 0);
     RightPress(row, col);
     ASSERT_TRUE(main->mnuPopRecurring->isEnabled());
@@ -415,6 +422,84 @@ TEST_F(PopupTest, DoubleClickOnAFreeCellSchedulesTheDefaultType) {
     EXPECT_EQ(reg.GetSetting("Activity", "Type"), "T");
     EXPECT_EQ(started.size(), 1u);
     EXPECT_EQ(boxes.Count(), 0);
+}
+
+// Tolvik learns what to type from the registry store alone: a store it cannot be written to is
+// told before ACT!'s dialog opens with its own values, and no Tolvik types half of them.
+TEST_F(PopupTest, AHandOverTheStoreCannotTakeIsToldBeforeACTsDialogOpens) {
+    Start(false);
+    WatchStarts();
+    const auto [row, col] = FreeCell();
+    ASSERT_GE(row, 0);
+    const QString garbage = env.Path("garbage.sqlite");
+    {
+        QFile f(garbage);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray bytes(8192, 0);
+        for (char& b : bytes)
+            b = char(QRandomGenerator::global()->bounded(256));
+        f.write(bytes);
+    }
+    const QByteArray store = qgetenv("KALVENDO_REGISTRY");
+    const struct {
+        const char* what;
+        bool fullDisk; // else the store is the file of random bytes
+        const char* reason;
+    } cases[] = {{"random bytes", false, "file is not a database"}, {"full disk", true, "disk I/O error"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = boxes.Count();
+        int boxesWhenOpen = -1;
+        DialogDriver driver(act::actCmdSchedule, [&] {
+            boxesWhenOpen = boxes.Count();
+            hooks::Press("Cancel");
+        });
+        {
+            const AtScopeEnd restore([&] { qputenv("KALVENDO_REGISTRY", store); });
+            std::optional<FullDisk> full;
+            if (c.fullDisk)
+                full.emplace();
+            else
+                qputenv("KALVENDO_REGISTRY", garbage.toUtf8());
+            DoubleClickCell(Grid(), row, col);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return driver.Opened(); }, 20000));
+        }
+        EXPECT_EQ(boxesWhenOpen, before + 1);
+        ASSERT_EQ(boxes.Count(), before + 1);
+        const rt::MsgBoxCall& box = boxes.Calls().back();
+        EXPECT_TRUE(
+            box.prompt.startsWith("The new activity's date, time and other values could not be handed "
+                                  "over to Tolvik"))
+            << box.prompt.toStdString();
+        EXPECT_TRUE(box.prompt.contains(c.reason)) << box.prompt.toStdString();
+        EXPECT_EQ(box.buttons, rt::vbOKOnly | rt::vbExclamation);
+        EXPECT_TRUE(started.empty());
+    }
+
+    // The recurring settings' request the same; ACT!'s dialog still opens on the series.
+    const auto [occurrenceRow, occurrenceCol] = OccurrenceCell();
+    ASSERT_GE(occurrenceRow, 0);
+    PressCell(Grid(), Qt::RightButton, occurrenceRow, occurrenceCol);
+    ASSERT_TRUE(main->mnuPopRecurring->isEnabled());
+    DialogDriver edit(act::actCmdEdit, [] { hooks::Press("Cancel"); });
+    {
+        const AtScopeEnd restore([&] { qputenv("KALVENDO_REGISTRY", store); });
+        qputenv("KALVENDO_REGISTRY", garbage.toUtf8());
+        main->mnuPopRecurring->trigger();
+    }
+    EXPECT_TRUE(edit.Opened());
+    ASSERT_EQ(boxes.Count(), 3);
+    EXPECT_TRUE(boxes.Calls()[2].prompt.startsWith("The request to show the series' recurring settings could "
+                                                   "not be handed over to Tolvik"))
+        << boxes.Calls()[2].prompt.toStdString();
+    EXPECT_TRUE(started.empty());
+
+    // With the store back, a hand-over goes through without a word.
+    DialogDriver again(act::actCmdSchedule, [] { hooks::Press("Cancel"); });
+    DoubleClickCell(Grid(), row, col);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return again.Opened(); }, 20000));
+    EXPECT_EQ(started.size(), 1u);
+    EXPECT_EQ(boxes.Count(), 3);
 }
 
 TEST_F(PopupTest, DoubleClicksOnTitles) {

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <ostream>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <utility>
 #include <vector>
@@ -72,6 +73,20 @@ bool RunUnprivileged(const std::function<bool()>& f);
 // The user and group such a child runs as.
 uid_t UnprivilegedUid();
 gid_t UnprivilegedGid();
+
+// While it lives, no file of this process can be written (a write fails as on a full disk): the
+// file-size limit is 0 and its signal ignored. Pipes and sockets are not files.
+class FullDisk {
+public:
+    FullDisk();
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit previousLimit_{};
+    void (*previousHandler_)(int) = nullptr;
+};
 
 // The program folder of the test executables (where the build copies icons and programs).
 QString BuildProgramFolder();

@@ -1,8 +1,11 @@
 // The stand-in ACT!'s command dialogs, opened through Command as Kalvendo runs them, driven
 // through the test hooks and checked in the database.
 #include "CommandDialogFixture.h"
+#include "platform/act/detail/Sqlite.h"
 #include "platform/runtime/RuntimeError.h"
 #include <QTimer>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -159,6 +162,105 @@ TEST_F(CommandDialogTest, EditingASeriesKeepsItsExceptions) {
     EXPECT_EQ(t->GetRecurringFrequency(), 2);
     EXPECT_EQ(t->recurringType(), act::recurWeekly);
     EXPECT_EQ(t->Data(act::fldActyStart).value<rt::DateTime>(), start + 1.0);
+}
+
+// Values no activity written through the dialog can have (a duration beyond its box, a priority
+// or user it does not know), put in the file by another program: the dialog shows each as stored,
+// and OK after a change of another field writes it back as it was.
+TEST_F(CommandDialogTest, EditShowsWhatItsFieldsCannotTakeAsStoredAndNeverReplacesItUnasked) {
+    const auto conn = act::detail::Connection::Open(sim_.DatabasePath(), false);
+    // Every stored field but the regarding, as SQL literals.
+    const auto stored = [&](const QString& id) -> std::string {
+        auto st =
+            conn->Prepare("SELECT quote(type), quote(priority), quote(start), quote(end_at), quote(duration),"
+                          " quote(scheduled_for), quote(details), quote(rec_type), quote(rec_freq),"
+                          " quote(cleared), quote(contact) FROM activity WHERE uid = ?1");
+        st.Bind(1, id);
+        QStringList row;
+        if (st.Step())
+            for (int c = 0; c < 11; ++c)
+                row << st.Text(c);
+        return row.join(", ").toStdString();
+    };
+    std::vector<QString> singles;
+    {
+        auto t = db_.Activity();
+        for (t->MoveFirst(); !t->isEOF(); t->MoveNext())
+            if (!t->isRecurring() && t->Data(act::fldActyCleared).toInt() == 0 &&
+                !t->Data(act::fldActyContact).toString().isEmpty())
+                singles.push_back(t->Data(act::fldActyID).toString());
+    }
+    const struct {
+        const char* column;
+        long long number;
+        const char* text; // stored instead of the number when set
+        const char* field;
+        const char* shown;
+    } cases[] = {
+        {"duration", 3000000000LL, nullptr, "Duration", "3000000000"},
+        {"duration", -2147483648LL, nullptr, "Duration", "-2147483648"},
+        {"duration", 4294967396LL, nullptr, "Duration", "4294967396"}, // 2^32 + 100
+        {"priority", 7, nullptr, "Priority", "7 (stored, not one of these)"},
+        {"scheduled_for", 0, "NoSuchUser01", "ScheduledFor", "NoSuchUser01"},
+    };
+    ASSERT_GE(singles.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        const QString& id = singles[i];
+        SCOPED_TRACE(c.shown);
+        {
+            const QByteArray sql =
+                QString("UPDATE activity SET %1 = ?1 WHERE uid = ?2").arg(c.column).toUtf8();
+            auto set = conn->Prepare(sql.constData());
+            c.text ? set.Bind(1, QString(c.text)) : set.Bind(1, c.number);
+            set.Bind(2, id).Run();
+        }
+        const std::string before = stored(id);
+        ASSERT_TRUE(Select(id));
+        PendingCommand edit(act::actCmdEdit);
+        ASSERT_TRUE(WaitOpen(act::actCmdEdit));
+        EXPECT_EQ(Field(c.field).toStdString(), c.shown);
+        Set("Regarding", QString("Only the regarding, %1").arg(i));
+        EXPECT_EQ(Press("OK"), "");
+        ASSERT_TRUE(edit.Answered());
+        EXPECT_FALSE(edit.Failed()) << edit.Error().toStdString();
+        EXPECT_EQ(actsim::ReadActivity(db_, id).regarding, QString("Only the regarding, %1").arg(i));
+        EXPECT_EQ(stored(id), before);
+    }
+
+    // Moved a day, a duration no activity can have stays, and the end keeps its distance.
+    const QString& wraps = singles[2];
+    const actsim::ActivityValues was = actsim::ReadActivity(db_, wraps);
+    auto t = db_.Activity();
+    ASSERT_TRUE(t->Goto(wraps));
+    const rt::DateTime oldEnd = t->Data(act::fldActyEnd).value<rt::DateTime>();
+    ASSERT_TRUE(Select(wraps));
+    {
+        PendingCommand move(act::actCmdEdit);
+        ASSERT_TRUE(WaitOpen(act::actCmdEdit));
+        Set("Date", ShortDate(was.start + 1.0));
+        EXPECT_EQ(Press("OK"), "");
+        ASSERT_TRUE(move.Answered());
+    }
+    ASSERT_TRUE(t->Goto(wraps));
+    EXPECT_EQ(t->Data(act::fldActyStart).value<rt::DateTime>(), was.start + 1.0);
+    EXPECT_EQ(t->Data(act::fldActyDuration).toLongLong(), 4294967396LL);
+    EXPECT_NEAR(t->Data(act::fldActyEnd).value<rt::DateTime>().Value(), oldEnd.Value() + 1.0, 1e-9);
+
+    // A duration the user enters replaces the stored one; the end follows it.
+    const QString& tooLong = singles[0];
+    ASSERT_TRUE(Select(tooLong));
+    {
+        PendingCommand resize(act::actCmdEdit);
+        ASSERT_TRUE(WaitOpen(act::actCmdEdit));
+        Set("Duration", "45");
+        EXPECT_EQ(Press("OK"), "");
+        ASSERT_TRUE(resize.Answered());
+    }
+    ASSERT_TRUE(t->Goto(tooLong));
+    EXPECT_EQ(t->Data(act::fldActyDuration).toLongLong(), 45);
+    EXPECT_NEAR(t->Data(act::fldActyEnd).value<rt::DateTime>().Value(),
+                t->Data(act::fldActyStart).value<rt::DateTime>().Value() + 45.0 / 1440, 1e-9);
 }
 
 TEST_F(CommandDialogTest, ClearMarksTheActivityClearedOrRemovesItUnderThePreference) {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -175,6 +176,48 @@ TEST(Registry, StoreProblemSaysWhyTheStoreCannotBeUsed) {
             EXPECT_FALSE(SetValue("K", "V", "x"));
         }
     }
+}
+
+TEST(Registry, AFailedWriteSaysWhyAndAMissingValueIsNoFailure) {
+    kvtest::TempEnv env;
+    const QString key = "Software\\Test\\App\\Activity";
+    ASSERT_TRUE(SetValue(key, "Type", "M"));
+    EXPECT_EQ(WriteProblem(), "");
+    EXPECT_FALSE(DeleteValue(key, "NotThere"));
+    EXPECT_EQ(WriteProblem(), "") << "nothing to delete is no failure";
+
+    const struct {
+        const char* what;
+        std::function<bool()> write;
+    } writes[] = {
+        {"set", [&] { return SetValue(key, "Type", "C"); }},
+        {"delete a value", [&] { return DeleteValue(key, "Type"); }},
+        {"delete a key", [&] { return DeleteKey(key); }},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.what);
+        {
+            const kvtest::FullDisk full;
+            EXPECT_FALSE(w.write());
+            EXPECT_EQ(WriteProblem(), "disk I/O error");
+        }
+        EXPECT_EQ(GetValue(key, "Type"), QString("M")) << "nothing of it was written";
+    }
+
+    {
+        QFile garbage(env.Path("garbage"));
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(4096, 'x'));
+    }
+    qputenv("KALVENDO_REGISTRY", env.Path("garbage").toUtf8());
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.what);
+        EXPECT_FALSE(w.write());
+        EXPECT_EQ(WriteProblem(), "file is not a database");
+    }
+    qputenv("KALVENDO_REGISTRY", env.RegistryFile().toUtf8());
+    EXPECT_TRUE(SetValue(key, "Type", "T"));
+    EXPECT_EQ(WriteProblem(), "");
 }
 
 TEST(Registry, AnotherProcessSeesAValueAtOnce) {
