@@ -9,6 +9,7 @@
 #include "schedule/MainWindowSeam.h"
 #include "schedule/Module1.h"
 #include "schedule/ScheduleState.h"
+#include "schedule/SlotTimes.h"
 #include "schedule/clsMsgSchedCell.h"
 #include "schedule/modColorOffSlot.h"
 #include "settings/SectionWrite.h"
@@ -87,7 +88,8 @@ void frmOff::Write_Titles() {
         }
         line = 30;
         for (int r = 1; r < msgOff->Rows(); ++r) {
-            const QString slot = SettingsKeys::Read(SettingsKeys::Slot, r - 1);
+            // The slot as the main grid has it, as the marks are read and written by it.
+            const QString slot = SlotStoredStartText(r - 1);
             const QString text = slot.isEmpty() ? QString() : rt::Format(rt::CDate(slot), "hh:nn");
             Module1::Write_Cell(*msgOff, r, 0, {}, text, 0, 0, 0, 4, 0, 0, 0, 0);
         }

@@ -122,12 +122,13 @@ void frmTimeSlots::Form_Load() {
         LoadedSlotsCount = rt::CInt(K::Read(K::SlotsCount));
         line = 20;
         for (int n = 0; n < kRows; ++n) {
-            const auto start = ReadSlotStartTime(n);
-            if (!start) rt::Raise(rt::errTypeMismatch);
+            // The file's slots, not the grid's: the grid keeps its own until it is laid out again.
+            const StoredSlot stored = ReadStoredSlot(n);
+            if (!stored.start) rt::Raise(rt::errTypeMismatch);
             const bool use = n == 0 || rt::CInt(K::Read(K::UseSlot, n)) == 1;
             chkTimeSlot[n]->setChecked(use);
-            dtpSlot[n]->setTime(start->Time());
-            txtDuration[n]->setText(K::Read(K::DurationSlot, n));
+            dtpSlot[n]->setTime(stored.start->Time());
+            txtDuration[n]->setText(stored.durationText);
             SetRowEnabled(n, use);
             filled_ = n + 1;
         }
@@ -203,22 +204,25 @@ void frmTimeSlots::ShowRow(int n, QWidget* control) {
     control->setFocus();
 }
 
+bool frmTimeSlots::CheckMinutes(int n) {
+    QLineEdit* minutes = txtDuration[n];
+    if (K::IsUsable(K::DurationSlot, minutes->text())) return true;
+    rt::MsgBox(QStringLiteral("Time slot %1 (%2): please enter its length in minutes, %3.")
+                   .arg(n + 1)
+                   .arg(rt::Format(rt::DateTime::FromTime(dtpSlot[n]->time()), "hh:mm AMPM"),
+                        ControlValues::WholeNumberRange(K::DurationSlot)),
+               rt::vbExclamation | rt::vbOKOnly, rt::App().title);
+    ShowRow(n, minutes);
+    minutes->selectAll();
+    return false;
+}
+
 bool frmTimeSlots::CheckOverlaps() {
     for (int i = 1; i < filled_; ++i) {
         if (!chkTimeSlot[i]->isChecked()) continue;
         // The length of the slot before decides where this one may start: it must be minutes.
-        QLineEdit* minutes = txtDuration[i - 1];
-        if (!K::IsUsable(K::DurationSlot, minutes->text())) {
-            rt::MsgBox(QStringLiteral("Time slot %1 (%2): please enter its length in minutes, %3.")
-                           .arg(i)
-                           .arg(rt::Format(rt::DateTime::FromTime(dtpSlot[i - 1]->time()), "hh:mm AMPM"),
-                                ControlValues::WholeNumberRange(K::DurationSlot)),
-                       rt::vbExclamation | rt::vbOKOnly, rt::App().title);
-            ShowRow(i - 1, minutes);
-            minutes->selectAll();
-            return false;
-        }
-        const double m = rt::CDbl(minutes->text());
+        if (!CheckMinutes(i - 1)) return false;
+        const double m = rt::CDbl(txtDuration[i - 1]->text());
         if (MinuteOfDay(dtpSlot[i]->time()) <= MinuteOfDay(dtpSlot[i - 1]->time()) + (m - 1)) {
             rt::MsgBox(QStringLiteral("A time slot cannot start before the previous time slot ends!"),
                        rt::vbCritical | rt::vbOKOnly, rt::App().title);
@@ -226,7 +230,9 @@ bool frmTimeSlots::CheckOverlaps() {
             return false;
         }
     }
-    return true;
+    // The last slot's length is read as minutes too: by the filing and by the hand-over to ACT!.
+    const int last = GetLastChecked();
+    return last >= filled_ || CheckMinutes(last);
 }
 
 void frmTimeSlots::cmdOK_Click() {

@@ -1,7 +1,8 @@
 #pragma once
 // "Time Slots": up to 32 slots, each a start time, a length in minutes and a box saying it is in
 // use; the ticked boxes always run unbroken from the first row. Section [Slots], written in one
-// save; the program applies it fully after a restart, which OK tells the user.
+// save. The grid keeps the slots it shows until it is laid out again (a restart, a change of view,
+// a jump to a date), which OK tells the user.
 #include "dialogs/SettingsDialog.h"
 #include <array>
 #include <cstdint>
@@ -50,8 +51,11 @@ private:
     // Brings row n into view (the second column shown when it lies there) and focuses control.
     void ShowRow(int n, QWidget* control);
     // False (after the message, focus on the row) when a ticked slot starts before the one
-    // above it ends, or when the minutes of the slot before it are no length.
+    // above it ends, or when the minutes of a ticked slot are no length.
     bool CheckOverlaps();
+    // False after the message naming slot n, with the focus in its minutes box, when they are no
+    // length.
+    bool CheckMinutes(int n);
 
     int width_ = 0;
     int filled_ = 0; // rows the filling gave their stored values

@@ -69,6 +69,9 @@ void Initialize_Calendar(frmMainParts& Main) {
         gColor4 = SettingsKeys::Read(SettingsKeys::Color4);
         line = 20;
         gNbSlots = rt::CInt(SettingsKeys::Read(SettingsKeys::SlotsCount));
+        line = 25;
+        // Everything that ties rows to times reads these until the grid is laid out again.
+        gSlotLayout = ReadStoredSlots(gNbSlots);
         line = 30;
         gRowsPerSlot = gOneRowPerUser ? rt::Deref(Main.cboUsers).count()
                                       : rt::CInt(SettingsKeys::Read(SettingsKeys::CellsPerSlot));

@@ -36,7 +36,7 @@ void Write_DayTitle(grid::FlexGrid& Grid, int Col, rt::DateTime D, const QString
 // The title of a day column: weekday, month and day, "Wednesday Dec. 16".
 QString DayTitle(rt::DateTime D);
 QString GetDate(int Col);         // the column's day in the short date form
-QString GetTime(int Row);         // the row's slot start as the settings file holds it, or 8:00 + n hours
+QString GetTime(int Row);         // the row's slot start as laid out (SlotStartText), or 8:00 + n hours
 QString GetMonth(int n);          // "Jan." .. "Dec." ("May" without a point); "" for 0
 QString Form_Dat(rt::DateTime D); // "yyyymmdd", so that days compare as texts
 // Number of slots from StartSlot on whose start lies before the time of day of EndTime (hours

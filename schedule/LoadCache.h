@@ -5,7 +5,8 @@
 // a LoadScope; the routines below read from it while one is open and straight from the settings
 // file and ACT! otherwise. Each value is read when first needed, so that a setting that cannot be
 // read raises where and when it did before; the next load reads the settings afresh, so another
-// program's change to the settings file is seen by it. Kept from one load to the next: the set of
+// program's change to the settings file is seen by it (but for the slots, which the grid keeps as
+// it was laid out with them, SlotTimes.h). Kept from one load to the next: the set of
 // gShownIDs beside it, the texts of days and times while the locale stays, and the contacts' fields
 // while nobody has written to ACT!'s file (its generation tells).
 #include "platform/act/ContactTable.h"

@@ -8,6 +8,7 @@
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/TextKey.h"
 #include "schedule/RecordArray2D.h"
+#include "schedule/SlotTimes.h"
 #include "settings/Globals.h" // gSettingsFile, gIsMilitary
 #include <QHash>
 #include <QString>
@@ -49,8 +50,9 @@ struct ScheduleState {
     QString HolidayList; // "|date|date|..."
     bool ShowIcons = false;
     int ShowActyColors = 0;
-    QString UserFilter;   // 12-character user IDs run together and one blank; " " for all
-    QStringList RowTimes; // start time text of each data row's slot, by grid row
+    QString UserFilter;                 // 12-character user IDs run together and one blank; " " for all
+    QStringList RowTimes;               // start time text of each data row's slot, by grid row
+    std::vector<StoredSlot> SlotLayout; // the slots the grid was laid out with, gNbSlots of them
     std::array<QString, 12> FieldDefaults;
     std::array<QString, 12> LabelDefaults;
     std::array<QString, 12> NewLineDefaults;
@@ -95,6 +97,7 @@ inline bool& gShowIcons = gScheduleState.ShowIcons;
 inline int& gShowActyColors = gScheduleState.ShowActyColors;
 inline QString& gUserFilter = gScheduleState.UserFilter;
 inline QStringList& gRowTimes = gScheduleState.RowTimes;
+inline std::vector<StoredSlot>& gSlotLayout = gScheduleState.SlotLayout;
 inline std::array<QString, 12>& gFieldDefaults = gScheduleState.FieldDefaults;
 inline std::array<QString, 12>& gLabelDefaults = gScheduleState.LabelDefaults;
 inline std::array<QString, 12>& gNewLineDefaults = gScheduleState.NewLineDefaults;

@@ -1,7 +1,9 @@
 #include "schedule/SlotTimes.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/TextForms.h"
+#include "schedule/ScheduleState.h"
 #include "settings/SettingsKeys.h"
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -11,16 +13,43 @@ rt::DateTime DefaultSlotStart(int slot) {
     return rt::DateTime((8.0 + slot) / 24.0);
 }
 
-} // namespace
-
-std::optional<rt::DateTime> ReadSlotStartTime(int slot) {
-    const QString text = SettingsKeys::Read(SettingsKeys::Slot, slot);
+// The start that a stored text gives slot n; none for a text that is no time.
+std::optional<rt::DateTime> StartFromText(int slot, const QString& text) {
     // Not reduced to a time of day: from slot 16 on the default lies past midnight, after the
     // day's other slots, and must not come back as an early-morning slot.
     if (text.isEmpty()) return DefaultSlotStart(slot);
     const auto time = rt::ParseDate(text);
     if (!time) return std::nullopt;
     return time->TimePart();
+}
+
+// Slot n of the grid's layout, or nullptr when the grid was laid out with fewer (or not at all).
+const StoredSlot* LaidOut(int slot) {
+    if (slot < 0 || static_cast<size_t>(slot) >= gSlotLayout.size()) return nullptr;
+    return &gSlotLayout[static_cast<size_t>(slot)];
+}
+
+} // namespace
+
+StoredSlot ReadStoredSlot(int slot) {
+    StoredSlot s;
+    s.startText = SettingsKeys::Read(SettingsKeys::Slot, slot);
+    s.start = StartFromText(slot, s.startText);
+    s.durationText = SettingsKeys::Read(SettingsKeys::DurationSlot, slot);
+    return s;
+}
+
+std::vector<StoredSlot> ReadStoredSlots(int count) {
+    std::vector<StoredSlot> result;
+    result.reserve(static_cast<size_t>(std::max(count, 0)));
+    for (int n = 0; n < count; ++n)
+        result.push_back(ReadStoredSlot(n));
+    return result;
+}
+
+std::optional<rt::DateTime> ReadSlotStartTime(int slot) {
+    if (const StoredSlot* s = LaidOut(slot)) return s->start;
+    return StartFromText(slot, SettingsKeys::Read(SettingsKeys::Slot, slot));
 }
 
 rt::DateTime SlotStartTime(int slot) {
@@ -30,11 +59,17 @@ rt::DateTime SlotStartTime(int slot) {
 }
 
 QString SlotDurationText(int slot) {
+    if (const StoredSlot* s = LaidOut(slot)) return s->durationText;
     return SettingsKeys::Read(SettingsKeys::DurationSlot, slot);
 }
 
+QString SlotStoredStartText(int slot) {
+    if (const StoredSlot* s = LaidOut(slot)) return s->startText;
+    return SettingsKeys::Read(SettingsKeys::Slot, slot);
+}
+
 QString SlotStartText(int slot) {
-    const QString text = SettingsKeys::Read(SettingsKeys::Slot, slot);
+    const QString text = SlotStoredStartText(slot);
     if (!text.isEmpty()) return text;
     return rt::Format(DefaultSlotStart(slot).TimePart(), "Long Time");
 }

@@ -13,7 +13,7 @@ class clsMsgSchedCell {
 public:
     // Binds the record to its position; empty Text or ActivityID leave the stored ones.
     void Initialize(int Row, int Col, const QString& Text, const QString& ActivityID);
-    rt::DateTime Time() const; // start time of the cell's slot, from the settings file
+    rt::DateTime Time() const; // start time of the cell's slot, as the grid was laid out (SlotTimes.h)
     int Col() const { return Col_; }
     int Row() const { return Row_; }
     void SetText(const QString& text) { Text_ = text; }

@@ -64,7 +64,7 @@ public:
                  const QString& Cleared, const QString& BackColor, const QString& ForeColor,
                  const QString& ActivityType, const QString& Text, const QString& SortText,
                  const QString& HasDetails, int Span);
-    rt::DateTime Time() const; // start time of the slot, from the settings file
+    rt::DateTime Time() const; // start time of the slot, as the grid was laid out (SlotTimes.h)
     bool Changed() const;
     // Draws the slot into its rows; returns "row,col" of the cell where SelectActivityID was
     // drawn, or empty text.

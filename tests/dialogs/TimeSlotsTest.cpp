@@ -96,12 +96,12 @@ TEST_F(TimeSlotsTest, TheOverlapCheckComparesEachTickedSlotWithTheOneBefore) {
         const int boxesBefore = boxes.Count();
         frmTimeSlots dlg;
         ASSERT_NO_FATAL_FAILURE(Show(dlg));
-        dlg.txtDuration[1]->setText("x"); // the last ticked row's minutes are stored as typed
+        dlg.txtDuration[1]->setText("45"); // the last ticked row's minutes are stored as typed
         dlg.cmdOK->click();
-        ASSERT_EQ(boxes.Count(), boxesBefore + 1);
+        ASSERT_EQ(boxes.Count(), boxesBefore + 1); // the restart notice, or the refusal
         if (c.passes) {
             EXPECT_EQ(dlg.result(), QDialog::Accepted);
-            EXPECT_EQ(Value("Slots", "DurationSlot1"), "x");
+            EXPECT_EQ(Value("Slots", "DurationSlot1"), "45");
         } else {
             EXPECT_EQ(boxes.Calls().back().prompt,
                       "A time slot cannot start before the previous time slot ends!");
@@ -113,16 +113,18 @@ TEST_F(TimeSlotsTest, TheOverlapCheckComparesEachTickedSlotWithTheOneBefore) {
     }
 }
 
-// Minutes before a ticked slot decide where it may start: what is no length gets a message
-// naming the slot, with the focus in its box, and nothing is written.
-TEST_F(TimeSlotsTest, MinutesThatAreNoLengthBeforeATickedSlotAreNamedAndNothingIsWritten) {
+// Minutes before a ticked slot decide where it may start, and those of the last one are its
+// length for the grid and for ACT!: what is no length gets a message naming the slot, with the
+// focus in its box, and nothing is written.
+TEST_F(TimeSlotsTest, MinutesThatAreNoLengthInATickedSlotAreNamedAndNothingIsWritten) {
     struct Case {
         int ticked; // slots in use
         int row;    // its minutes box
         const char* text;
     };
-    const Case cases[] = {{9, 3, "ab"},  {9, 3, ""},      {9, 0, "-5"},
-                          {9, 7, "1x5"}, {9, 7, "99999"}, {20, 17, "sixty"}};
+    const Case cases[] = {{9, 3, "ab"},      {9, 3, ""},        {9, 0, "-5"},  {9, 7, "1x5"},
+                          {9, 7, "99999"},   {20, 17, "sixty"}, {9, 8, "abc"}, {16, 15, "abc"},
+                          {20, 19, "later"}, {9, 8, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.row) + " \"" + c.text + "\"");
         ASSERT_TRUE(QFile::remove(gSettingsFile) || !QFile::exists(gSettingsFile));

@@ -10,11 +10,16 @@
 #include "dialogs/frmLocations.h"
 #include "dialogs/frmOptions.h"
 #include "dialogs/frmTimeSlots.h"
+#include "mainwindow/JumpTo.h"
+#include "platform/act/ActDatabase.h"
+#include "platform/act/app/AppObject.h"
 #include "schedule/ActivityLoading.h"
 #include "schedule/CalendarSetup.h"
 #include "schedule/GridLayout.h"
 #include "schedule/clsMsgSchedCell.h"
+#include "schedule/clsMsgSchedSlot.h"
 #include "schedule/modPopulateACTLists.h"
+#include "settings/modLocaleINfo.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -395,6 +401,84 @@ TEST_F(DialogMenusTest, TimeSlotsAndSettingsFileOpenFromTheMenuAndRedrawNothing)
               "You will need to close and re-start the program for any changes to take effect.");
     EXPECT_NE(gSettingsFile, "/elsewhere/k.ini") << "the file in use stays";
     EXPECT_EQ(main->msgSched->TextMatrix(1, gFirstDayCol), "untouched");
+}
+
+// Slot 0 moved from 8:00 to 8:30, as many slots as before: through "<<" and ">>" the grid keeps
+// its old slots whole (titles, filing, the cells' times for a new activity); laid out again by
+// a jump, it shows the new ones whole. Checked against activities written into ACT!'s database.
+TEST_F(DialogMenusTest, ChangedTimeSlotsShowWholeOnlyWhenTheGridIsLaidOutAgain) {
+    ASSERT_NO_FATAL_FAILURE(StartWithActivities());
+    grid::FlexGrid& g = *main->msgSched;
+    const int col = gFirstDayCol;
+    ASSERT_EQ(gCells(1, col).Time(), rt::TimeSerial(8, 0, 0)) << "the default slots";
+    // Two activities of the first day shown, at 8:00 and at 8:30, of the user of the first row.
+    const QString userID = gUserIDs.value(gCells(1, col).User());
+    ASSERT_FALSE(userID.isEmpty());
+    act::ActDatabase other;
+    other.OpenEx(act::AppObject().GetOpenDBName());
+    auto contacts = other.Contact();
+    contacts->MoveFirst();
+    const QString contactID = contacts->Data(act::fldContID).toString();
+    const auto add = [&](int h, int m) {
+        auto t = other.Activity();
+        t->Add();
+        t->SetData(act::fldActyType, act::actyCall);
+        t->SetData(act::fldActyStart, QVariant::fromValue(DayOfCol(col) + rt::TimeSerial(h, m, 0).Value()));
+        t->SetData(act::fldActyDuration, 15);
+        t->SetData(act::fldActyScheduledFor, userID);
+        t->SetData(act::fldActyContact, contactID);
+        return t->Update();
+    };
+    const QString atEight = add(8, 0), atHalf = add(8, 30);
+    other.Close();
+    main->mnuFullRefresh->trigger();
+    // The slot whose records hold the activity in the first day's column; -1: none.
+    const auto slotOf = [&](const QString& id) {
+        for (int i = 0; i < gNbSlots; ++i)
+            for (const auto& c : gSlots(i, col).SlotCells())
+                if (c.InUse && c.ActivityID == id) return i;
+        return -1;
+    };
+    ASSERT_EQ(slotOf(atEight), 0);
+    ASSERT_EQ(slotOf(atHalf), 0);
+    const QString eight = modLocaleINfo::FormatTime(rt::TimeSerial(8, 0, 0));
+    const QString half = modLocaleINfo::FormatTime(rt::TimeSerial(8, 30, 0));
+    ASSERT_EQ(g.TextMatrix(1, 0), eight);
+    const int slotCount = gNbSlots;
+
+    WhenShown<frmTimeSlots>([](frmTimeSlots& dlg) {
+        dlg.dtpSlot[0]->setTime(QTime(8, 30));
+        dlg.txtDuration[0]->setText("30");
+        dlg.cmdOK->click();
+    });
+    main->mnuTimeSlots->trigger();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Calls()[0].prompt,
+              "You will need to restart the program for the changes to take effect.");
+
+    const rt::DateTime first = gFirstDate;
+    QTest::mouseClick(main->cmdPrevious, Qt::LeftButton);
+    QTest::mouseClick(main->cmdNext, Qt::LeftButton);
+    ASSERT_EQ(gFirstDate, first);
+    EXPECT_EQ(gNbSlots, slotCount);
+    EXPECT_EQ(g.TextMatrix(1, 0), eight) << "the old title";
+    EXPECT_EQ(slotOf(atEight), 0) << "filed under it as before";
+    EXPECT_EQ(slotOf(atHalf), 0);
+    EXPECT_EQ(gCells(1, col).Time(), rt::TimeSerial(8, 0, 0)) << "what a new activity there gets";
+    EXPECT_EQ(gCells(1, col).Duration(), "60");
+
+    // A jump lays the grid out again: the new slots, whole.
+    const int today = main->cboGoTo->findText(JumpTo::kToday);
+    ASSERT_GE(today, 0);
+    main->cboGoTo->setCurrentIndex(today);
+    emit main->cboGoTo->activated(today);
+    ASSERT_EQ(gFirstDate, first);
+    EXPECT_EQ(g.TextMatrix(1, 0), half);
+    EXPECT_EQ(slotOf(atHalf), 0);
+    EXPECT_EQ(slotOf(atEight), -1) << "before the first slot now";
+    EXPECT_EQ(gCells(1, col).Time(), rt::TimeSerial(8, 30, 0));
+    EXPECT_EQ(gCells(1, col).Duration(), "30");
+    EXPECT_EQ(boxes.Count(), 1);
 }
 
 } // namespace

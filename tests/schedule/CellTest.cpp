@@ -70,7 +70,8 @@ TEST_F(ScheduleTest, DayTimeAndDurationComeFromThePositionAndTheSettingsFile) {
     EXPECT_EQ(gCells(1, 1).Time(), rt::TimeSerial(8, 0, 0));
     EXPECT_EQ(gCells(1, 1).Duration(), "60");
 
-    // Read on every call: a change of the slots shows at once; so does a new first date.
+    // No grid laid out, so read from the file on every call: a change of the slots shows at once;
+    // so does a new first date.
     WriteSetting("Slots", "Slot1", "10:00 AM");
     EXPECT_EQ(cell.Time(), rt::TimeSerial(10, 0, 0));
     gFirstDate = rt::DateSerial(2024, 2, 1);

@@ -1,7 +1,9 @@
 // The full load: which activities are taken, where they are filed, their text and colour, the
 // continuation marks, the selection, and the failures.
 #include "platform/runtime/TextForms.h"
+#include "schedule/Colors.h"
 #include "schedule/modRefresh.h"
+#include "settings/modLocaleINfo.h"
 #include "tests/schedule/LoadFixture.h"
 #include <QApplication>
 #include <QFile>
@@ -662,6 +664,68 @@ TEST_F(LoadTest, ASettingsChangeByAnotherProgramIsSeenByTheNextLoad) {
     byAnotherProgram("[Slots]\r\nSlotsCount=5\r\n");
     Build(7, kMonday);
     EXPECT_EQ(gNbSlots, 5);
+}
+
+// Slots changed in the settings file meanwhile change nothing of the grid until it is laid out
+// again: titles, filing, the cells' times and lengths and the export's times all stay with the
+// slots it was laid out with; then they all change together.
+TEST_F(LoadTest, TheGridKeepsItsSlotsWholeUntilItIsLaidOutAgain) {
+    WriteSetting("Slots", "SlotsCount", "3");
+    for (int n = 0; n < 3; ++n) {
+        WriteSetting("Slots", QString("Slot%1").arg(n), QString("%1:00:00 AM").arg(8 + n));
+        WriteSetting("Slots", QString("DurationSlot%1").arg(n), "60");
+    }
+    const QString ann = AddUser("Ann");
+    const QString c = AddContact("Someone");
+    const QString atEight = AddActivity({.user = ann, .contact = c, .start = At(kMonday, 8, 0)});
+    const QString atHalf = AddActivity({.user = ann, .contact = c, .start = At(kMonday, 8, 30)});
+    Build(7, kMonday);
+    Refresh_Data(main);
+    const int col = GetDayCol(kMonday);
+    struct Slots {
+        QString title;      // of slot 0's first row
+        rt::DateTime start; // of slot 0, as its cells give it
+        QString minutes;    // of slot 0, as its cells give it
+        QString exportTime; // of slot 0, as the export writes it
+        QStringList filed;  // in the Monday column
+    };
+    const auto seen = [&] {
+        return Slots{grid->TextMatrix(1, 0), gCells(1, col).Time(), gCells(1, col).Duration(), GetTime(1),
+                     Filed(col)};
+    };
+    const auto expectSlots = [&](const Slots& want) {
+        const Slots got = seen();
+        EXPECT_EQ(got.title, want.title);
+        EXPECT_EQ(got.start, want.start);
+        EXPECT_EQ(got.minutes, want.minutes);
+        EXPECT_EQ(got.exportTime, want.exportTime);
+        EXPECT_EQ(SetOf(got.filed), SetOf(want.filed));
+    };
+    const Slots old{modLocaleINfo::FormatTime(rt::TimeSerial(8, 0, 0)),
+                    rt::TimeSerial(8, 0, 0),
+                    "60",
+                    "8:00:00 AM",
+                    {"0:" + atEight, "0:" + atHalf}};
+    expectSlots(old);
+
+    // Slot 0 moved to 8:30 for 30 minutes, as the "Time Slots" dialog stores it.
+    WriteSetting("Slots", "Slot0", "08:30 AM");
+    WriteSetting("Slots", "DurationSlot0", "30");
+    // What "<<" and ">>", a refresh and a repaint of the colours do: no new layout.
+    Refresh_Data(main);
+    Refresh_Colors(main);
+    Refresh_Data(main);
+    expectSlots(old);
+
+    // Laid out again (a change of view, a jump): all of it at once.
+    Setup_Calendar(main, gFirstDate, gLastDate);
+    Refresh_Data(main);
+    expectSlots({modLocaleINfo::FormatTime(rt::TimeSerial(8, 30, 0)),
+                 rt::TimeSerial(8, 30, 0),
+                 "30",
+                 "08:30 AM",
+                 {"0:" + atHalf}});
+    EXPECT_FALSE(Shown().contains(atEight)) << "before the first slot";
 }
 
 TEST_F(LoadTest, FailuresReleaseTheLockAndTheHourglassAndCostOnlyTheirActivity) {
