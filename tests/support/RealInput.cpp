@@ -34,6 +34,12 @@ void RealInput::Key(const char* keysym, bool down) {
     Flush();
 }
 
+void RealInput::Click(QPoint at) {
+    MoveTo(at);
+    Button(1, true);
+    Button(1, false);
+}
+
 void RealInput::DoubleClick(QPoint at) {
     MoveTo(at);
     for (int i = 0; i < 2; ++i) {

@@ -25,6 +25,7 @@ public:
     void MoveTo(QPoint at);
     void Button(int button, bool down);
     void Key(const char* keysym, bool down);
+    void Click(QPoint at);
     void DoubleClick(QPoint at);
 
     // The pointer's image as the server shows it now.
