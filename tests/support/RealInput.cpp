@@ -87,6 +87,13 @@ QPoint RealInput::Origin(unsigned long window) {
     return {x, y};
 }
 
+QRect RealInput::FrameRect(unsigned long window) {
+    const Window top = TopOf(display_, window);
+    XWindowAttributes a{};
+    if (!top || !XGetWindowAttributes(display_, top, &a)) return {};
+    return {a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
+}
+
 bool RealInput::TopAt(unsigned long window, QPoint at) {
     const Window top = TopOf(display_, window);
     Window root = 0, parent = 0, *children = nullptr;
