@@ -104,12 +104,42 @@ bool frmMain::event(QEvent* e) {
 
 void frmMain::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::WindowStateChange) Form_Resize();
+    if (e->type() == QEvent::WindowStateChange) {
+        PlacementChanged();
+        Form_Resize();
+    }
+}
+
+void frmMain::moveEvent(QMoveEvent* e) {
+    QMainWindow::moveEvent(e);
+    PlacementChanged();
 }
 
 void frmMain::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
+    PlacementChanged();
     Form_Resize();
+}
+
+// A window manager reports the maximized state before the new size, and the normal state before
+// the size it restores: the last placement taken while the window reads as normal is its own. A
+// window framed first while maximized keeps what the window manager restores it to, since
+// between the restored state and the restored size the window reads as normal yet is not.
+void frmMain::PlacementChanged() {
+    if (WindowState() != 0) {
+        fitWhenFramed_ = false;
+        return;
+    }
+    if (fitWhenFramed_ && frameGeometry() != geometry()) {
+        fitWhenFramed_ = false;
+        FitIntoScreen();
+    }
+    normalPlacement_ = Placement();
+}
+
+std::array<int, 4> frmMain::NormalPlacement() const {
+    if (WindowState() == 0 || !normalPlacement_) return Placement();
+    return *normalPlacement_;
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* e) {

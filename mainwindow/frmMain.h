@@ -258,6 +258,7 @@ signals:
 protected:
     bool event(QEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -276,6 +277,9 @@ private:
     void ApplyPlacement();
     void FitIntoScreen();
     std::array<int, 4> Placement() const { return {Left(), Top(), Width(), Height()}; }
+    // The placement to store: a maximized or minimized window's is the one it comes back to.
+    std::array<int, 4> NormalPlacement() const;
+    void PlacementChanged();
     void ShowYear(rt::DateTime d);
     void MoveByPeriod(int Direction, const char* Procedure);
     void ShowPopupState();
@@ -311,6 +315,11 @@ private:
     // The placement the window was moved to because the stored one did not fit the screen; while
     // the window stands there, the stored placement is left as it is.
     std::optional<std::array<int, 4>> fittedPlacement_;
+    // The window manager puts its frame around the window some time after it is shown; the frame
+    // is fitted into the screen once it is there.
+    bool fitWhenFramed_ = false;
+    // The placement the window had when it last stood neither maximized nor minimized.
+    std::optional<std::array<int, 4>> normalPlacement_;
     bool windowStateApplied_ = false;
     bool unloading_ = false;
     bool unloaded_ = false;

@@ -5,7 +5,7 @@
 #include "dialogs/frmOptions.h"
 #include "dialogs/frmTimeSlots.h"
 #include "mainwindow/frmMain.h"
-#include "mainwindow/frmMainShared.h"
+#include "platform/runtime/DateTime.h"
 #include "platform/runtime/ErrorBox.h"
 #include "platform/runtime/RuntimeError.h"
 #include "schedule/ActivityLoading.h"
@@ -13,7 +13,6 @@
 #include "schedule/Colors.h"
 #include "schedule/GridLayout.h"
 #include "schedule/ScheduleState.h"
-#include "schedule/clsMsgSchedCell.h"
 
 void frmMain::mnuOptions_Click() {
     int line = 0;
@@ -34,8 +33,10 @@ void frmMain::mnuOptions_Click() {
         }
         if (Seam_.SettingsChanged) {
             if (Seam_.CalendarChanged) {
+                // The week of the new first day that shows most of what was shown, today
+                // when it was shown; the daily view keeps its day.
                 line = 40;
-                Initialize_Dates(Parts_, frmMainShared::CurrentCellDay());
+                Initialize_Dates(Parts_, PeriodDayToKeep(gFirstDate, gLastDate, rt::Today()));
                 line = 50;
                 Setup_Calendar(Parts_, gFirstDate, gLastDate);
             }

@@ -45,11 +45,13 @@ void frmMain::Form_Unload(std::int16_t& /*Cancel*/) {
         line = 30;
         if (windowStateApplied_) Write(SettingsKeys::WindowState, QString::number(WindowState()));
         // A placement fitted to this screen that the user left as it was keeps the stored one.
-        if (placementApplied_ && fittedPlacement_ != Placement()) {
-            Write(SettingsKeys::Left, QString::number(Left()));
-            Write(SettingsKeys::Top, QString::number(Top()));
-            Write(SettingsKeys::Width, QString::number(Width()));
-            Write(SettingsKeys::Height, QString::number(Height()));
+        // A maximized window stores the placement it is restored to, beside its state.
+        const std::array<int, 4> placement = NormalPlacement();
+        if (placementApplied_ && fittedPlacement_ != placement) {
+            Write(SettingsKeys::Left, QString::number(placement[0]));
+            Write(SettingsKeys::Top, QString::number(placement[1]));
+            Write(SettingsKeys::Width, QString::number(placement[2]));
+            Write(SettingsKeys::Height, QString::number(placement[3]));
         }
         if (viewApplied_) Write(WeeklyView, gNbDays == 7 ? "1" : "0");
     } catch (...) {

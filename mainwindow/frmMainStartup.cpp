@@ -133,6 +133,8 @@ void frmMain::Form_Load() {
         line = 250;
         show();
         FitIntoScreen(); // again, with the frame the window has now where the platform tells it
+        // A window manager frames the window later; its frame is fitted then.
+        fitWhenFramed_ = frameGeometry() == geometry();
         raise();
         activateWindow();
     } catch (...) {

@@ -38,6 +38,12 @@ rt::DateTime WeekStart(rt::DateTime D) {
     return D.DatePart() - (w - 1);
 }
 
+rt::DateTime PeriodDayToKeep(rt::DateTime First, rt::DateTime Last, rt::DateTime Today) {
+    const rt::DateTime first = First.DatePart(), last = Last.DatePart(), today = Today.DatePart();
+    if (first <= today && today <= last) return today;
+    return first + std::floor((last - first) / 2);
+}
+
 void Initialize_Dates(frmMainParts& Main, rt::DateTime D) {
     int line = 0;
     try {

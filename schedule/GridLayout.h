@@ -28,6 +28,11 @@ void Hide_DaysOff(frmMainParts& Main);
 int GetDayCol(rt::DateTime D);
 // The first day of D's week (the week starting on gFirstDayOfWeek), without time of day.
 rt::DateTime WeekStart(rt::DateTime D);
+// The day of the shown period First to Last that a week of another first day is built around:
+// Today when it is shown, else the middle day. The middle day of a week lies in the one week of
+// any other start that shares the most days with it, so changing the start back and forth
+// never moves the view; a single day is kept as it is.
+rt::DateTime PeriodDayToKeep(rt::DateTime First, rt::DateTime Last, rt::DateTime Today);
 // The first day from D on (backward: back from D) that is not a day off; D +/- 6 when all are.
 rt::DateTime GetNextNotHiddenDay(rt::DateTime D, bool Backward);
 // The title cell (row 0) of day column Col, of day D: bold when D is today (as "yyyymmdd" texts),

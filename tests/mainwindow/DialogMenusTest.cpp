@@ -287,7 +287,8 @@ TEST_F(DialogMenusTest, CalendarSettingsRebuildTheWeekAndAnnounceARestart) {
 }
 
 // A press on the time column or a user name leaves the current cell left of the first day: the
-// views built around "the current day" then keep the week that was shown, never the one before.
+// views built around "the current day" then keep the week that was shown, never the one before;
+// a new first day of the week shows its week that holds today when today was shown.
 TEST_F(DialogMenusTest, AfterAPressOnATitleColumnTheViewsKeepTheShownWeek) {
     WriteIni("Settings", "1stday", "2"); // Monday: the change to Sunday is the one that showed it
     ASSERT_NO_FATAL_FAILURE(StartWithActivities());
@@ -337,8 +338,10 @@ TEST_F(DialogMenusTest, AfterAPressOnATitleColumnTheViewsKeepTheShownWeek) {
         main->mnuOptions->trigger();
         ASSERT_TRUE(main->Seam().CalendarChanged);
         ASSERT_EQ(rt::Weekday(gFirstDate, 1), p.sunday ? 1 : 2);
-        EXPECT_LE(gFirstDate, first);
-        EXPECT_GE(gLastDate, first) << "the week of the new start holds the day shown first";
+        const rt::DateTime today = rt::Today();
+        ASSERT_TRUE(first <= today && today <= last) << "today was shown";
+        EXPECT_LE(gFirstDate, today);
+        EXPECT_GE(gLastDate, today) << "the week of the new start holds today";
     }
     EXPECT_EQ(boxes.Count(), 0);
 }

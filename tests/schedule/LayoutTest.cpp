@@ -224,6 +224,46 @@ TEST_F(LayoutTest, DaysOffAreHiddenAndWidenedColumnsKeepTheirWidth) {
     EXPECT_EQ(grid->ColWidth(7), 0);
 }
 
+// A change of the week's first day, as the main window makes it: the week of the new start that
+// shares the most days with the one shown, the one that holds today when today was shown; going
+// back to the old start shows the old week again, however often.
+TEST_F(LayoutTest, AnotherFirstDayKeepsTheShownWeek) {
+    const rt::DateTime sun13 = DateSerial(2026, 12, 13), elsewhere = DateSerial(2027, 3, 3);
+    struct Case {
+        const char* what;
+        int nbDays;
+        rt::DateTime first;    // shown before, from "1stday" "from"
+        const char *from, *to; // "1stday" before and after
+        rt::DateTime today;
+        rt::DateTime want;
+    };
+    const Case cases[] = {
+        {"Sunday week to Monday, today on its Tuesday", 7, sun13, "1", "2", sun13 + 2, sun13 + 1},
+        {"Sunday week to Monday, today elsewhere: six days shared", 7, sun13, "1", "2", elsewhere, sun13 + 1},
+        {"Monday week to Sunday, today elsewhere", 7, sun13 + 1, "2", "1", elsewhere, sun13},
+        {"Monday week to Sunday, today on its Saturday", 7, sun13 + 1, "2", "1", sun13 + 6, sun13},
+        {"today the first day shown stays shown", 7, sun13, "1", "2", sun13 + 0.6, sun13 - 6},
+        {"today the last day shown stays shown", 7, sun13 - 6, "2", "1", sun13, sun13},
+        {"daily view keeps its day", 1, sun13 + 3, "1", "2", sun13 + 1, sun13 + 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gHiddenDays.clear();
+        gNbDays = c.nbDays;
+        gFirstDate = c.first;
+        gLastDate = c.first + (c.nbDays - 1);
+        for (int round = 0; round < 3; ++round) {
+            WriteSetting("Settings", "1stday", c.to);
+            Initialize_Dates(main, PeriodDayToKeep(gFirstDate, gLastDate, c.today));
+            EXPECT_EQ(gFirstDate, c.want) << "round " << round;
+            EXPECT_EQ(gLastDate, c.want + (c.nbDays - 1));
+            WriteSetting("Settings", "1stday", c.from);
+            Initialize_Dates(main, PeriodDayToKeep(gFirstDate, gLastDate, c.today));
+            EXPECT_EQ(gFirstDate, c.first) << "back, round " << round;
+        }
+    }
+}
+
 TEST_F(LayoutTest, NextDayNotOff) {
     struct Case {
         const char* hidden;

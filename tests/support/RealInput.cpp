@@ -34,6 +34,12 @@ void RealInput::Key(const char* keysym, bool down) {
     Flush();
 }
 
+void RealInput::Click(QPoint at) {
+    MoveTo(at);
+    Button(1, true);
+    Button(1, false);
+}
+
 void RealInput::DoubleClick(QPoint at) {
     MoveTo(at);
     for (int i = 0; i < 2; ++i) {
@@ -79,6 +85,13 @@ QPoint RealInput::Origin(unsigned long window) {
     Window child = 0;
     XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
     return {x, y};
+}
+
+QRect RealInput::FrameRect(unsigned long window) {
+    const Window top = TopOf(display_, window);
+    XWindowAttributes a{};
+    if (!top || !XGetWindowAttributes(display_, top, &a)) return {};
+    return {a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
 }
 
 bool RealInput::TopAt(unsigned long window, QPoint at) {

@@ -25,6 +25,7 @@ public:
     void MoveTo(QPoint at);
     void Button(int button, bool down);
     void Key(const char* keysym, bool down);
+    void Click(QPoint at);
     void DoubleClick(QPoint at);
 
     // The pointer's image as the server shows it now.
@@ -34,6 +35,9 @@ public:
     unsigned long WindowTitled(const QString& text);
     // Where the window's own area begins on the screen, as the server has it now.
     QPoint Origin(unsigned long window);
+    // What the window takes of the screen with the window manager's frame around it (without
+    // one, the window itself), as the server has it now.
+    QRect FrameRect(unsigned long window);
     // True when the window is the top one at that point of the screen (a click there reaches it).
     bool TopAt(unsigned long window, QPoint at);
     // True when window a is stacked above window b (their frames, under a window manager).
