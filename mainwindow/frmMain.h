@@ -15,6 +15,7 @@
 #include "schedule/frmMainParts.h"
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPoint>
 #include <QStringList>
 #include <array>
 #include <cstdint>
@@ -37,7 +38,10 @@ class ActEvent;
 }
 class clsMsgSchedCell;
 
-// The window's image list: image 1 the drag icon, image 2 the no-drop icon.
+// The window's image list: image 1 the drag icon, image 2 the no-drop icon. Both draw the
+// pointer's arrow with its tip at kDragImagePoint, the hot spot of the drag's pointer.
+inline constexpr QPoint kDragImagePoint(0, 0);
+
 class ImageList {
 public:
     void Add(const QPixmap& image) { images_.push_back(image); }

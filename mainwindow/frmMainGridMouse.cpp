@@ -107,7 +107,7 @@ void frmMain::msgSched_MouseDown(std::int16_t Button, std::int16_t Shift, float 
             const auto cell = gCells.Ref(g.Row(), g.Col());
             if (!g.Text().isEmpty() && !MultiSelect_ && cell && !cell->ActivityID().isEmpty()) {
                 DragCell_ = cell;
-                g.SetDragIcon(ilsIcons.ListImages(1));
+                g.SetDragIcon(ilsIcons.ListImages(1), kDragImagePoint);
                 g.Drag(grid::vbBeginDrag);
             }
         }
@@ -158,7 +158,7 @@ void frmMain::msgSched_DragOver(QWidget*, float X, float Y, std::int16_t) {
         line = 10;
         const int last = g.Cols() - 1;
         const bool refused = OverTitles(g, X, Y) || X > g.ColPos(last) + g.ColWidth(last);
-        g.SetDragIcon(ilsIcons.ListImages(refused ? 2 : 1));
+        g.SetDragIcon(ilsIcons.ListImages(refused ? 2 : 1), kDragImagePoint);
     } catch (...) {
         rt::ReportError({kModule, "Sub", "msgSched_DragOver"}, line);
     }

@@ -235,20 +235,9 @@ def png_bytes(rows):
             + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
 
 
-def drag_taken():
-    """An activity card under the pointer's arrow."""
-    px = [[0] * 32 for _ in range(32)]
-    for y in range(10, 26):
-        for x in range(8, 30):
-            edge = y in (10, 25) or x in (8, 29)
-            px[y][x] = 1 if edge else 6
-    for y in range(11, 14):  # the card's coloured title band
-        for x in range(9, 29):
-            px[y][x] = 3
-    for y, (x0, x1) in ((17, (11, 27)), (20, (11, 24)), (23, (11, 20))):
-        for x in range(x0, x1):
-            px[y][x] = 7
-    arrow = """
+# The pointer's arrow of both drag images. Its tip, the top-left pixel, is the point a drop goes
+# to: the program puts the pointer's hot spot there.
+ARROW = """
 K...........
 KK..........
 KWK.........
@@ -266,21 +255,38 @@ K....KWWK...
 .....KWWK...
 ......KK....
 """
-    paste(px, arrow, (0, 0))
+
+
+def drag_taken():
+    """An activity card under the pointer's arrow."""
+    px = [[0] * 32 for _ in range(32)]
+    for y in range(10, 26):
+        for x in range(8, 30):
+            edge = y in (10, 25) or x in (8, 29)
+            px[y][x] = 1 if edge else 6
+    for y in range(11, 14):  # the card's coloured title band
+        for x in range(9, 29):
+            px[y][x] = 3
+    for y, (x0, x1) in ((17, (11, 27)), (20, (11, 24)), (23, (11, 20))):
+        for x in range(x0, x1):
+            px[y][x] = 7
+    paste(px, ARROW, (0, 0))
     return px
 
 
 def drag_refused():
-    """The no-entry sign: a red ring with a bar across."""
+    """The no-entry sign, a red ring with a bar across, where the card would be, under the same
+    arrow: the pointer stays where it was when the image changes."""
     px = [[0] * 32 for _ in range(32)]
-    c = 15.5
+    cx, cy = 19.5, 18.5
     for y in range(32):
         for x in range(32):
-            r2 = (x - c) ** 2 + (y - c) ** 2
-            if 11 ** 2 <= r2 <= 14 ** 2:
+            r2 = (x - cx) ** 2 + (y - cy) ** 2
+            if 7 ** 2 <= r2 <= 10 ** 2:
                 px[y][x] = 5
-            elif r2 < 11 ** 2 and abs((x - c) + (y - c)) <= 2.2:
+            elif r2 < 7 ** 2 and abs((x - cx) + (y - cy)) <= 1.6:
                 px[y][x] = 5
+    paste(px, ARROW, (0, 0))
     return px
 
 

@@ -1,4 +1,5 @@
 #include "platform/grid/FlexGrid.h"
+#include "platform/grid/DragPointer.h"
 #include "platform/grid/GridDrawing.h"
 #include "platform/runtime/RuntimeError.h"
 #include <QDrag>
@@ -119,6 +120,8 @@ struct FlexGrid::Impl {
     bool wordWrap = false;
     bool redraw = true;
     QPixmap dragIcon;
+    QPoint dragHotSpot{-1, -1};
+    QPixmap dragPointer; // dragIcon laid out for its hot spot
 
     // Pixel edges: rowTop[i] is the top of row i without scrolling, rowTop[rows] the total height.
     std::vector<int> rowTop, colLeft;
@@ -859,6 +862,9 @@ void FlexGrid::SetHeight(int twips) {
 QPixmap FlexGrid::DragIcon() const {
     return d->dragIcon;
 }
+QPoint FlexGrid::DragIconHotSpot() const {
+    return d->dragHotSpot;
+}
 namespace {
 // The pointer is the drag icon wherever the drag goes. The platform draws a drag's pixmap once,
 // when the drag starts; its cursor for the drop action it is told follows every change.
@@ -868,9 +874,13 @@ void ShowAsPointer(QDrag& drag, const QPixmap& icon) {
 }
 } // namespace
 
-void FlexGrid::SetDragIcon(const QPixmap& icon) {
+void FlexGrid::SetDragIcon(const QPixmap& icon, QPoint hotSpot) {
+    // Set again at every move of a drag: the pointer changes only with the picture.
+    if (icon.cacheKey() == d->dragIcon.cacheKey() && hotSpot == d->dragHotSpot) return;
     d->dragIcon = icon;
-    if (d->activeDrag && !icon.isNull()) ShowAsPointer(*d->activeDrag, icon);
+    d->dragHotSpot = hotSpot;
+    d->dragPointer = DragPointerPicture(icon, hotSpot);
+    if (d->activeDrag && !icon.isNull()) ShowAsPointer(*d->activeDrag, d->dragPointer);
 }
 
 void FlexGrid::Drag(int action) {
@@ -893,7 +903,7 @@ void FlexGrid::Drag(int action) {
         QPixmap none(1, 1);
         none.fill(Qt::transparent);
         drag->setPixmap(none);
-        ShowAsPointer(*drag, d->dragIcon);
+        ShowAsPointer(*drag, d->dragPointer);
     }
     d->activeDrag = drag;
     QPointer<FlexGrid> self(this);

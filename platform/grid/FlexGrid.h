@@ -107,8 +107,12 @@ public:
     int Height() const;
     void SetWidth(int twips);
     void SetHeight(int twips);
+    // The picture the pointer shows during a drag, with its hot spot: the pixel of the picture
+    // that stands at the pointer's position, where a drop lands. A negative coordinate means the
+    // picture's middle across or down.
     QPixmap DragIcon() const;
-    void SetDragIcon(const QPixmap& icon);
+    QPoint DragIconHotSpot() const;
+    void SetDragIcon(const QPixmap& icon, QPoint hotSpot = QPoint(-1, -1));
     // vbBeginDrag drags this control with DragIcon and returns once it is dropped or cancelled;
     // vbCancel and vbEndDrag end a drag in progress.
     void Drag(int action = vbBeginDrag);

@@ -15,11 +15,26 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 using namespace kvtest;
 
 namespace {
+
+// The drag image a pointer picture shows where it should: the part of the picture, of the image's
+// size, that puts the image's point (the arrow's tip) at the hot spot.
+QImage ImageAtHotSpot(const QImage& pointer, QPoint hotSpot, QSize imageSize) {
+    return pointer.copy(QRect(hotSpot - kDragImagePoint, imageSize));
+}
+
+// Where the image stands inside the pointer's picture, if it is there.
+std::optional<QPoint> Find(const QImage& image, const QImage& in) {
+    for (int y = 0; y + image.height() <= in.height(); ++y)
+        for (int x = 0; x + image.width() <= in.width(); ++x)
+            if (SamePixels(in.copy(QRect(QPoint(x, y), image.size())), image)) return QPoint(x, y);
+    return std::nullopt;
+}
 
 // A real drag: Ctrl and a press on an activity, the pointer moved to another day's slot inside
 // the drag, the release; the activity starts there in ACT!'s database.
@@ -44,7 +59,7 @@ TEST_F(CommandLaunchTest, DraggingAnActivityToAnotherDayMovesItsStart) {
             if (g.ColWidth(c) > 0 && !onScreen(c)) return false;
         return true;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(wholeWeekOnScreen(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor(wholeWeekOnScreen, 10000));
     ASSERT_TRUE(onScreen(col));
     // A free cell of the same row on another day, on the screen.
     int to = -1;
@@ -60,10 +75,10 @@ TEST_F(CommandLaunchTest, DraggingAnActivityToAnotherDayMovesItsStart) {
 
     const QPoint from = CellMiddle((*main->msgSched), row, col),
                  target = CellMiddle((*main->msgSched), row, to);
-    qint64 shown = 0;
+    QImage shown;
     QTimer::singleShot(0, &(*main->msgSched), [&] { // inside the drag's own loop
         if (auto* drag = (*main->msgSched).findChild<QDrag*>())
-            shown = drag->dragCursor(Qt::MoveAction).cacheKey();
+            shown = drag->dragCursor(Qt::MoveAction).toImage();
         for (int i = 0; i < 2; ++i) {
             const QPoint p = target + QPoint(i, 0);
             QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF((*main->msgSched).mapToGlobal(p)),
@@ -79,7 +94,10 @@ TEST_F(CommandLaunchTest, DraggingAnActivityToAnotherDayMovesItsStart) {
                        [&] { (*main->msgSched).Drag(grid::vbCancel); }); // never hang the run
     QTest::mousePress(&(*main->msgSched), Qt::LeftButton, Qt::ControlModifier, from);
 
-    EXPECT_EQ(shown, main->ilsIcons.ListImages(1).cacheKey());
+    // A cursor made from the picture stands at its middle: there the image points.
+    const QImage image1 = main->ilsIcons.ListImages(1).toImage();
+    EXPECT_TRUE(SamePixels(
+        ImageAtHotSpot(shown, QPoint(shown.width() / 2, shown.height() / 2), image1.size()), image1));
     ASSERT_TRUE(t->Goto(id));
     const rt::DateTime moved = t->Data(act::fldActyStart).value<rt::DateTime>();
     EXPECT_EQ(moved.DatePart(), day);
@@ -110,7 +128,7 @@ TEST_F(CommandLaunchTest, TheDragPointerShowsWhereADropIsRefused) {
     grid::FlexGrid& g = *main->msgSched;
     const int last = g.Cols() - 1;
     const auto rightEdge = [&] { return (g.ColPos(last) + g.ColWidth(last)) / g.TwipsPerPixelX(); };
-    QTRY_VERIFY_WITH_TIMEOUT(rightEdge() + 20 < g.width(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rightEdge() + 20 < g.width(); }, 10000));
     const QString id = FindSingle(true);
     ASSERT_FALSE(id.isEmpty());
     const QString at = gGridIDs.value(id);
@@ -154,8 +172,10 @@ TEST_F(CommandLaunchTest, TheDragPointerShowsWhereADropIsRefused) {
             const QDeadlineTimer deadline(5000);
             int shown = 0;
             for (;;) {
-                const QImage now = input.PointerImage();
-                shown = SamePixels(now, images[1]) ? 1 : SamePixels(now, images[2]) ? 2 : 0;
+                QPoint hot;
+                const QImage now = input.PointerImage(&hot);
+                const QImage at = ImageAtHotSpot(now, hot, images[1].size());
+                shown = SamePixels(at, images[1]) ? 1 : SamePixels(at, images[2]) ? 2 : 0;
                 if (shown == expected || deadline.hasExpired()) return shown;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
@@ -181,6 +201,103 @@ TEST_F(CommandLaunchTest, TheDragPointerShowsWhereADropIsRefused) {
     // Dropped right of the last column: the activity stays where it was.
     ASSERT_TRUE(t->Goto(id));
     EXPECT_EQ(t->Data(act::fldActyStart).value<rt::DateTime>(), start);
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// A real drag whose arrow a person puts just inside the bottom right corner of a free cell of
+// another day: the drop lands in that cell. Both images draw their arrow's tip at the pointer's
+// position as the server shows it, wherever the picture lies around it.
+TEST_F(CommandLaunchTest, ADropLandsInTheCellTheArrowPointsAt) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+    ASSERT_TRUE(WaitForWindowManager());
+    Start(true);
+    main->resize(1590, 1000);
+    main->showNormal();
+    main->raise();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    {
+        RealInput input;
+        ASSERT_TRUE(input.IsOpen());
+        ASSERT_TRUE(WaitUntilPlaced(input, *main));
+    }
+    grid::FlexGrid& g = *main->msgSched;
+    const int last = g.Cols() - 1;
+    const int tpx = g.TwipsPerPixelX(), tpy = g.TwipsPerPixelY();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (g.ColPos(last) + g.ColWidth(last)) / tpx + 20 < g.width(); }, 10000));
+    const QString id = FindSingle(true);
+    ASSERT_FALSE(id.isEmpty());
+    const QString at = gGridIDs.value(id);
+    const int row = at.section('|', 0, 0).toInt(), col = at.section('|', 1, 1).toInt();
+    // A free cell of the same row on another day, with a shown day right of it, where a drop
+    // that lands a few pixels right of the arrow's tip would go.
+    int to = -1;
+    for (int c = gFirstDayCol; c < last && to < 0; ++c)
+        if (c != col && g.ColWidth(c) > 0 && g.ColWidth(c + 1) > 0 && gCells(row, c).ActivityID().isEmpty() &&
+            gCells(row, c).DependsOnActivity().isEmpty())
+            to = c;
+    ASSERT_GE(to, 0);
+    const rt::DateTime day = DayOfCol(to);
+    auto t = db.Activity();
+    ASSERT_TRUE(t->Goto(id));
+    const rt::DateTime start = t->Data(act::fldActyStart).value<rt::DateTime>();
+
+    const QPoint from = g.mapToGlobal(CellMiddle(g, row, col));
+    const QPoint middle = g.mapToGlobal(CellMiddle(g, row, to));
+    const QPoint title = g.mapToGlobal(CellMiddle(g, 0, to));
+    const QPoint aim = g.mapToGlobal(
+        QPoint((g.ColPos(to) + g.ColWidth(to)) / tpx - 3, (g.RowPos(row) + g.RowHeight(row)) / tpy - 3));
+    const QImage images[] = {
+        {}, main->ilsIcons.ListImages(1).toImage(), main->ilsIcons.ListImages(2).toImage()};
+
+    // Where the arrow's tip of image i is drawn, from the pointer's position; none when the
+    // pointer does not show the image within the time.
+    std::optional<QPoint> tips[3];
+    std::atomic<bool> done = false;
+    std::thread user([&] {
+        RealInput input;
+        const auto tipOf = [&](int i) -> std::optional<QPoint> {
+            const QDeadlineTimer deadline(5000);
+            while (!deadline.hasExpired()) {
+                QPoint hot;
+                const QImage now = input.PointerImage(&hot);
+                if (const auto found = Find(images[i], now)) return *found + kDragImagePoint - hot;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            return std::nullopt;
+        };
+        input.MoveTo(from);
+        input.Key("Control_L", true);
+        input.Button(1, true);
+        input.MoveTo(title + QPoint(1, 0));
+        input.MoveTo(title);
+        tips[2] = tipOf(2);
+        input.MoveTo(middle + QPoint(1, 0));
+        input.MoveTo(middle);
+        tips[1] = tipOf(1);
+        // The arrow's tip on the aim, as the person sees it.
+        const QPoint tip = tips[1].value_or(QPoint());
+        input.MoveTo(aim - tip + QPoint(1, 0));
+        input.MoveTo(aim - tip);
+        tipOf(1);
+        input.Button(1, false);
+        input.Key("Control_L", false);
+        done = true;
+    });
+    QTimer::singleShot(60000, &g, [&] { g.Drag(grid::vbCancel); }); // never hang the run
+    const bool ended = QTest::qWaitFor([&] { return done.load(); }, 90000);
+    user.join();
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(tips[1].has_value()) << "the pointer showed image 1";
+    ASSERT_TRUE(tips[2].has_value()) << "the pointer showed image 2";
+    EXPECT_EQ(*tips[1], QPoint(0, 0)) << "image 1 points from the pointer's position";
+    EXPECT_EQ(*tips[2], QPoint(0, 0)) << "image 2 points from the pointer's position";
+    ASSERT_TRUE(t->Goto(id));
+    const rt::DateTime moved = t->Data(act::fldActyStart).value<rt::DateTime>();
+    EXPECT_EQ(moved.DatePart(), day) << "the day the arrow pointed at";
+    EXPECT_EQ(rt::CStr(moved.TimePart()), rt::CStr(start.TimePart()));
+    EXPECT_EQ(gGridIDs.value(id).section('|', 1, 1).toInt(), to);
     EXPECT_EQ(boxes.Count(), 0);
 }
 

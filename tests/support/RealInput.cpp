@@ -48,9 +48,10 @@ void RealInput::DoubleClick(QPoint at) {
     }
 }
 
-QImage RealInput::PointerImage() {
+QImage RealInput::PointerImage(QPoint* hotSpot) {
     XFixesCursorImage* cursor = XFixesGetCursorImage(display_);
     if (!cursor) return {};
+    if (hotSpot) *hotSpot = QPoint(cursor->xhot, cursor->yhot);
     QImage image(cursor->width, cursor->height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < cursor->height; ++y)
         for (int x = 0; x < cursor->width; ++x)

@@ -28,8 +28,9 @@ public:
     void Click(QPoint at);
     void DoubleClick(QPoint at);
 
-    // The pointer's image as the server shows it now.
-    QImage PointerImage();
+    // The pointer's image as the server shows it now, and the pixel of it that stands at the
+    // pointer's position (its hot spot).
+    QImage PointerImage(QPoint* hotSpot = nullptr);
 
     // The top-level window whose title is text, 0 when none is shown.
     unsigned long WindowTitled(const QString& text);
