@@ -374,6 +374,9 @@ void frmOptions::cmdSet_Click(int Index) {
     int line = 0;
     try {
         line = 10;
+        // Checked as OK checks it, before any column or row changes: a size the grid cannot use
+        // would stay on it after Cancel.
+        if (!CheckNumberBox(SizeBoxRule(Index))) return;
         rt::Hourglass hourglass;
         grid::FlexGrid& grid = main_.msgSched();
         line = 20;
@@ -412,32 +415,38 @@ bool frmOptions::txtRefresh_Validate() {
     return true;
 }
 
+frmOptions::NumberBoxRule frmOptions::SizeBoxRule(int Index) const {
+    const QString view =
+        Index < 2 ? QStringLiteral("Daily View Cell Sizes, ") : QStringLiteral("Weekly View Cell Sizes, ");
+    const QString size =
+        Index % 2 == 0 ? QStringLiteral("Standard Width") : QStringLiteral("Standard Height");
+    return {txtSize[std::size_t(Index)], *kSizeKeys[std::size_t(Index)], view + size};
+}
+
+// False after a message naming the box and what it takes, with the focus in the box.
+bool frmOptions::CheckNumberBox(const NumberBoxRule& rule) {
+    if (K::IsUsable(rule.key, rule.box->text())) return true;
+    mstOptions->setCurrentIndex(2);
+    rt::MsgBox(
+        QStringLiteral("%1: please enter %2.").arg(rule.name, ControlValues::WholeNumberRange(rule.key)),
+        rt::vbExclamation | rt::vbOKOnly);
+    rule.box->setFocus();
+    rule.box->selectAll();
+    return false;
+}
+
 // Every box OK stores is checked against its key before anything is written, so that no reader
 // meets a value it cannot use.
 bool frmOptions::CheckBoxes() {
-    struct Box {
-        QLineEdit* box;
-        const K::Key& key;
-        QString name;
-    };
-    const QString daily = QStringLiteral("Daily View Cell Sizes, "),
-                  weekly = QStringLiteral("Weekly View Cell Sizes, ");
-    const Box boxes[] = {
+    const NumberBoxRule rules[] = {
         {txtCellsPerSlot, K::CellsPerSlot, QStringLiteral("Rows per slot")},
-        {txtSize[0], *kSizeKeys[0], daily + QStringLiteral("Standard Width")},
-        {txtSize[1], *kSizeKeys[1], daily + QStringLiteral("Standard Height")},
-        {txtSize[2], *kSizeKeys[2], weekly + QStringLiteral("Standard Width")},
-        {txtSize[3], *kSizeKeys[3], weekly + QStringLiteral("Standard Height")},
+        SizeBoxRule(0),
+        SizeBoxRule(1),
+        SizeBoxRule(2),
+        SizeBoxRule(3),
     };
-    for (const Box& b : boxes) {
-        if (!loaded_.Holds(b.box) || K::IsUsable(b.key, b.box->text())) continue;
-        mstOptions->setCurrentIndex(2);
-        rt::MsgBox(QStringLiteral("%1: please enter %2.").arg(b.name, ControlValues::WholeNumberRange(b.key)),
-                   rt::vbExclamation | rt::vbOKOnly);
-        b.box->setFocus();
-        b.box->selectAll();
-        return false;
-    }
+    for (const NumberBoxRule& rule : rules)
+        if (loaded_.Holds(rule.box) && !CheckNumberBox(rule)) return false;
     if (loaded_.Holds(txtRefresh) && !txtRefresh_Validate()) {
         mstOptions->setCurrentIndex(3);
         txtRefresh->setFocus();

@@ -5,6 +5,7 @@
 // acts on the grid at once.
 #include "dialogs/LoadedControls.h"
 #include "dialogs/SettingsDialog.h"
+#include "settings/SettingsKeys.h"
 #include <QStringList>
 #include <array>
 #include <cstdint>
@@ -63,6 +64,14 @@ private:
     void BuildRefresh();
     QStringList Values() const;
     void UpdateFlags();
+    // A number box of the Cells tab: the key its text must suit, and its name for the message.
+    struct NumberBoxRule {
+        QLineEdit* box;
+        const SettingsKeys::Key& key;
+        QString name;
+    };
+    NumberBoxRule SizeBoxRule(int Index) const;
+    bool CheckNumberBox(const NumberBoxRule& rule);
     bool CheckBoxes();
     void WriteSection();
 

@@ -1,5 +1,6 @@
 #include "output/frmPrint.h"
 #include "output/KeyPressFilter.h"
+#include "output/PageRange.h"
 #include "output/PrintSection.h"
 #include "output/frmPageSetup.h"
 #include "output/modEnumPrinters.h"
@@ -173,6 +174,13 @@ void frmPrint::Invalid_Range() {
     txtRange->setFocus();
 }
 
+void frmPrint::Too_Long_Range() {
+    rt::MsgBox(QStringLiteral(
+                   "This page list names too many separate pages! Please print them in two or more parts."),
+               rt::vbOKOnly | rt::vbExclamation);
+    txtRange->setFocus();
+}
+
 void frmPrint::Invalid_Copies() {
     rt::MsgBox(QStringLiteral("Please enter a whole number of copies from 1 to %1.").arg(kMaxNumber),
                rt::vbOKOnly | rt::vbExclamation);
@@ -229,7 +237,13 @@ void frmPrint::cmdOK_Click() {
                 Invalid_Range();
                 return;
             }
-            SettingsKeys::Write(SettingsKeys::PrintRange, *range);
+            // Stored as the print reads it back: a list cut on the way would print fewer pages.
+            const std::optional<QString> stored = PageRange::Storable(*range);
+            if (!stored) {
+                Too_Long_Range();
+                return;
+            }
+            SettingsKeys::Write(SettingsKeys::PrintRange, *stored);
         }
         line = 30;
         std::int32_t maxRows = -1, maxCols = -1;

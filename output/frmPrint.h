@@ -45,6 +45,8 @@ public:
     void cmdCancel_Click();
     void cmdOK_Click();
     void Invalid_Range();
+    // The list names too many pages apart from each other to be stored: says so, focus on the list.
+    void Too_Long_Range();
     // The copies box holds no whole number of copies in range: says so, focus on the box.
     void Invalid_Copies();
     // The page list names none of the total pages: says so, focus on the list.

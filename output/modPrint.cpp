@@ -1,4 +1,5 @@
 #include "output/modPrint.h"
+#include "output/PageRange.h"
 #include "platform/grid/FlexGrid.h"
 #include "platform/printing/Printer.h"
 #include "platform/printing/Printers.h"
@@ -133,7 +134,7 @@ bool FlexGridPrint(grid::FlexGrid& Grid, std::int32_t Orientation, std::int32_t 
     bool started = false; // a page has been printed: the document is open
     try {
         line = 10;
-        const QString range = keys::Read(keys::PrintRange);
+        const PageRange::Pages range(keys::Read(keys::PrintRange));
         const int rowCount = Grid.Rows();
         printing::Printer& prn = printing::CurrentPrinter();
         line = 20;
@@ -166,8 +167,7 @@ bool FlexGridPrint(grid::FlexGrid& Grid, std::int32_t Orientation, std::int32_t 
             int rowsHeight = 0;
             int rowsOnPage = 0;
             ++page;
-            const bool printThisPage =
-                range == QLatin1String("All") || range.contains(QStringLiteral(",%1,").arg(page));
+            const bool printThisPage = range.Contains(page);
             line = 60;
             try {
                 prn.SetOrientation(Orientation);

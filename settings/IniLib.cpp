@@ -20,7 +20,6 @@ namespace IniLib {
 
 namespace {
 
-constexpr qsizetype kValueChars = 998;    // a 999-character buffer less its terminating null
 constexpr qsizetype kKeyListChars = 1999; // what is offered of the 2000-character key list
 
 bool IsBlank(QChar c) {
@@ -52,7 +51,7 @@ QString DefaultOf(const QString& def) {
     qsizetype e = def.size();
     while (e > 0 && IsBlank(def[e - 1]))
         --e;
-    e = qMin(e, kValueChars);
+    e = qMin(e, ValueChars);
     return e == def.size() ? def : def.left(e);
 }
 
@@ -103,7 +102,7 @@ size_t qHash(CiKey k, size_t seed = 0) noexcept {
 struct IniEntry {
     QStringView name;      // in Doc::text
     QStringView fullValue; // in Doc::text, trimmed
-    QString value;         // at most kValueChars, as a read returns it
+    QString value;         // at most ValueChars, as a read returns it
     int line;
 };
 
@@ -207,7 +206,7 @@ Doc Parse(const QByteArray& bytes) {
         IniSection& s = d.sections.back();
         const QStringView name = Trim(t.left(eq));
         const QStringView value = Trim(t.mid(eq + 1));
-        s.entries.push_back({name, value, value.left(kValueChars).toString(), i});
+        s.entries.push_back({name, value, value.left(ValueChars).toString(), i});
         if (!s.keys.contains(CiKey{name})) s.keys.insert(CiKey{name}, int(s.entries.size() - 1));
     }
     return d;

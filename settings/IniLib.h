@@ -20,6 +20,10 @@
 
 namespace IniLib {
 
+// The most characters of a value that a read returns (a 999-character buffer less its
+// terminating null): a longer value is cut when read back.
+inline constexpr qsizetype ValueChars = 998;
+
 // A user action begins (a load, a refresh, a dialog's opening): the next read of each file
 // checks whether another program changed it.
 void BeginAction();

@@ -70,11 +70,18 @@ inline constexpr Key Color4 = FileKey("Settings", "Color4", "&H40C0", Type::Colo
 inline constexpr Key ShowIcons = FileKey("Settings", "ShowIcons", "1", Type::Truth);
 // 0, 1 or 2; the loading gives any other number the text colour 0.
 inline constexpr Key ShowActyColors = FileKey("Settings", "ShowActyColors", "0", Type::Integer);
-// The cell-size boxes; a size of 0 would hide the columns or rows it is set on.
-inline constexpr Key DailyStdColWidth = FileKey("Settings", "DailyStdColWidth", "", Type::Long, 1);
-inline constexpr Key DailyStdRowHeight = FileKey("Settings", "DailyStdRowHeight", "", Type::Long, 1);
-inline constexpr Key WeeklyStdColWidth = FileKey("Settings", "WeeklyStdColWidth", "", Type::Long, 1);
-inline constexpr Key WeeklyStdRowHeight = FileKey("Settings", "WeeklyStdRowHeight", "", Type::Long, 1);
+// The cell-size boxes, in twips; a size of 0 would hide the columns or rows it is set on. 99999
+// twips (about 69 inches) is more than any screen shows: a larger cell only pushes the others out
+// of reach, and sizes near the 32-bit limit overflow the grid's positions.
+inline constexpr double MaxCellTwips = 99999;
+inline constexpr Key DailyStdColWidth =
+    FileKey("Settings", "DailyStdColWidth", "", Type::Long, 1, MaxCellTwips);
+inline constexpr Key DailyStdRowHeight =
+    FileKey("Settings", "DailyStdRowHeight", "", Type::Long, 1, MaxCellTwips);
+inline constexpr Key WeeklyStdColWidth =
+    FileKey("Settings", "WeeklyStdColWidth", "", Type::Long, 1, MaxCellTwips);
+inline constexpr Key WeeklyStdRowHeight =
+    FileKey("Settings", "WeeklyStdRowHeight", "", Type::Long, 1, MaxCellTwips);
 inline constexpr Key AutoRefresh = FileKey("Settings", "AutoRefresh", "15", Type::Number, 0, 60);
 inline constexpr Key AutoRefreshPrompt = FileKey("Settings", "AutoRefreshPrompt", "1", Type::Number);
 inline constexpr Key OneRowPerUser = FileKey("Settings", "OneRowPerUser", "1", Type::Truth);

@@ -183,13 +183,13 @@ TEST_F(OptionsTest, OkRefusesABadBoxAndWritesNothingAtAll) {
         {-1, "", "A value is required. Enter 0 if you want to disable the auto-refresh feature."},
         {-1, "61", "Please enter a value between 0 and 60."},
         {-1, "99999", "Please enter a value between 0 and 60."},
-        {0, "", "Daily View Cell Sizes, Standard Width: please enter a whole number from 1 to 2147483647."},
+        {0, "", "Daily View Cell Sizes, Standard Width: please enter a whole number from 1 to 99999."},
         {1, "99999999999",
-         "Daily View Cell Sizes, Standard Height: please enter a whole number from 1 to 2147483647."},
-        {2, "12ab",
-         "Weekly View Cell Sizes, Standard Width: please enter a whole number from 1 to 2147483647."},
-        {3, "0",
-         "Weekly View Cell Sizes, Standard Height: please enter a whole number from 1 to 2147483647."},
+         "Daily View Cell Sizes, Standard Height: please enter a whole number from 1 to 99999."},
+        {2, "12ab", "Weekly View Cell Sizes, Standard Width: please enter a whole number from 1 to 99999."},
+        {2, "2147483647",
+         "Weekly View Cell Sizes, Standard Width: please enter a whole number from 1 to 99999."},
+        {3, "0", "Weekly View Cell Sizes, Standard Height: please enter a whole number from 1 to 99999."},
         {-2, "abc", kRowsMessage},
         {-2, "0", kRowsMessage},
         {-2, "150", kRowsMessage},
@@ -444,9 +444,13 @@ TEST_F(OptionsTest, SetResizesTheGridAtOnce) {
         EXPECT_NEAR(grid.RowHeight(r), 600, 15) << r;
     EXPECT_EQ(gStdColWidth, 1800);
     EXPECT_EQ(boxes.Count(), 0);
+    // Checked as OK checks it, before any row changes.
     Type(dlg.txtSize[3], "");
     dlg.cmdSet[3]->click();
-    EXPECT_EQ(boxes.Count(), 1) << "an empty box gives the error box";
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Calls()[0].prompt,
+              "Weekly View Cell Sizes, Standard Height: please enter a whole number from 1 to 99999.");
+    EXPECT_NEAR(grid.RowHeight(1), 600, 15);
     EXPECT_EQ(FileBytes(), "<missing>");
     parts.msgSched = nullptr;
 }

@@ -95,6 +95,37 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"Letters", "abc", ",abc,", kNoPage}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A grid of 360 pages, one row each: a list whose stored form passes what a settings read
+// returns prints every page it names, or is refused before anything prints.
+TEST_F(PrintDialogTest, ALongPageListPrintsEveryPageItNamesOrIsRefusedBeforePrinting) {
+    kvtest::ScriptedMsgBoxes boxes;
+    grid = MakeGrid(361, 3, 300);
+    parts.msgSched = grid.get();
+    Set("Limit0", "1");
+    Set("Range", "before");
+    // Pages 1 to 300: ",1,2,...,300," takes 1093 characters.
+    ASSERT_TRUE(PrintPages("1-300"));
+    EXPECT_EQ(boxes.Count(), 0);
+    ASSERT_EQ(Documents().size(), 1);
+    const QString pdf = Documents()[0];
+    ASSERT_EQ(kvtest::PdfPages(pdf), 300);
+    EXPECT_TRUE(kvtest::PdfText(pdf, 300).contains(QRegularExpression(R"(\bt300\b)")))
+        << "the last page asked for";
+    EXPECT_EQ(Stored("Range"), ",1-300,") << "stored as it reads back";
+
+    // Every other page: 300 pages, no two of them in a run.
+    QStringList everyOther;
+    for (int p = 1; p < 600; p += 2)
+        everyOther << QString::number(p);
+    EXPECT_FALSE(PrintPages(everyOther.join(','))) << "the dialog stays open";
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Calls()[0].prompt,
+              "This page list names too many separate pages! Please print them in two or more parts.");
+    EXPECT_EQ(boxes.Calls()[0].buttons, rt::vbOKOnly | rt::vbExclamation);
+    EXPECT_EQ(Documents().size(), 1) << "nothing more printed";
+    EXPECT_EQ(Stored("Range"), ",1-300,") << "nothing stored";
+}
+
 TEST_F(PrintDialogTest, AllIgnoresTheTypedListAndTypingChoosesPages) {
     frmPrint dlg(main);
     EXPECT_TRUE(dlg.optRange[0]->isChecked());

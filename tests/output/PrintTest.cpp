@@ -126,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Ranges, PrintRangeTest,
                          ::testing::Values(RangeCase{"All", "All", {1, 2, 3}},
                                            RangeCase{"Second", ",2,", {2}},
                                            RangeCase{"FirstAndThird", ",1,3,", {1, 3}},
-                                           RangeCase{"TwelveIsNotOneOrTwo", ",12,", {}}),
+                                           RangeCase{"TwelveIsNotOneOrTwo", ",12,", {}},
+                                           RangeCase{"JoinedRun", ",2-3,", {2, 3}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrintTest, HeaderKeepsThePagePlaceholderFooterNumbersEachPage) {
