@@ -107,11 +107,13 @@ void frmHolidays::Form_Load() {
     loading_ = true;
     changed_ = false;
     knownDates_.clear();
+    loadedBytes_ = HolidaysFile::Bytes({}); // no file: what OK writes of an empty list
     try {
         line = 10;
         if (modFolderFileExists::FileExists(gHolidaysFile)) {
             line = 20;
             const HolidaysFile::Contents file = HolidaysFile::Parse(HolidaysFile::ReadText(gHolidaysFile));
+            loadedBytes_ = HolidaysFile::Bytes(file);
             beforeHeader_ = file.beforeHeader;
             keptFirst_ = file.keptFirst;
             for (const HolidaysFile::Entry& e : file.holidays)
@@ -231,18 +233,23 @@ void frmHolidays::cmdOK_Click() {
         line = 10;
         // Everything is read and gathered before anything is written.
         std::array<bool, 8> wasOff{};
+        bool restartWaits = false;
         SettingsKeys::SectionWrite days(SettingsKeys::DaysOff);
         for (int d = 1; d <= 7; ++d) {
+            // Off as the next start reads it (Startup's hidden days).
             wasOff[d] = rt::Val(SettingsKeys::Read(SettingsKeys::DaysOff, d)) == 1;
             loaded_.Put(days, chkday[d], SettingsKeys::DaysOff,
                         chkday[d]->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
                         QString::number(d));
+            restartWaits = restartWaits || (loaded_.Holds(chkday[d]) && chkday[d]->isChecked() != wasOff[d]);
         }
         const QString stdWidth =
             SettingsKeys::ReadOr(SettingsKeys::StdColWidth, QString::number(gStdColWidth));
         line = 20;
         if (holidaysLoaded_) {
-            const rt::FileSaveResult saved = rt::SaveWholeFile(gHolidaysFile, FileBytes());
+            const QByteArray bytes = FileBytes();
+            restartWaits = restartWaits || bytes != loadedBytes_;
+            const rt::FileSaveResult saved = rt::SaveWholeFile(gHolidaysFile, bytes);
             if (!saved) {
                 rt::MsgBox(
                     QStringLiteral("The holidays file \"%1\" could not be saved: %2\n\nYour changes are "
@@ -263,6 +270,7 @@ void frmHolidays::cmdOK_Click() {
         line = 50;
         days.Update();
         line = 60;
+        restartWaits_ = restartWaits;
         accept();
     } catch (...) {
         rt::ReportError({kForm, "Sub", "cmdOK_Click"}, line);
@@ -276,7 +284,7 @@ void frmHolidays::cmdCancel_Click() {
 void frmHolidays::done(int r) {
     if (!unloaded_) {
         unloaded_ = true;
-        if (changed_)
+        if (restartWaits_)
             rt::MsgBox(QStringLiteral("You will need to restart the program for the changes to take effect."),
                        rt::vbCancelTryContinue + rt::vbInformation);
     }

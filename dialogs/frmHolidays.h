@@ -39,12 +39,14 @@ public:
     void cmdDelete_Click();
     void cmdOK_Click();
     void cmdCancel_Click();
+    // The user changed something in the dialog (whether OK stores a change is another matter).
     bool Changed() const { return changed_; }
 
     // Shows the description dialog; tests put their own answer in its place.
     std::function<void(QString& Descr)> AskDescription;
 
-    // After OK, Cancel or the close box: the restart notice when something was changed.
+    // After OK, Cancel or the close box: the restart notice when OK stored a change (of the days
+    // off or the holidays); Cancel and the close box store nothing.
     void done(int r) override;
 
 private:
@@ -57,7 +59,9 @@ private:
     bool changed_ = false;
     bool holidaysLoaded_ = false; // the list holds the file: only then may OK rewrite it
     bool unloaded_ = false;
+    bool restartWaits_ = false; // OK stored days off or holidays that differ from those before
     QSet<QString> knownDates_;
+    QByteArray loadedBytes_;   // the file as OK would write what was loaded
     QStringList beforeHeader_; // lines of the file that are no holiday, before its "[Holidays]"
     QStringList keptFirst_;    // lines of the file that are no holiday, before the first one
 };

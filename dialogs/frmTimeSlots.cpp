@@ -7,6 +7,7 @@
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/TextForms.h"
+#include "schedule/ScheduleState.h"
 #include "schedule/SlotTimes.h"
 #include "settings/SectionWrite.h"
 #include "settings/StoredValueCheck.h"
@@ -241,6 +242,7 @@ void frmTimeSlots::cmdOK_Click() {
         line = 10;
         if (!CheckOverlaps()) return;
         line = 20;
+        const std::vector<StoredSlot> before = ReadStoredLayout();
         K::SectionWrite keys(K::SlotsCount);
         // A filling that stopped part-way leaves the count and the rows it never reached as stored.
         if (filled_ == kRows)
@@ -261,7 +263,9 @@ void frmTimeSlots::cmdOK_Click() {
         line = 30;
         keys.Update();
         line = 40;
-        ShowRestartNotice();
+        // Only slots that the grid does not show yet wait for the restart.
+        const std::vector<StoredSlot> after = ReadStoredLayout();
+        if (!SameSlots(after, before) && !SameSlots(after, gSlotLayout)) ShowRestartNotice();
         accept();
     } catch (...) {
         rt::ReportError({kForm, "Sub", "cmdOK_Click"}, line);

@@ -2,7 +2,7 @@
 // "Time Slots": up to 32 slots, each a start time, a length in minutes and a box saying it is in
 // use; the ticked boxes always run unbroken from the first row. Section [Slots], written in one
 // save. The grid keeps the slots it shows until it is laid out again (a restart, a change of view,
-// a jump to a date), which OK tells the user.
+// a jump to a date); OK tells the user to restart when it stored slots the grid does not show.
 #include "dialogs/SettingsDialog.h"
 #include <array>
 #include <cstdint>

@@ -1,4 +1,5 @@
 #include "schedule/SlotTimes.h"
+#include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/TextForms.h"
 #include "schedule/ScheduleState.h"
@@ -45,6 +46,20 @@ std::vector<StoredSlot> ReadStoredSlots(int count) {
     for (int n = 0; n < count; ++n)
         result.push_back(ReadStoredSlot(n));
     return result;
+}
+
+std::vector<StoredSlot> ReadStoredLayout() {
+    return ReadStoredSlots(rt::CInt(SettingsKeys::Read(SettingsKeys::SlotsCount)));
+}
+
+bool SameSlots(const std::vector<StoredSlot>& a, const std::vector<StoredSlot>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].start.has_value() != b[i].start.has_value()) return false;
+        if (a[i].start && SecondOfDay(*a[i].start) != SecondOfDay(*b[i].start)) return false;
+        if (a[i].durationText != b[i].durationText) return false;
+    }
+    return true;
 }
 
 std::optional<rt::DateTime> ReadSlotStartTime(int slot) {

@@ -18,6 +18,11 @@ struct StoredSlot {
 StoredSlot ReadStoredSlot(int slot);
 // Slots 0 to count - 1 as stored.
 std::vector<StoredSlot> ReadStoredSlots(int count);
+// Slots 0 to SlotsCount - 1 as stored: the grid that the next lay-out would make.
+std::vector<StoredSlot> ReadStoredLayout();
+// Whether two lists of slots make the same grid: as many slots, each with the same start (to the
+// second) and the same minutes.
+bool SameSlots(const std::vector<StoredSlot>& a, const std::vector<StoredSlot>& b);
 
 // The grid keeps the slots it was laid out with (gSlotLayout, taken by Initialize_Calendar) until
 // it is laid out again, so that its titles, the filing of activities, the cells' times and lengths

@@ -74,40 +74,72 @@ TEST_F(HolidaysTest, ShowsBothTabsWithTheirControlsAndTheStoredDays) {
     EXPECT_EQ(boxes.Count(), 0) << "nothing touched, no restart notice";
 }
 
-TEST_F(HolidaysTest, RestartNoticeFollowsAnyChangeWhicheverWayTheDialogCloses) {
+// The notice says that something stored waits for the restart: only an OK that stored days off
+// or holidays other than before gives it. Cancel and the close box store nothing and say nothing.
+TEST_F(HolidaysTest, RestartNoticeOnlyWhenOkStoresAChange) {
+    WriteHolidaysFile(cp1252::Encode("[Holidays]\r\n" + Short(2024, 1, 1) + "=New Year\r\n"));
+    WriteSetting("DaysOff", "1", "1");
+    enum Close { kOk, kCancel, kCloseBox };
     struct Case {
         const char* what;
         std::function<void(frmHolidays&)> act;
-        bool ok;
+        Close close;
         int notices;
     };
+    const auto deleteFirst = [this](frmHolidays& d) {
+        boxes.Answer(rt::vbYes);
+        d.lvwHol->setCurrentItem(d.lvwHol->topLevelItem(0));
+        d.cmdDelete->click();
+    };
     const Case cases[] = {
-        {"untouched, OK", [](frmHolidays&) {}, true, 0},
-        {"ticked and unticked again, Cancel",
+        {"untouched, OK", [](frmHolidays&) {}, kOk, 0},
+        {"a day ticked and unticked again, OK",
          [](frmHolidays& d) {
              d.chkday[3]->click();
              d.chkday[3]->click();
          },
-         false, 1},
-        {"a day ticked, OK", [](frmHolidays& d) { d.chkday[2]->click(); }, true, 1},
+         kOk, 0},
+        {"a day ticked, Cancel", [](frmHolidays& d) { d.chkday[2]->click(); }, kCancel, 0},
+        {"a day ticked, close box", [](frmHolidays& d) { d.chkday[2]->click(); }, kCloseBox, 0},
+        {"a holiday added, Cancel", [this](frmHolidays& d) { Add(d, QDate(2024, 5, 1), "May Day"); }, kCancel,
+         0},
         {"a description cancelled, close box",
-         [this](frmHolidays& d) { Add(d, QDate(2024, 5, 1), QString()); }, false, 1},
+         [this](frmHolidays& d) { Add(d, QDate(2024, 5, 1), QString()); }, kCloseBox, 0},
+        {"a holiday deleted and added again as it was, OK",
+         [this, deleteFirst](frmHolidays& d) {
+             deleteFirst(d);
+             Add(d, QDate(2024, 1, 1), "New Year");
+         },
+         kOk, 0},
+        {"a day ticked, OK", [](frmHolidays& d) { d.chkday[2]->click(); }, kOk, 1},
+        {"a holiday added, OK", [this](frmHolidays& d) { Add(d, QDate(2024, 5, 1), "May Day"); }, kOk, 1},
+        {"a holiday deleted, OK", deleteFirst, kOk, 1},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray settings = SettingsBytes(), holidays = HolidaysBytes();
         const int before = Restarts();
         {
             frmHolidays dlg(seam);
+            dlg.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
             c.act(dlg);
-            if (c.ok)
+            if (c.close == kOk)
                 dlg.cmdOK->click();
-            else if (std::string(c.what).find("close box") != std::string::npos) {
-                dlg.show();
-                ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-                dlg.close();
-            } else
+            else if (c.close == kCancel)
                 dlg.cmdCancel->click();
+            else
+                dlg.close();
+            EXPECT_FALSE(dlg.isVisible());
         }
-        EXPECT_EQ(Restarts() - before, c.notices) << c.what;
+        EXPECT_EQ(Restarts() - before, c.notices);
+        if (c.close != kOk) {
+            EXPECT_EQ(SettingsBytes(), settings) << "nothing stored";
+            EXPECT_EQ(HolidaysBytes(), holidays) << "nothing stored";
+        }
+        // Each case starts from the same files.
+        WriteHolidaysFile(holidays);
+        IniLib::WriteKeyValue("DaysOff", "2", "0");
     }
 }
 

@@ -4,12 +4,16 @@
 #include "DialogFixture.h"
 #include "dialogs/frmTimeSlots.h"
 #include "platform/runtime/TextForms.h"
+#include "schedule/ScheduleState.h"
+#include "schedule/SlotTimes.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTimeEdit>
+#include <functional>
 #include <gmock/gmock.h>
+#include <optional>
 
 namespace {
 
@@ -72,11 +76,84 @@ TEST_F(TimeSlotsTest, FirstUseShowsTheNineSlotsOfTheGrid) {
     EXPECT_EQ(Value("Slots", "UseSlot9"), "0");
     EXPECT_EQ(Value("Slots", "DurationSlot31"), "60");
     EXPECT_EQ(Keys("Slots").size(), 1 + 3 * kRows);
-    ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(boxes.Calls()[0].prompt,
-              "You will need to restart the program for the changes to take effect.");
-    EXPECT_EQ(boxes.Calls()[0].buttons, rt::vbInformation | rt::vbCancelTryContinue);
-    EXPECT_EQ(boxes.Calls()[0].title, "Kalvendo");
+    EXPECT_EQ(boxes.Count(), 0) << "the same slots: nothing waits for a restart";
+}
+
+// The restart notice comes when OK stored slots that differ from those stored before and from
+// those the grid shows; the same slots in other words (another time form) are no change.
+TEST_F(TimeSlotsTest, RestartNoticeOnlyForSlotsTheGridDoesNotShowYet) {
+    struct Slot0 {
+        QTime start;
+        const char* minutes;
+    };
+    struct Case {
+        const char* what;
+        std::optional<Slot0> stored; // nine slots with this first one; none: no [Slots] section
+        std::optional<Slot0> grid;   // the first slot the grid was laid out with; none: no grid
+        std::function<void(frmTimeSlots&)> act;
+        bool ok;
+        bool notice;
+    };
+    const auto setSlot0 = [](QTime t, const char* minutes) {
+        return [t, minutes](frmTimeSlots& d) {
+            d.dtpSlot[0]->setTime(t);
+            d.txtDuration[0]->setText(minutes);
+        };
+    };
+    const QTime eight(8, 0), half(8, 30);
+    const Case cases[] = {
+        {"first use, untouched", {}, {}, [](frmTimeSlots&) {}, true, false},
+        {"untouched, the start stored in another form", Slot0{eight, "60"}, Slot0{eight, "60"},
+         [](frmTimeSlots&) {}, true, false},
+        {"slot 0 moved to 8:30", Slot0{eight, "60"}, Slot0{eight, "60"}, setSlot0(half, "30"), true, true},
+        {"slot 0 moved, Cancel", Slot0{eight, "60"}, Slot0{eight, "60"}, setSlot0(half, "30"), false, false},
+        {"a slot more", Slot0{eight, "60"}, Slot0{eight, "60"},
+         [](frmTimeSlots& d) { d.chkTimeSlot[9]->click(); }, true, true},
+        {"a slot fewer", Slot0{eight, "60"}, Slot0{eight, "60"},
+         [](frmTimeSlots& d) { d.chkTimeSlot[8]->click(); }, true, true},
+        {"the minutes of the last slot", Slot0{eight, "60"}, Slot0{eight, "60"},
+         [](frmTimeSlots& d) { d.txtDuration[8]->setText("45"); }, true, true},
+        {"moved and moved back", Slot0{eight, "60"}, Slot0{eight, "60"},
+         [&](frmTimeSlots& d) {
+             setSlot0(half, "30")(d);
+             setSlot0(eight, "60")(d);
+         },
+         true, false},
+        // The file holds 8:30 already, which the grid does not show: untouched, OK stores nothing
+        // new; set back to the grid's 8:00, nothing waits any more.
+        {"8:30 stored before, untouched", Slot0{half, "30"}, Slot0{eight, "60"}, [](frmTimeSlots&) {}, true,
+         false},
+        {"8:30 stored before, back to the grid's 8:00", Slot0{half, "30"}, Slot0{eight, "60"},
+         setSlot0(eight, "60"), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QFile::remove(gSettingsFile) || !QFile::exists(gSettingsFile));
+        IniLib::BeginAction();
+        gSlotLayout.clear();
+        if (c.stored) {
+            WriteIni("Slots", "SlotsCount", "9");
+            WriteIni("Slots", "Slot0", rt::Format(rt::DateTime::FromTime(c.stored->start), "Long Time"));
+            WriteIni("Slots", "DurationSlot0", c.stored->minutes);
+        }
+        if (c.grid) {
+            gSlotLayout = ReadStoredLayout();
+            gSlotLayout[0] = {"", rt::DateTime::FromTime(c.grid->start), c.grid->minutes};
+        }
+        const int before = boxes.Count();
+        frmTimeSlots dlg;
+        ASSERT_NO_FATAL_FAILURE(Show(dlg));
+        c.act(dlg);
+        (c.ok ? dlg.cmdOK : dlg.cmdCancel)->click();
+        EXPECT_FALSE(dlg.isVisible());
+        ASSERT_EQ(boxes.Count() - before, c.notice ? 1 : 0);
+        if (c.notice) {
+            EXPECT_EQ(boxes.Calls().back().prompt,
+                      "You will need to restart the program for the changes to take effect.");
+            EXPECT_EQ(boxes.Calls().back().buttons, rt::vbInformation | rt::vbCancelTryContinue);
+            EXPECT_EQ(boxes.Calls().back().title, "Kalvendo");
+        }
+    }
 }
 
 TEST_F(TimeSlotsTest, TheOverlapCheckComparesEachTickedSlotWithTheOneBefore) {

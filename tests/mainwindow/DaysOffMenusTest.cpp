@@ -9,6 +9,7 @@
 #include "schedule/clsMsgSchedCell.h"
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QPushButton>
@@ -91,6 +92,32 @@ TEST_F(DaysOffMenusTest, DaysOffItemSavesTheHolidaysInTheUsersFolderAndRenewsThe
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Calls()[0].prompt,
               "You will need to restart the program for the changes to take effect.");
+}
+
+// Changes dropped by Cancel: nothing stored, so nothing waits for a restart and nothing is said.
+TEST_F(DaysOffMenusTest, ChangesCancelledStoreNothingAndAskForNoRestart) {
+    ASSERT_NO_FATAL_FAILURE(WriteIni("DaysOff", "1", "1"));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    const QByteArray settings = bytes(gSettingsFile), holidays = bytes(gHolidaysFile);
+    const QString list = gHolidayList;
+    const QDate day = (gFirstDate + 2).Date();
+    OnceModal<frmHolidays>(main.get(), [day](frmHolidays& dlg) {
+        dlg.chkday[1]->click();
+        dlg.chkday[4]->click();
+        dlg.AskDescription = [](QString& d) { d = "Team day"; };
+        dlg.dtpHol->setDate(day);
+        dlg.cmdAdd->click();
+        dlg.cmdCancel->click();
+    });
+    main->mnuHolidays->trigger();
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(bytes(gSettingsFile), settings);
+    EXPECT_EQ(bytes(gHolidaysFile), holidays);
+    EXPECT_EQ(gHolidayList, list);
 }
 
 } // namespace

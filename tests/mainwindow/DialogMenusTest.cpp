@@ -392,15 +392,15 @@ TEST_F(DialogMenusTest, TimeSlotsAndSettingsFileOpenFromTheMenuAndRedrawNothing)
     EXPECT_EQ(shownOwner_, nullptr);
     EXPECT_TRUE(shownModal_);
     EXPECT_EQ(IniLib::GetKeyValue("Slots", "SlotsCount"), QString::number(gNbSlots));
-    ASSERT_EQ(boxes.Count(), 1) << "the restart notice";
+    ASSERT_EQ(boxes.Count(), 0) << "the grid's own slots stored: no restart notice";
     WhenShown<frmLocations>([](frmLocations& dlg) {
         dlg.txtPath->setText("/elsewhere/k.ini");
         dlg.cmdOK->click();
     });
     main->mnuSettingsFile->trigger();
     EXPECT_EQ(shownOwner_, nullptr);
-    ASSERT_EQ(boxes.Count(), 2);
-    EXPECT_EQ(boxes.Calls()[1].prompt,
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Calls()[0].prompt,
               "You will need to close and re-start the program for any changes to take effect.");
     EXPECT_NE(gSettingsFile, "/elsewhere/k.ini") << "the file in use stays";
     EXPECT_EQ(main->msgSched->TextMatrix(1, gFirstDayCol), "untouched");
